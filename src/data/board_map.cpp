@@ -1,0 +1,158 @@
+#include "data/board_map.h"
+
+#include <algorithm>
+
+#include "data/cp932.h"
+
+namespace marupeko {
+
+const char* const kKindNames[10] = {"modoru", "HPup",   "slotchange", "normal", "yasumi",
+                                    "susume", "start1", "start2",     "goal1",  "goal2"};
+
+std::int32_t SquareKindOf(const std::string& kindName) {
+  for (int k = 0; k < 10; ++k)
+    if (kindName == kKindNames[k]) return k + 1;
+  return SquareKind::Other;
+}
+
+BoardReadResult ReadBoardMap(ByteView file) {
+  BoardReadResult r;
+  ByteReader in(file);
+  const auto count = in.I32(0);
+  if (!count) {
+    r.problem = "the file is shorter than its 4-byte square count";
+    return r;
+  }
+  r.squareCount = *count;
+  if (*count > kMaxSquares) {
+    r.problem = "the board has " + std::to_string(*count) + " squares; the game holds at most " +
+                std::to_string(kMaxSquares);
+    return r;
+  }
+  const std::size_t n = *count > 0 ? std::size_t(*count) : 0;  // a negative count reads nothing
+  if (!in.Has(4, kMapRecordBytes * n)) {
+    r.problem = "the file is " + std::to_string(file.size()) + " bytes; " + std::to_string(n) +
+                " squares need " + std::to_string(4 + kMapRecordBytes * n);
+    return r;
+  }
+  r.squares.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t at = 4 + kMapRecordBytes * i;  // the first 4 bytes are reserved
+    Square& s = r.squares[i];
+    s.index = std::int32_t(i);
+    s.kindName = Cp932ToUtf8(FieldUpToNul(*in.Field(at + 4, kKindNameField), &s.kindNameTerminated));
+    s.value = *in.I32(at + 34);
+    s.text = Cp932ToUtf8(FieldUpToNul(*in.Field(at + 38, kSquareTextField), &s.textTerminated));
+    // Kind names are ASCII, so comparing the decoded name is comparing the bytes.
+    s.kind = SquareKindOf(s.kindName);
+  }
+  r.status = BoardStatus::Ok;
+  return r;
+}
+
+BoardWriteResult WriteBoardMap(const std::vector<Square>& squares) {
+  BoardWriteResult r;
+  if (squares.size() > std::size_t(kMaxSquares)) {
+    r.error = "a board holds at most " + std::to_string(kMaxSquares) + " squares, not " +
+              std::to_string(squares.size());
+    return r;
+  }
+  ByteWriter w;
+  w.I32(std::int32_t(squares.size()));
+  for (std::size_t i = 0; i < squares.size(); ++i) {
+    const Square& s = squares[i];
+    const std::string label = "square " + std::to_string(i);
+    auto kindName = EncodeField(s.kindName, kKindNameField, label + " kind name", &r.error);
+    if (!kindName) return r;
+    auto text = EncodeField(s.text, kSquareTextField, label + " text", &r.error);
+    if (!text) return r;
+    w.I32(0);
+    w.FixedField(AsBytes(*kindName), kKindNameField);
+    w.I32(s.value);
+    w.FixedField(AsBytes(*text), kSquareTextField);
+  }
+  r.bytes = w.Take();
+  r.ok = true;
+  return r;
+}
+
+std::int32_t FirstGoal(const std::vector<Square>& squares) {
+  for (const Square& s : squares)
+    if (s.kind == SquareKind::Goal1) return s.index;
+  return -1;
+}
+
+std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
+                                           const std::vector<Square>& squares) {
+  std::vector<std::string> problems;
+  // Players start on square 1 and the opening walks them to square 2; the
+  // camera keeps the active player on the third of eight tiles, and the view
+  // may never show the last square.
+  constexpr std::int32_t kFirstTurnSquare = 2;
+  constexpr std::int32_t kSquaresAfterGoal = 6;
+  const std::int32_t goal = FirstGoal(squares);
+  if (squareCount < 0 || std::size_t(squareCount) != squares.size()) {
+    problems.push_back("the square count " + std::to_string(squareCount) + " is not usable");
+    return problems;
+  }
+  if (goal < 0) {
+    problems.push_back("there is no \"goal1\" square");
+    return problems;
+  }
+  if (goal <= kFirstTurnSquare)
+    problems.push_back("the \"goal1\" square " + std::to_string(goal) +
+                       " lies where the players stand before the first turn; it must be square " +
+                       std::to_string(kFirstTurnSquare + 1) + " or later");
+  if (squareCount - 1 - goal < kSquaresAfterGoal)
+    problems.push_back("the \"goal1\" square " + std::to_string(goal) + " is followed by " +
+                       std::to_string(squareCount - 1 - goal) + " squares; the view needs " +
+                       std::to_string(kSquaresAfterGoal));
+  if (!problems.empty()) return problems;
+
+  // Squares a player can stand on are 2 .. goal. Back and advance squares turn
+  // a landing into another walk; follow each chain for a player who is fed and
+  // one who is hungry (advance walks are halved, at least one square).
+  auto landing = [&](std::int32_t at, bool hungry) {
+    const Square& s = squares[std::size_t(at)];
+    if (s.kind == SquareKind::Back) return at - s.value;
+    std::int32_t n = hungry ? s.value / 2 : s.value;
+    n = std::max(n, 1);
+    return std::int32_t(std::min<std::int64_t>(std::int64_t(at) + n, goal));
+  };
+  for (std::int32_t i = kFirstTurnSquare; i < goal; ++i) {
+    const Square& s = squares[std::size_t(i)];
+    if (s.kind != SquareKind::Back) continue;
+    if (s.value < 1)
+      problems.push_back("back square " + std::to_string(i) + " has the value " +
+                         std::to_string(s.value) + "; it must be at least 1");
+    else if (std::int64_t(i) - s.value < kFirstTurnSquare)
+      problems.push_back("back square " + std::to_string(i) + " sends a player back " +
+                         std::to_string(s.value) + " squares, below square " +
+                         std::to_string(kFirstTurnSquare));
+  }
+  if (!problems.empty()) return problems;
+  for (bool hungry : {false, true}) {
+    for (std::int32_t start = kFirstTurnSquare; start < goal; ++start) {
+      std::vector<bool> seen(std::size_t(goal) + 1, false);
+      std::int32_t at = start;
+      std::vector<std::int32_t> path;
+      while (at < goal && (squares[std::size_t(at)].kind == SquareKind::Back ||
+                           squares[std::size_t(at)].kind == SquareKind::Advance)) {
+        if (seen[std::size_t(at)]) {
+          std::string loop;
+          for (auto p : path) loop += (loop.empty() ? "" : " -> ") + std::to_string(p);
+          problems.push_back(std::string("back and advance squares send a ") +
+                             (hungry ? "hungry" : "fed") + " player round for ever: " + loop +
+                             " -> " + std::to_string(at));
+          return problems;
+        }
+        seen[std::size_t(at)] = true;
+        path.push_back(at);
+        at = landing(at, hungry);
+      }
+    }
+  }
+  return problems;
+}
+
+}  // namespace marupeko

@@ -1,0 +1,78 @@
+// The board map file (map.ybd): a row of squares, each with a kind name, a
+// value and a text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/bytes.h"
+
+namespace marupeko {
+
+// Square kinds are plain integers with fixed values.
+namespace SquareKind {
+inline constexpr std::int32_t Back = 1;      // "modoru"
+inline constexpr std::int32_t Stamina = 2;   // "HPup"
+inline constexpr std::int32_t Slot = 3;      // "slotchange"
+inline constexpr std::int32_t Normal = 4;    // "normal"
+inline constexpr std::int32_t Rest = 5;      // "yasumi"
+inline constexpr std::int32_t Advance = 6;   // "susume"
+inline constexpr std::int32_t Start1 = 7;    // "start1"
+inline constexpr std::int32_t Start2 = 8;    // "start2"
+inline constexpr std::int32_t Goal1 = 9;     // "goal1"
+inline constexpr std::int32_t Goal2 = 10;    // "goal2"
+inline constexpr std::int32_t Other = 11;    // any other name; drawn with "MasuBase"
+}  // namespace SquareKind
+
+// Names of kinds 1 to 10, in the order they are compared.
+extern const char* const kKindNames[10];
+
+inline constexpr std::int32_t kMaxSquares = 120;
+inline constexpr std::size_t kMapRecordBytes = 238;
+inline constexpr std::size_t kKindNameField = 30;
+inline constexpr std::size_t kSquareTextField = 200;
+
+// Byte for byte, case-sensitive; the first equal name decides.
+std::int32_t SquareKindOf(const std::string& kindName);
+
+struct Square {
+  std::int32_t index = 0;
+  std::string kindName;  // UTF-8
+  std::int32_t value = 0;
+  std::string text;  // UTF-8
+  std::int32_t kind = SquareKind::Other;
+  bool kindNameTerminated = true;
+  bool textTerminated = true;
+};
+
+enum class BoardStatus { Ok, Malformed };
+
+struct BoardReadResult {
+  BoardStatus status = BoardStatus::Malformed;
+  std::string problem;
+  std::int32_t squareCount = 0;  // as the file says; squares.size() when positive
+  std::vector<Square> squares;
+  bool ok() const { return status == BoardStatus::Ok; }
+};
+
+BoardReadResult ReadBoardMap(ByteView file);
+
+struct BoardWriteResult {
+  bool ok = false;
+  std::string error;
+  Bytes bytes;
+};
+
+// `index` and `kind` of the squares are not written: the file holds kind names.
+BoardWriteResult WriteBoardMap(const std::vector<Square>& squares);
+
+// The reasons why a race could never end on this board (or never show it);
+// empty for a playable board. Checked on top of a successful read.
+std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
+                                           const std::vector<Square>& squares);
+
+// The first "goal1" square, or -1.
+std::int32_t FirstGoal(const std::vector<Square>& squares);
+
+}  // namespace marupeko

@@ -1,0 +1,50 @@
+// Reading the game's data files from disk, with every check done before the
+// caller adds anything to its state.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "data/board_map.h"
+#include "data/character_sheet.h"
+#include "data/image_archive.h"
+
+namespace marupeko {
+
+enum class LoadStatus {
+  Ok,
+  Missing,  // cannot be opened: left out without a message
+  Refused,  // shown to the player with RefusalMessage and `problem`
+};
+
+struct ArchiveLoad {
+  LoadStatus status = LoadStatus::Missing;
+  std::string problem;
+  ArchiveReadResult archive;  // its header is valid whenever the file could be read
+  bool ok() const { return status == LoadStatus::Ok; }
+};
+
+// A tile archive (haikei.ymd) or any archive read with `layout`.
+ArchiveLoad LoadArchive(const std::string& path, const ArchiveLayout& layout,
+                        const std::function<void(int)>& onEntry = {});
+
+struct CharacterLoad : ArchiveLoad {
+  CharacterSheet sheet;
+};
+
+// A character file: images, name and sheet, all or nothing.
+CharacterLoad LoadCharacter(const std::string& path, const std::function<void(int)>& onEntry = {});
+CharacterLoad ParseCharacter(ByteView file, const std::function<void(int)>& onEntry = {});
+
+struct BoardLoad {
+  LoadStatus status = LoadStatus::Missing;
+  std::string problem;
+  BoardReadResult board;
+  bool ok() const { return status == LoadStatus::Ok; }
+};
+
+// The board map, refused when a race could not be played on it.
+BoardLoad LoadBoard(const std::string& path);
+BoardLoad ParseBoard(ByteView file);
+
+}  // namespace marupeko

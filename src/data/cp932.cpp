@@ -1,0 +1,111 @@
+#include "data/cp932.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace marupeko {
+namespace {
+
+// One conversion descriptor per call keeps this thread-safe and simple; text
+// fields are short and rare, so the open cost does not matter.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+void AppendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
+
+}  // namespace
+
+std::string Cp932ToUtf8(ByteView bytes) {
+  std::string out;
+  // Image and kind names are ASCII: no converter needed for them.
+  if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; }))
+    return std::string(bytes.begin(), bytes.end());
+  Converter conv("UTF-8", "CP932");
+  if (!conv.ok()) {  // no converter installed: keep ASCII, replace the rest
+    for (auto b : bytes) {
+      if (b < 0x80)
+        out += char(b);
+      else
+        AppendReplacement(out);
+    }
+    return out;
+  }
+  std::vector<char> in(bytes.begin(), bytes.end());
+  char* src = in.data();
+  std::size_t srcLeft = in.size();
+  char buf[256];
+  while (srcLeft > 0) {
+    char* dst = buf;
+    std::size_t dstLeft = sizeof buf;
+    const std::size_t r = iconv(conv.get(), &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf, static_cast<std::size_t>(dst - buf));
+    if (r == static_cast<std::size_t>(-1)) {
+      if (errno == E2BIG) continue;
+      // EILSEQ or EINVAL (a lead byte at the very end): replace one byte, go on.
+      AppendReplacement(out);
+      ++src;
+      --srcLeft;
+      iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
+  Converter conv("CP932", "UTF-8");
+  if (!conv.ok()) {
+    for (char c : utf8)
+      if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    return std::string(utf8);
+  }
+  std::vector<char> in(utf8.begin(), utf8.end());
+  char* src = in.data();
+  std::size_t srcLeft = in.size();
+  std::string out;
+  char buf[256];
+  while (srcLeft > 0) {
+    char* dst = buf;
+    std::size_t dstLeft = sizeof buf;
+    const std::size_t r = iconv(conv.get(), &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf, static_cast<std::size_t>(dst - buf));
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<std::string> EncodeField(std::string_view utf8, std::size_t fieldWidth,
+                                       std::string_view what, std::string* error) {
+  auto encoded = Utf8ToCp932(utf8);
+  if (!encoded) {
+    if (error) *error = std::string(what) + " has a character that code page 932 cannot hold";
+    return std::nullopt;
+  }
+  if (encoded->find('\0') != std::string::npos) {
+    if (error) *error = std::string(what) + " contains a NUL character";
+    return std::nullopt;
+  }
+  if (encoded->size() >= fieldWidth) {
+    if (error)
+      *error = std::string(what) + " is " + std::to_string(encoded->size()) +
+               " bytes in code page 932; at most " + std::to_string(fieldWidth - 1) + " fit";
+    return std::nullopt;
+  }
+  return encoded;
+}
+
+}  // namespace marupeko

@@ -1,0 +1,98 @@
+// The image archive: the container of character files (.ycd) and of the tile
+// file (.ymd). Pictures are palette-coded bit streams; see docs/file-formats.md.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/bytes.h"
+
+namespace marupeko {
+
+inline constexpr std::size_t kHeaderBytes = 46;
+inline constexpr std::size_t kHeaderNameOffset = 16;
+inline constexpr std::size_t kNameField = 30;
+inline constexpr std::size_t kTableOffset = 58;
+inline constexpr std::size_t kEntryBytes = 42;
+inline constexpr std::size_t kPaletteBlockBytes = 116;
+inline constexpr int kPaletteColours = 28;
+inline constexpr std::int32_t kMaxImages = 150;
+inline constexpr std::uint32_t kMaskWhite = 0xFFFFFFu;  // 0xRRGGBB, transparent in kind-0 images
+
+enum ImageKind : std::int32_t { kMaskedImage = 0, kPlainImage = 1 };
+
+struct ImageSize {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+
+// Which sizes the lists that receive an archive's images can hold.
+struct ArchiveLayout {
+  std::optional<ImageSize> masked;  // nothing: any size up to kMaxSide
+  std::optional<ImageSize> plain;   // nothing: the archive may hold no kind-1 image
+  bool anySize = false;             // true: both kinds, any size up to kMaxSide
+
+  static constexpr std::int32_t kMaxSide = 2048;
+  static ArchiveLayout Character() { return {ImageSize{50, 60}, ImageSize{100, 135}, false}; }
+  static ArchiveLayout Tiles() { return {ImageSize{80, 150}, std::nullopt, false}; }
+  static ArchiveLayout AnySize() { return {std::nullopt, std::nullopt, true}; }
+};
+
+struct ArchiveHeader {
+  std::array<std::uint8_t, kHeaderBytes> raw{};  // as read; zero-filled past a short file
+  std::int32_t reserved0 = 0;
+  std::int32_t mustBeZero = 0;
+  std::int32_t mustBeOne = 0;
+  std::int32_t reserved12 = 0;
+  std::string name;  // UTF-8
+  bool nameTerminated = true;
+};
+
+struct ArchiveImage {
+  std::string name;  // UTF-8
+  bool nameTerminated = true;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t kind = 0;
+  // Position in the list of its kind (kinds 0 and 1), -1 for skipped kinds.
+  std::int32_t listPosition = -1;
+  // Row-major 0xFFRRGGBB pixels for kinds 0 and 1; empty for every other kind.
+  std::vector<std::uint32_t> pixels;
+};
+
+enum class ArchiveStatus {
+  Ok,
+  HeaderRefused,  // the two check words are wrong
+  Malformed,      // cannot be read as intended: refused as a whole
+};
+
+struct ArchiveReadResult {
+  ArchiveStatus status = ArchiveStatus::Malformed;
+  std::string problem;  // what is wrong, in a character maker's words; empty when Ok
+  ArchiveHeader header;  // whatever the header said, also for a refused file
+  std::int32_t codeStart = 0;
+  std::int32_t sheetOffset = 0;
+  std::vector<ArchiveImage> images;  // every table entry in table order; empty unless Ok
+
+  bool ok() const { return status == ArchiveStatus::Ok; }
+};
+
+// Parses and decodes a whole archive held in memory. Nothing is handed out
+// unless the whole file reads as intended. `onEntry` is called once per table
+// entry, before that entry's image is decoded (the loading bar steps on it).
+ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
+                                   const std::function<void(int)>& onEntry = {});
+
+// The message the game shows for an archive it refuses.
+std::string RefusalMessage(const std::string& fileName);
+
+// Turns a decoded kind-0 image into premultiplied ARGB where pure white is
+// fully transparent, ready to be drawn with alpha.
+void ApplyWhiteMask(std::vector<std::uint32_t>& pixels);
+
+}  // namespace marupeko

@@ -1,0 +1,43 @@
+// Role tables: which image of a list shows each animation frame, expression
+// or square kind. A negative entry -m makes an animation go on at entry m.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace marupeko {
+
+using RoleTable = std::array<std::int32_t, 60>;
+using TileRoleTable = std::array<std::int32_t, 60>;
+
+namespace SpriteRole {
+inline constexpr int Wait = 1;
+inline constexpr int Walk = 7;     // both players stand here after set-up and after every walk
+inline constexpr int Run = 12;
+inline constexpr int Back = 16;
+inline constexpr int Gladness = 19;
+inline constexpr int Sadness = 20;
+inline constexpr int Regrettable = 21;
+inline constexpr int Cry = 22;
+inline constexpr int Ordinary = 23;
+}  // namespace SpriteRole
+
+extern const std::array<const char*, 10> kSpriteNames;
+extern const std::array<const char*, 5> kExpressionNames;
+extern const std::array<const char*, 11> kTileNames;  // entry k + 1 of the tile table
+
+// Entries 5, 10, 15 and 18 make the idle, walk, run and back cycles loop.
+void WriteLoopMarkers(RoleTable& table);
+
+// Binds the first `count` names. Sprite and portrait positions are counted by
+// name, not by kind. An expression without an image shows "cry".
+void BindSpriteRoles(const std::vector<std::string>& names, RoleTable& table, int count);
+
+void BindTileRoles(const std::vector<std::string>& names, TileRoleTable& table, int count);
+
+// Role names missing from an archive's names (for the authoring tool).
+std::vector<std::string> MissingRoleNames(const std::vector<std::string>& names, bool tiles);
+
+}  // namespace marupeko

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "data/archive_writer.h"
+#include "data/character_file.h"
+#include "data/character_sheet.h"
+#include "data/roles.h"
+
+namespace marupeko {
+namespace {
+
+CharacterSheet SampleSheet() {
+  CharacterSheet s;
+  s.stamina = 40;
+  s.stepSound = 2;
+  s.arrowRow = 1;
+  s.spinInterval = 50;
+  s.spinStep = 5;
+  s.lines = {"いくよー", "まけないよ", "", std::string(149, 'a'), "四", "五", "六"};
+  return s;
+}
+
+// A complete character archive made with the project's own writer.
+Bytes CharacterFile(const CharacterSheet& sheet) {
+  ArchiveSource src;
+  src.name = "サポル";
+  for (const char* n : kSpriteNames)
+    src.images.push_back({n, 50, 60, 0, std::vector<std::uint32_t>(50 * 60, 0xFFFFFF)});
+  for (const char* n : kExpressionNames)
+    src.images.push_back({n, 100, 135, 1, std::vector<std::uint32_t>(100 * 135, 0x8040C0)});
+  src.sheet = EncodeCharacterSheet(sheet).bytes;
+  const auto w = WriteImageArchive(src);
+  EXPECT_TRUE(w.ok) << w.error;
+  return w.bytes;
+}
+
+TEST(Sheet, RoundTripsThroughTheCharacterFile) {
+  const CharacterSheet want = SampleSheet();
+  const CharacterLoad load = ParseCharacter(CharacterFile(want));
+  ASSERT_TRUE(load.ok()) << load.problem;
+  EXPECT_EQ(load.archive.header.name, "サポル");
+  EXPECT_EQ(load.sheet.stamina, 40);
+  EXPECT_EQ(load.sheet.stepSound, 2);
+  EXPECT_EQ(load.sheet.arrowRow, 1);
+  EXPECT_EQ(load.sheet.spinInterval, 50);
+  EXPECT_EQ(load.sheet.spinStep, 5);
+  EXPECT_EQ(load.sheet.lineCount, 7);
+  EXPECT_EQ(load.sheet.lines, want.lines);
+  EXPECT_EQ(load.archive.images.size(), 15u);
+}
+
+void PatchSheetWord(Bytes& file, std::size_t field, std::int32_t v) {
+  const std::size_t at = std::size_t(ByteReader(file).I32(kSheetOffsetField).value()) + field;
+  for (int i = 0; i < 4; ++i) file[at + std::size_t(i)] = std::uint8_t(std::uint32_t(v) >> (8 * i));
+}
+
+TEST(Sheet, LineCountsOutsideZeroToSeven) {
+  struct Case {
+    std::int32_t lineCount;
+    std::size_t linesRead;
+  };
+  for (const Case c : {Case{-4, 0}, Case{0, 0}, Case{3, 3}, Case{7, 7}}) {
+    SCOPED_TRACE(c.lineCount);
+    Bytes file = CharacterFile(SampleSheet());
+    PatchSheetWord(file, 20, c.lineCount);
+    const auto r = ReadCharacterSheet(file);
+    ASSERT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.sheet.lines.size(), c.linesRead);
+  }
+  // More than seven lines: the seven slots are filled, the rest is not read,
+  // so a count of 1000 in a file that holds seven lines still reads.
+  Bytes file = CharacterFile(SampleSheet());
+  PatchSheetWord(file, 20, 1000);
+  const auto r = ReadCharacterSheet(file);
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.sheet.lines.size(), 7u);
+}
+
+TEST(Sheet, RefusedCharacterFilesHandOutNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"sheet offset past the end",
+       [](Bytes& b) { for (int i = 0; i < 4; ++i) b[50 + std::size_t(i)] = 0x7F; }},
+      {"negative sheet offset", [](Bytes& b) { b[53] = 0x80; }},
+      {"file ends inside the lines", [](Bytes& b) { b.resize(b.size() - 10); }},
+      {"spin interval 0", [](Bytes& b) { PatchSheetWord(b, 12, 0); }},
+      {"spin step 31", [](Bytes& b) { PatchSheetWord(b, 16, 31); }},
+      {"spin step 0", [](Bytes& b) { PatchSheetWord(b, 16, 0); }},
+      {"arrow row 3", [](Bytes& b) { PatchSheetWord(b, 8, 3); }},
+      {"arrow row -1", [](Bytes& b) { PatchSheetWord(b, 8, -1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes file = CharacterFile(SampleSheet());
+    c.change(file);
+    const CharacterLoad load = ParseCharacter(file);
+    EXPECT_EQ(load.status, LoadStatus::Refused);
+    EXPECT_FALSE(load.problem.empty());
+    EXPECT_TRUE(load.archive.images.empty());
+  }
+}
+
+TEST(Sheet, NotesDoNotRefuse) {
+  CharacterSheet s = SampleSheet();
+  s.stepSound = 3;
+  s.spinStep = 7;
+  s.lines.resize(2);
+  const auto problems = SheetPlayProblems(s);
+  ASSERT_EQ(problems.size(), 3u);
+  for (const auto& p : problems) EXPECT_FALSE(p.blocking) << p.text;
+  EXPECT_TRUE(ParseCharacter(CharacterFile(s)).ok());
+}
+
+TEST(Sheet, EncoderRefusesLinesThatDoNotFit) {
+  CharacterSheet s = SampleSheet();
+  s.lines[0] = std::string(150, 'a');
+  EXPECT_FALSE(EncodeCharacterSheet(s).ok);
+  s = SampleSheet();
+  s.lines.push_back("eighth");
+  EXPECT_FALSE(EncodeCharacterSheet(s).ok);
+}
+
+}  // namespace
+}  // namespace marupeko
