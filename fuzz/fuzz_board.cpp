@@ -1,0 +1,10 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "data/character_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto load = marupeko::ParseBoard(marupeko::ByteView(data, size));
+  if (load.ok() && load.board.squares.size() > std::size_t(marupeko::kMaxSquares)) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,69 @@
+// Writes small valid files of each format, made with the project's writers,
+// as the fuzzers' starting corpus.
+#include <cstdio>
+#include <string>
+
+#include "data/archive_writer.h"
+#include "data/board_map.h"
+#include "data/character_sheet.h"
+#include "data/file_io.h"
+#include "data/roles.h"
+
+using namespace marupeko;
+
+namespace {
+void Write(const std::string& path, const Bytes& bytes) {
+  std::string error;
+  if (!WriteWholeFile(path, bytes, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+}
+std::vector<std::uint32_t> Pixels(int w, int h, int colours) {
+  std::vector<std::uint32_t> px;
+  for (int i = 0; i < w * h; ++i) px.push_back(std::uint32_t((i / 7) % colours) * 0x0A1B2Cu);
+  return px;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds ARCHIVE_DIR BOARD_DIR CHARACTER_DIR\n");
+    return 2;
+  }
+  const std::string archives = argv[1], boards = argv[2], characters = argv[3];
+
+  ArchiveSource tiles;
+  tiles.name = "tiles";
+  tiles.images.push_back({"modoru", 80, 150, 0, Pixels(80, 150, 40)});
+  tiles.images.push_back({"skip", 1, 1, 2, {}});
+  tiles.images.push_back({"MasuBase", 80, 150, 0, Pixels(80, 150, 3)});
+  Write(archives + "/tiles.ymd", WriteImageArchive(tiles).bytes);
+  ArchiveSource small;
+  small.images.push_back({"a", 3, 2, 0, Pixels(3, 2, 6)});
+  small.images.push_back({"b", 2, 2, 1, Pixels(2, 2, 30)});
+  Write(archives + "/small.ymd", WriteImageArchive(small).bytes);
+  Write(archives + "/empty.ymd", WriteImageArchive(ArchiveSource{}).bytes);
+
+  ArchiveSource character;
+  character.name = "シード";
+  for (const char* n : kSpriteNames) character.images.push_back({n, 50, 60, 0, Pixels(50, 60, 5)});
+  for (const char* n : kExpressionNames) character.images.push_back({n, 100, 135, 1, Pixels(100, 135, 9)});
+  CharacterSheet sheet;
+  sheet.stamina = 30;
+  sheet.stepSound = 1;
+  sheet.spinInterval = 50;
+  sheet.spinStep = 5;
+  sheet.lines = {"いち", "に", "さん"};
+  character.sheet = EncodeCharacterSheet(sheet).bytes;
+  Write(characters + "/character.ycd", WriteImageArchive(character).bytes);
+  Write(archives + "/character.ycd", WriteImageArchive(character).bytes);
+
+  std::vector<Square> squares;
+  for (int i = 0; i < 16; ++i) {
+    Square s;
+    s.kindName = i == 8 ? "goal1" : i == 4 ? "susume" : i == 5 ? "modoru" : "normal";
+    s.value = i == 4 ? 2 : i == 5 ? 3 : 0;
+    s.text = "マス";
+    squares.push_back(s);
+  }
+  Write(boards + "/board.ybd", WriteBoardMap(squares).bytes);
+  return 0;
+}

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors and runs every test:
+# the unit and widget tests, a short fuzzing run of every reader and the
+# benchmarks (which print their figures; they never fail on speed).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh -DMARUPEKO_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest_log=build/ctest.log
+status=0
+(cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300) | tee "$ctest_log" || status=1
+fuzz_status=passed
+scripts/fuzz.sh "${FUZZ_SECONDS:-20}" || { fuzz_status=failed; status=1; }
+echo "== benchmarks"
+build/bench/decode_bench --benchmark_min_time=0.5 || status=1
+summary=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$ctest_log" | tail -1)
+total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
+echo "fuzzing: $fuzz_status"
+echo "tests: $((total - failed)) passed, $failed failed"
+exit $status

@@ -1,0 +1,44 @@
+// The authoring tool's operations: unpack a data file into PNG pictures and
+// text, pack such a folder (or a plain character folder) back, and check
+// files the way the game reads them.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/bytes.h"
+
+namespace marupeko::pack {
+
+enum class FileType { Character, Tiles, Board, Unknown };
+
+FileType TypeOfPath(const QString& path);  // by extension: .ycd, .ymd, .ybd
+
+bool Unpack(const QString& file, const QString& dir, QString* error);
+
+// Builds the bytes of a data file of `type` from a folder. `notes` receives
+// remarks about the sources (for check).
+std::optional<Bytes> BuildFromFolder(const QString& dir, FileType type, QString* error,
+                                     std::vector<std::string>* notes = nullptr);
+
+bool Pack(const QString& dir, const QString& file, QString* error);
+
+struct CheckReport {
+  int errors = 0;
+  std::vector<std::string> lines;  // "FILE: where: what"; notes say "note:"
+};
+
+// Checks a data file, or a source folder for the file type named by `as`
+// (Unknown: guessed from the folder's contents).
+CheckReport Check(const QString& path, FileType as = FileType::Unknown);
+
+// Every image of an archive on one picture with its name under it; sprites on
+// a checkerboard so that their transparent white shows.
+bool ContactSheet(const QString& file, const QString& png, QString* error);
+
+// Safe file-name part for an image name taken from a file.
+QString SafeFilePart(const QString& name);
+
+}  // namespace marupeko::pack
