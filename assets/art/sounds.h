@@ -1,0 +1,10 @@
+// The two footstep sounds, synthesised: 16-bit mono PCM WAV files.
+#pragma once
+
+#include <QByteArray>
+
+namespace art {
+
+QByteArray FootstepWav(int which);  // 1 or 2
+
+}  // namespace art
