@@ -116,7 +116,7 @@ TEST(Archive, KindTwoEntryKeepsTableAndListPositions) {
   const Bytes file = RawArchive({{"a", 1, 1, 0}, {"skip", 0, 0, 2}, {"b", 1, 1, 0}, {"p", 1, 1, 1}},
                                 {{4, 1}}, "000 000 000 000");
   std::vector<int> stepped;
-  const auto r = ReadImageArchive(file, ArchiveLayout::AnySize(), [&](int i) { stepped.push_back(i); });
+  const auto r = ReadImageArchive(file, ArchiveLayout::AnySize(), [&](int i, int) { stepped.push_back(i); });
   ASSERT_TRUE(r.ok()) << r.problem;
   EXPECT_EQ(stepped, (std::vector<int>{0, 1, 2, 3}));  // the bar steps for the skipped entry too
   EXPECT_EQ(r.images[0].listPosition, 0);

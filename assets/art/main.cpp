@@ -87,6 +87,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
+  if (args.size() == 3 && args[1] == "--about-face") {
+    // The about window's 64 x 64 face: the first character, glad.
+    const auto drawn = art::MakeCharacterArt("sapolu");
+    const QImage portrait = art::Render(100, 135, [&](QPainter& p) { drawn->Portrait(p, art::Face::Gladness); });
+    const QImage face = portrait.copy(8, 36, 84, 84).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return face.convertToFormat(QImage::Format_RGB32).save(args[2], "PNG") ? 0 : 1;
+  }
   if (args.size() != 3) {
     std::fprintf(stderr, "usage: marupeko-makedata ASSETS_DIR OUT_DIR\n");
     return 2;

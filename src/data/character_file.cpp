@@ -30,14 +30,14 @@ void FromArchive(ArchiveLoad& load, ArchiveReadResult archive) {
 }  // namespace
 
 ArchiveLoad LoadArchive(const std::string& path, const ArchiveLayout& layout,
-                        const std::function<void(int)>& onEntry) {
+                        const EntryProgress& onEntry) {
   ArchiveLoad load;
   Bytes bytes;
   if (ReadOrReport(path, load, bytes)) FromArchive(load, ReadImageArchive(bytes, layout, onEntry));
   return load;
 }
 
-CharacterLoad ParseCharacter(ByteView file, const std::function<void(int)>& onEntry) {
+CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry) {
   CharacterLoad load;
   FromArchive(load, ReadImageArchive(file, ArchiveLayout::Character(), onEntry));
   if (!load.ok()) return load;
@@ -59,7 +59,7 @@ CharacterLoad ParseCharacter(ByteView file, const std::function<void(int)>& onEn
   return load;
 }
 
-CharacterLoad LoadCharacter(const std::string& path, const std::function<void(int)>& onEntry) {
+CharacterLoad LoadCharacter(const std::string& path, const EntryProgress& onEntry) {
   CharacterLoad load;
   Bytes bytes;
   if (ReadOrReport(path, load, bytes)) load = ParseCharacter(bytes, onEntry);

@@ -26,15 +26,15 @@ struct ArchiveLoad {
 
 // A tile archive (haikei.ymd) or any archive read with `layout`.
 ArchiveLoad LoadArchive(const std::string& path, const ArchiveLayout& layout,
-                        const std::function<void(int)>& onEntry = {});
+                        const EntryProgress& onEntry = {});
 
 struct CharacterLoad : ArchiveLoad {
   CharacterSheet sheet;
 };
 
 // A character file: images, name and sheet, all or nothing.
-CharacterLoad LoadCharacter(const std::string& path, const std::function<void(int)>& onEntry = {});
-CharacterLoad ParseCharacter(ByteView file, const std::function<void(int)>& onEntry = {});
+CharacterLoad LoadCharacter(const std::string& path, const EntryProgress& onEntry = {});
+CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry = {});
 
 struct BoardLoad {
   LoadStatus status = LoadStatus::Missing;

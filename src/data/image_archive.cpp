@@ -164,7 +164,7 @@ std::string SizeProblem(const ArchiveImage& e, const ArchiveLayout& layout) {
 }  // namespace
 
 ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
-                                   const std::function<void(int)>& onEntry) {
+                                   const EntryProgress& onEntry) {
   ArchiveReadResult r;
   ByteReader in(file);
   std::memcpy(r.header.raw.data(), file.data(), std::min(file.size(), kHeaderBytes));
@@ -231,7 +231,7 @@ ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
 
   PixelDecoder decoder(file, std::size_t(std::max(r.codeStart, 0)), kTableOffset + kEntryBytes * n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (onEntry) onEntry(static_cast<int>(i));
+    if (onEntry) onEntry(static_cast<int>(i), static_cast<int>(n));
     ArchiveImage& e = r.images[i];
     if (e.listPosition < 0) continue;
     e.pixels.resize(std::size_t(e.width) * std::size_t(e.height));

@@ -82,11 +82,14 @@ struct ArchiveReadResult {
   bool ok() const { return status == ArchiveStatus::Ok; }
 };
 
+// Called once per table entry with its index and the number of entries.
+using EntryProgress = std::function<void(int index, int count)>;
+
 // Parses and decodes a whole archive held in memory. Nothing is handed out
 // unless the whole file reads as intended. `onEntry` is called once per table
 // entry, before that entry's image is decoded (the loading bar steps on it).
 ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
-                                   const std::function<void(int)>& onEntry = {});
+                                   const EntryProgress& onEntry = {});
 
 // The message the game shows for an archive it refuses.
 std::string RefusalMessage(const std::string& fileName);

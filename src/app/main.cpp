@@ -1,0 +1,41 @@
+// The game's entry point: refuses a second copy, makes the two windows and
+// runs the message loop.
+#include <QApplication>
+#include <QMessageBox>
+#include <ctime>
+#include <exception>
+
+#include "app/main_window.h"
+#include "dialogs/about.h"
+#include "platform/instance_lock.h"
+#include "platform/qt_scheduler.h"
+#include "platform/qt_services.h"
+#include "platform/startup_probe.h"
+
+int main(int argc, char** argv) {
+  using namespace marupeko;
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("marupeko");
+  app.setFont(GothicFont(12));
+  QtMessageBox messages;
+  InstanceLock lock("Marupeko");
+  if (!lock.Held() && !lock.Unavailable()) {
+    messages.ShowMessage("もう起動してるって(^^;)");
+    return 0;
+  }
+  try {
+    QtScheduler scheduler;
+    QtSound sound;
+    GameRandom random(static_cast<std::uint32_t>(std::time(nullptr)));
+    TForm1 form1(Services{&scheduler, &messages, &sound, &random});
+    TForm5 form5;
+    form1.SetAboutWindow(&form5);
+    StartupProbe probe(form1);
+    form1.show();
+    app.exec();
+  } catch (const std::exception& e) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromUtf8(e.what()), QMessageBox::Ok);
+    box.exec();
+  }
+  return 0;
+}

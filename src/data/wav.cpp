@@ -1,0 +1,38 @@
+#include "data/wav.h"
+
+#include <cstring>
+
+namespace marupeko {
+
+std::string WavProblem(ByteView file) {
+  ByteReader in(file);
+  auto tagAt = [&](std::size_t at, const char* tag) {
+    const auto f = in.Field(at, 4);
+    return f && std::memcmp(f->data(), tag, 4) == 0;
+  };
+  if (!tagAt(0, "RIFF") || !tagAt(8, "WAVE")) return "not a RIFF WAVE file";
+  bool format = false, data = false;
+  std::size_t at = 12;
+  while (in.Has(at, 8)) {
+    const auto size = std::uint32_t(*in.I32(at + 4));
+    if (tagAt(at, "fmt ")) {
+      const auto fmt = in.Field(at + 8, 16);
+      if (!fmt) return "the format chunk is cut short";
+      const int tag = (*fmt)[0] | (*fmt)[1] << 8, channels = (*fmt)[2] | (*fmt)[3] << 8;
+      const int bits = (*fmt)[14] | (*fmt)[15] << 8;
+      if (tag != 1) return "not PCM (format " + std::to_string(tag) + ")";
+      if (channels < 1 || channels > 2 || (bits != 8 && bits != 16))
+        return "only 8- or 16-bit mono or stereo PCM is played";
+      format = true;
+    } else if (tagAt(at, "data")) {
+      if (!in.Has(at + 8, size)) return "the data chunk is longer than the file";
+      data = true;
+    }
+    at += 8 + std::size_t(size) + (size & 1);
+  }
+  if (!format) return "no format chunk";
+  if (!data) return "no data chunk";
+  return {};
+}
+
+}  // namespace marupeko

@@ -1,0 +1,14 @@
+// Checks that a file is a WAV the footstep player can play: RIFF/WAVE with
+// a PCM format chunk and a data chunk, all inside the file.
+#pragma once
+
+#include <string>
+
+#include "data/bytes.h"
+
+namespace marupeko {
+
+// Empty when playable; otherwise what is wrong.
+std::string WavProblem(ByteView file);
+
+}  // namespace marupeko

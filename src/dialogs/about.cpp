@@ -1,0 +1,86 @@
+#include "dialogs/about.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace marupeko {
+
+int aboutPage = 0;
+
+namespace {
+const char* const kTextPage =
+    "このゲームはフリーソフトです。送金はいりません。\n"
+    "\n"
+    "【遊び方】\n"
+    "「ファイル」→「ゲームスタート」でレースが始まります。\n"
+    "Start ボタンでスロットが回り、もう一度押すと止まります。\n"
+    "矢印の指す数だけ進みます。先にゴールした方の勝ち！\n"
+    "体力が 0 になると腹ぺこで、進める数が半分になります。\n"
+    "「プレイヤー登録」でコンピューター対戦や名前の変更を。\n"
+    "\n"
+    "【データファイル】ゲームと同じフォルダに置きます\n"
+    "map.ybd すごろく盤　haikei.ymd マスの絵\n"
+    "sapolu.ycd / kirande.ycd プレイヤー１・２のキャラ\n"
+    "title.bmp タイトル絵　effect01/02.wav 足音\n"
+    "marupeko-pack で自分だけのキャラや盤を作れます。\n"
+    "\n"
+    "絵・音・盤面・プログラム：まるぺこ制作チーム";
+}  // namespace
+
+TForm5::TForm5() {
+  setWindowTitle("Form5");
+  setModal(true);
+  setFont(GothicFont(12));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(376, 277);
+  BitBtn1 = new QPushButton("OK", this);
+  BitBtn1->setGeometry(144, 248, 75, 25);
+  BitBtn1->setDefault(true);
+  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+
+  Panel1 = new Panel(this, QRect(8, 8, 361, 193));
+  Label1 = MakeLabel(Panel1, {104, 16}, "まるぺこ", GothicFont(32));
+  Label2 = MakeLabel(Panel1, {208, 56}, "Version 1.01", GothicFont(24));
+  Label3 = MakeLabel(Panel1, {88, 88}, "すごろく かけっこ レース", GothicFont(16));
+  Label4 = MakeLabel(Panel1, {16, 112}, "作　まるぺこ制作チーム", GothicFont(16));
+  Label5 = MakeLabel(Panel1, {16, 136}, "絵も音も盤面も、みんな手作りです", GothicFont(16));
+  Label6 = MakeLabel(Panel1, {16, 160}, "新しいキャラや盤は marupeko-pack で作れます", GothicFont(15));
+  Panel2 = new Panel(Panel1, QRect(8, 24, 68, 68), Panel::Bevel::Lowered, Panel::Bevel::None, 2);
+  Image1 = new ImageBox(Panel2, QRect(2, 2, 64, 64));
+  Image1->SetPicture(QImage(":/about-face.png"));
+
+  Panel3 = new Panel(this, QRect(8, 8, 361, 233));
+  Memo1 = new QPlainTextEdit(Panel3);
+  Memo1->setGeometry(8, 8, 345, 217);
+  Memo1->setReadOnly(true);
+  Memo1->setFont(GothicFont(13));
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1->setPlainText(QString::fromUtf8(kTextPage));
+
+  // Centred on the screen once; if the player moves it, it opens there next time.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize s = screen->geometry().size();
+    move((s.width() - frameGeometry().width()) / 2, (s.height() - frameGeometry().height()) / 2);
+  }
+}
+
+void TForm5::FormShow() {
+  if (aboutPage == 1) {
+    Panel1->show();
+    Panel3->hide();
+  } else if (aboutPage == 2) {
+    Panel1->hide();
+    Panel3->show();
+  }
+}
+
+void TForm5::showEvent(QShowEvent* e) {
+  FormShow();
+  QDialog::showEvent(e);
+}
+
+}  // namespace marupeko

@@ -1,0 +1,27 @@
+// The Qt side of the platform services: message boxes and footstep sounds.
+#pragma once
+
+#include <QSoundEffect>
+#include <memory>
+
+#include "platform/services.h"
+
+namespace marupeko {
+
+class QtMessageBox : public MessageBoxService {
+ public:
+  void ShowMessage(const std::string& text) override;
+};
+
+// Footsteps through Qt Multimedia. Without an audio device the effects stay
+// silent; nothing is reported, as nothing can be done about it.
+class QtSound : public SoundService {
+ public:
+  bool Open(int slot, const std::string& path) override;
+  void Play(int slot) override;
+
+ private:
+  std::unique_ptr<QSoundEffect> effects_[2];
+};
+
+}  // namespace marupeko

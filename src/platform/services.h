@@ -1,0 +1,26 @@
+// What the game asks of the platform besides widgets: message boxes and sound.
+// Each has a Qt implementation and, in the tests, a recording one.
+#pragma once
+
+#include <string>
+
+namespace marupeko {
+
+class MessageBoxService {
+ public:
+  virtual ~MessageBoxService() = default;
+  // A plain modal message box with one OK button; returns when dismissed.
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+class SoundService {
+ public:
+  virtual ~SoundService() = default;
+  // Prepares footstep `slot` (0 or 1) from a WAV file. False when the file is
+  // missing or not a WAV that can be played; a missing audio device is not
+  // a failure: playing is then silent.
+  virtual bool Open(int slot, const std::string& path) = 0;
+  virtual void Play(int slot) = 0;
+};
+
+}  // namespace marupeko

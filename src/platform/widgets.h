@@ -1,0 +1,71 @@
+// Small widgets standing in for the window toolkit's panel, paint box and
+// picture, with the fonts the game's design names.
+#pragma once
+
+#include <QFont>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+
+namespace marupeko {
+
+// "ＭＳ Ｐゴシック" and "ＭＳ Ｐ明朝" become the IPA proportional faces at the same pixel height.
+QFont GothicFont(int pixelHeight, bool bold = false);
+QFont MinchoFont(int pixelHeight);
+
+// A panel with raised or lowered bevels; mouse presses can be handed on.
+class Panel : public QFrame {
+ public:
+  enum class Bevel { None, Raised, Lowered };
+  Panel(QWidget* parent, QRect geometry, Bevel outer = Bevel::Raised, Bevel inner = Bevel::None,
+        int bevelWidth = 1);
+  std::function<void(QMouseEvent*)> onMouseDown;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  Bevel outer_, inner_;
+  int bevelWidth_;
+};
+
+// A widget painted by a handler; clicks go to a handler that can be swapped.
+class PaintBox : public QWidget {
+ public:
+  PaintBox(QWidget* parent, QRect geometry);
+  std::function<void(QPainter&)> onPaint;
+  std::function<void()> onClick;
+  std::function<void(QMouseEvent*)> onMouseDown;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A picture with a canvas of its own that the game draws into.
+class ImageBox : public QWidget {
+ public:
+  ImageBox(QWidget* parent, QRect geometry);
+  QImage& Canvas() { return canvas_; }
+  const QImage& Canvas() const { return canvas_; }
+  // Takes `picture` and the picture's size.
+  void SetPicture(const QImage& picture);
+  std::function<void(QMouseEvent*)> onMouseDown;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  QImage canvas_;
+};
+
+QLabel* MakeLabel(QWidget* parent, QPoint at, const QString& text, const QFont& font);
+// A label of fixed size with right-aligned text.
+QLabel* MakeValueLabel(QWidget* parent, QRect geometry, const QString& text, const QFont& font);
+
+}  // namespace marupeko

@@ -1,0 +1,59 @@
+// One player's position, sprite, stamina, slot settings, name and controller.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/roles.h"
+
+namespace marupeko {
+
+namespace PlayerState {
+inline constexpr std::int32_t Playing = 0;
+inline constexpr std::int32_t Resting = 5;
+inline constexpr std::int32_t FinishedFirst = 9;
+inline constexpr std::int32_t FinishedSecond = 10;
+}  // namespace PlayerState
+
+namespace Control {
+inline constexpr std::int32_t Computer = 1;
+inline constexpr std::int32_t Person = 2;
+}  // namespace Control
+
+// Left, top, right, bottom; right and bottom exclusive.
+struct Rect {
+  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct PlayerRecord {
+  std::int32_t square = 0;
+  std::int32_t x = 0;  // sprite's left on the board strip
+  std::int32_t y = 0;  // sprite's top: 30 for player 1, 60 for player 2
+  std::int32_t stamina = 0;
+  std::int32_t quarter = 0;  // 0..3 quarter steps into the square
+  Rect backSrc;              // always (0, 0, 50, 60)
+  Rect backDst;              // where the background was saved from
+  std::int32_t frame = 0;    // SpriteRole
+  bool visible = false;
+  std::int32_t stepSound = 0;
+  std::int32_t arrowRow = 0;
+  std::int32_t spinInterval = 0;
+  std::int32_t spinStep = 0;
+  std::int32_t slotLeft = 0;
+  std::int32_t slotTop = 0;
+  std::int32_t number = 0;
+  std::int32_t state = PlayerState::Playing;
+  std::string name;
+  bool hungry = false;
+  std::int32_t control = 0;
+};
+
+// Moves a player by `dir` quarter steps (-1, 0 or +1) and advances its
+// animation frame, following the loop markers of its role table.
+void StepAnimation(int dir, PlayerRecord& player, const RoleTable& roles);
+
+// The rotation speed the status panel shows: (100 / spinInterval) x spinStep.
+std::int32_t RotationSpeed(std::int32_t spinInterval, std::int32_t spinStep);
+
+}  // namespace marupeko

@@ -1,0 +1,103 @@
+// A main window over a folder of data files, on a manual clock, with sound
+// and message boxes recorded instead of played and shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "data/file_io.h"
+#include "data/wav.h"
+#include "dialogs/about.h"
+
+#ifndef GAME_DATA_DIR
+#error "GAME_DATA_DIR must name the folder of the default data set"
+#endif
+
+namespace marupeko {
+
+class RecordingMessages : public MessageBoxService {
+ public:
+  void ShowMessage(const std::string& text) override { shown.push_back(text); }
+  std::vector<std::string> shown;
+};
+
+class RecordingSound : public SoundService {
+ public:
+  bool Open(int slot, const std::string& path) override {
+    const FileReadResult f = ReadWholeFile(path);
+    const bool ok = f.status == FileReadStatus::Ok && WavProblem(f.bytes).empty();
+    opened[slot] = ok;
+    return ok;
+  }
+  void Play(int slot) override { played.push_back(slot); }
+  bool opened[2] = {false, false};
+  std::vector<int> played;
+};
+
+class WindowTest : public ::testing::Test {
+ public:
+  static constexpr std::uint32_t kSeed = 1217;
+
+  void SetUp() override {
+    previous_ = QDir::currentPath();
+    FreshFolder();
+  }
+  void TearDown() override {
+    form.reset();
+    QDir::setCurrent(previous_);
+  }
+
+  // A new folder holding the default data set; the window is not built yet.
+  void FreshFolder() {
+    form.reset();
+    messages.shown.clear();
+    sound.played.clear();
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    for (const char* f : {"map.ybd", "haikei.ymd", "sapolu.ycd", "kirande.ycd", "title.bmp", "effect01.wav", "effect02.wav"})
+      ASSERT_TRUE(QFile::copy(QString(GAME_DATA_DIR) + "/" + f, dir_->filePath(f)));
+  }
+
+  QString Path(const char* name) const { return dir_->filePath(name); }
+  void Remove(const char* name) { ASSERT_TRUE(QFile::remove(Path(name))); }
+  void Write(const char* name, const QByteArray& bytes) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  QByteArray Read(const char* name) {
+    QFile f(Path(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  }
+
+  // Builds the window in the data folder, shows it and lets it load.
+  void Start() {
+    QDir::setCurrent(dir_->path());
+    form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random});
+    form->SetAboutWindow(&about);
+    form->show();
+    clock.RunPosted();
+    SCOPED_TRACE("seed " + std::to_string(kSeed));
+  }
+
+  ManualScheduler clock;
+  RecordingMessages messages;
+  RecordingSound sound;
+  GameRandom random{kSeed};
+  TForm5 about;
+  std::unique_ptr<TForm1> form;
+
+ private:
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString previous_;
+};
+
+}  // namespace marupeko
