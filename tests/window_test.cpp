@@ -232,6 +232,18 @@ TEST_F(WindowTest, RestartAndReturnToTitleAtAnyMoment) {
   EXPECT_EQ(form->reelSrc, (Rect{0, 30, 30, 120}));
 }
 
+TEST_F(WindowTest, AMessagePostedBeforeARestartIsDropped) {
+  Start();
+  form->K2Click();
+  clock.Advance(8499);
+  ASSERT_EQ(form->scriptPos, 13);
+  form->ScriptTick();  // the opening's last step posts UM_TURN ...
+  form->K2Click();     // ... and the race is restarted before it arrives
+  clock.RunPosted();
+  EXPECT_EQ(form->Timer2.Interval(), 0);  // no camera pan in the new opening
+  EXPECT_EQ(form->scriptPos, 0);
+}
+
 TEST_F(WindowTest, AboutWindowShowsOnePageAtATime) {
   Start();
   aboutPage = 2;

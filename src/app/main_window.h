@@ -192,7 +192,7 @@ class TForm1 : public QMainWindow {
   bool loadingStarted_ = false;
   bool loadingRunning_ = false;
   bool idleInstalled_ = false;
-  bool scriptEnded_ = false;
+  std::uint64_t raceGeneration_ = 0;  // counts race starts and returns to the title
 };
 
 QString FromUtf8(const std::string& s);

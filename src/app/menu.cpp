@@ -15,6 +15,7 @@ void TForm1::EnableMenus(bool enable) {
 }
 
 void TForm1::StopRaceTimers() {
+  ++raceGeneration_;
   for (GameTimer* t : {&Timer1, &Timer2, &Timer3, &SlotTimer, &WaitNext}) t->SetInterval(0);
   PaintBox5->onClick = nullptr;  // a landing pause ends without its effect
 }

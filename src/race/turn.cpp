@@ -4,7 +4,11 @@
 namespace marupeko {
 
 void TForm1::PostMessage(int message, std::int64_t wParam, std::int64_t lParam) {
-  services_.scheduler->Post([this, message, wParam, lParam] { Dispatch(message, wParam, lParam); });
+  // A message posted by a race that was restarted or left before it arrived
+  // belongs to that race: it is dropped.
+  services_.scheduler->Post([this, message, wParam, lParam, race = raceGeneration_] {
+    if (race == raceGeneration_) Dispatch(message, wParam, lParam);
+  });
 }
 
 void TForm1::Dispatch(int message, std::int64_t wParam, std::int64_t /*lParam*/) {

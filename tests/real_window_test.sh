@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The game in a real X window (run under xvfb-run): the window's client area,
+# the title picture's pixels where they belong, and the single-instance guard.
+#   real_window_test.sh GAME DATA_DIR
+set -euo pipefail
+game=$1 data=$2
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+cp "$data"/* "$work"/
+cd "$work"
+export XDG_RUNTIME_DIR=$work/run  # this test's own instance mark
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits until `xdotool search ARGS` finds a window; prints its id.
+wait_window() {
+  for _ in $(seq 200); do
+    if id=$(xdotool search "$@" 2>/dev/null | head -1) && [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+main_windows() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | wc -l; }
+
+"$game" 2>/dev/null & first=$!
+win=$(wait_window --onlyvisible --name '^Form1$') || fail "no game window"
+eval "$(xdotool getwindowgeometry --shell "$win")"   # X Y WIDTH HEIGHT of the outer window
+client=$(xwininfo -id "$win" -tree | grep -E ' 490x383\+0\+[0-9]+ ' | head -1)
+[ -n "$client" ] || fail "no 490 x 383 client area in: $(xwininfo -id "$win" -tree)"
+client_x=$(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\1/' <<<"$client")
+client_y=$(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\2/' <<<"$client")
+echo "window ${WIDTH}x${HEIGHT} at $X,$Y; client area 490x383 at $client_x,$client_y"
+
+# The title picture: centred across the window's outer width, its top at a
+# third of the free outer height, inside the client area.
+read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
+left=$(( (WIDTH - tw) / 2 )) top=$(( (HEIGHT - th) / 3 ))
+matched=
+for _ in $(seq 100); do
+  import -window root shot.png
+  convert shot.png -crop "${tw}x${th}+$((client_x + left))+$((client_y + top))" +repage shown.png
+  diff=$(compare -metric AE shown.png title.bmp null: 2>&1 || true)
+  if [ "$diff" = 0 ]; then matched=1; break; fi
+  sleep 0.1
+done
+[ -n "$matched" ] || fail "the title picture is not at ($left, $top) of the client area ($diff pixels differ)"
+echo "title picture at ($left, $top): every pixel matches"
+
+# A second copy says so in a message box, makes no game window and exits 0.
+"$game" 2>/dev/null & second=$!
+box=$(wait_window --onlyvisible --pid "$second") || fail "the second copy showed nothing"
+sleep 0.3
+[ "$(main_windows)" = 1 ] || fail "a second game window appeared"
+xdotool windowfocus --sync "$box" key Return
+wait "$second" || fail "the second copy exited with $?"
+kill -0 "$first" 2>/dev/null || fail "the running copy ended"
+echo "second copy: message box, no window, exit 0"
+
+# Closing with the menu's last item ends the game with exit code 0.
+xdotool mousemove $((X + 20)) $((Y + 8)) click 1
+sleep 0.3
+xdotool key Up Return
+wait "$first" || fail "the game exited with $?"
+echo "closed from the menu: exit 0"
+
+# Two copies started at the same moment: only one of them runs.
+"$game" 2>/dev/null & a=$!
+"$game" 2>/dev/null & b=$!
+wait_window --onlyvisible --name '^Form1$' >/dev/null || fail "neither copy started"
+sleep 1
+[ "$(main_windows)" = 1 ] || fail "both copies opened a game window"
+for pid in $a $b; do
+  if box=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1) && \
+     [ -z "$(xdotool search --all --pid "$pid" --name '^Form1$' 2>/dev/null)" ]; then
+    xdotool windowfocus --sync "$box" key Return
+    wait "$pid" || fail "the refused copy exited with $?"
+    echo "started together: one runs, the other was refused"
+    exit 0
+  fi
+done
+fail "no copy was refused"
