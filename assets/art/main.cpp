@@ -2,6 +2,7 @@
 // assets/ — the characters and tiles drawn in code, the board table, the
 // title picture and the synthesised footsteps — and checks every file.
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -87,12 +88,30 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() == 3 && args[1] == "--about-face") {
-    // The about window's 64 x 64 face: the first character, glad.
+  if (args.size() == 3 && args[1] == "--window-pictures") {
+    // Pictures stored with the game's windows: the about window's face (the
+    // first character, glad) and the reel's six digits.
+    const QDir dir(args[2]);
+    QDir().mkpath(args[2]);
     const auto drawn = art::MakeCharacterArt("sapolu");
     const QImage portrait = art::Render(100, 135, [&](QPainter& p) { drawn->Portrait(p, art::Face::Gladness); });
     const QImage face = portrait.copy(8, 36, 84, 84).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return face.convertToFormat(QImage::Format_RGB32).save(args[2], "PNG") ? 0 : 1;
+    bool ok = face.convertToFormat(QImage::Format_RGB32).save(dir.filePath("about-face.png"), "PNG");
+    for (int k = 0; k < 6; ++k) {
+      QImage digit(28, 30, QImage::Format_RGB32);
+      digit.fill(Qt::white);
+      QPainter p(&digit);
+      p.setRenderHint(QPainter::TextAntialiasing);
+      QFont font("IPAPGothic");
+      font.setPixelSize(26);
+      font.setBold(true);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      p.drawText(digit.rect(), Qt::AlignCenter, QString::number(k + 1));
+      p.end();
+      ok = ok && digit.save(dir.filePath(QString("digit%1.png").arg(k + 1)), "PNG");
+    }
+    return ok ? 0 : 1;
   }
   if (args.size() != 3) {
     std::fprintf(stderr, "usage: marupeko-makedata ASSETS_DIR OUT_DIR\n");

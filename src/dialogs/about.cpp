@@ -36,6 +36,17 @@ TForm5::TForm5() {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(376, 277);
+  // Centred on the screen once; if the player moves it, it opens there next time.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize s = screen->geometry().size();
+    move((s.width() - frameGeometry().width()) / 2, (s.height() - frameGeometry().height()) / 2);
+  }
+}
+
+// The pages are built the first time the window is shown: nothing of them is
+// needed before, and their large fonts would only slow the game's start.
+void TForm5::Build() {
+  if (BitBtn1) return;
   BitBtn1 = new QPushButton("OK", this);
   BitBtn1->setGeometry(144, 248, 75, 25);
   BitBtn1->setDefault(true);
@@ -60,15 +71,10 @@ TForm5::TForm5() {
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setPlainText(QString::fromUtf8(kTextPage));
-
-  // Centred on the screen once; if the player moves it, it opens there next time.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QSize s = screen->geometry().size();
-    move((s.width() - frameGeometry().width()) / 2, (s.height() - frameGeometry().height()) / 2);
-  }
 }
 
 void TForm5::FormShow() {
+  Build();
   if (aboutPage == 1) {
     Panel1->show();
     Panel3->hide();

@@ -17,6 +17,7 @@ class TForm5 : public QDialog {
  public:
   TForm5();
   void FormShow();
+  void Build();
 
   QPushButton* BitBtn1 = nullptr;
   Panel *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;

@@ -4,18 +4,6 @@
 namespace marupeko {
 namespace {
 
-// Digit k + 1 in black, anti-aliased, centred on a white 28 x 30 cell.
-QImage DigitImage(int k) {
-  QImage img(28, 30, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter p(&img);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setFont(GothicFont(26, true));
-  p.setPen(Qt::black);
-  p.drawText(img.rect(), Qt::AlignCenter, QString::number(k + 1));
-  return img;
-}
-
 // The arrow: an orange triangle on white pointing right, 16 x 28.
 QImage ArrowImage() {
   QImage img(16, 28, QImage::Format_RGB32);
@@ -35,7 +23,8 @@ QImage ArrowImage() {
 
 void TForm1::InitReel() {
   if (ImageList6.Count() == 0)
-    for (int k = 0; k < 6; ++k) ImageList6.Add(DigitImage(k));
+    for (int k = 0; k < 6; ++k)  // black digits anti-aliased on white, stored with the window
+      ImageList6.Add(QImage(QString(":/digit%1.png").arg(k + 1)).convertToFormat(QImage::Format_RGB32));
   Image1->SetPicture(ArrowImage());
   GameRandom& random = *services_.random;
   reelNext = random.Below(6);
