@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto r = marupeko::ReadImageArchive(file, layout);
     if (r.ok())
       for (const auto& img : r.images)
-        if (!img.pixels.empty() && img.pixels.size() != std::size_t(img.width) * std::size_t(img.height))
+        if (!img.pixels.empty() &&
+            img.pixels.size() != std::size_t(img.width) * std::size_t(img.height))
           __builtin_trap();
   }
   return 0;

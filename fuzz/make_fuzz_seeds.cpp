@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   ArchiveSource character;
   character.name = "シード";
   for (const char* n : kSpriteNames) character.images.push_back({n, 50, 60, 0, Pixels(50, 60, 5)});
-  for (const char* n : kExpressionNames) character.images.push_back({n, 100, 135, 1, Pixels(100, 135, 9)});
+  for (const char* n : kExpressionNames)
+    character.images.push_back({n, 100, 135, 1, Pixels(100, 135, 9)});
   CharacterSheet sheet;
   sheet.stamina = 30;
   sheet.stepSound = 1;

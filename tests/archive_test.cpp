@@ -19,7 +19,9 @@ struct RawBlock {
   int id;  // colour of index i is 0xFF000000 | id << 8 | i
 };
 
-std::uint32_t Colour(int id, int index) { return 0xFF000000u | std::uint32_t(id) << 8 | std::uint32_t(index); }
+std::uint32_t Colour(int id, int index) {
+  return 0xFF000000u | std::uint32_t(id) << 8 | std::uint32_t(index);
+}
 
 Bytes RawArchive(const std::vector<RawEntry>& entries, const std::vector<RawBlock>& blocks,
                  const std::string& bits, std::int32_t mustBeOne = 1) {
@@ -29,7 +31,8 @@ Bytes RawArchive(const std::vector<RawEntry>& entries, const std::vector<RawBloc
   w.I32(mustBeOne);
   w.I32(0);
   w.FixedField(AsBytes(std::string("raw")), 30);
-  const std::size_t codeStart = kTableOffset + kEntryBytes * entries.size() + kPaletteBlockBytes * blocks.size();
+  const std::size_t codeStart =
+      kTableOffset + kEntryBytes * entries.size() + kPaletteBlockBytes * blocks.size();
   w.I32(std::int32_t(codeStart));
   w.I32(0);
   w.I32(std::int32_t(entries.size()));
@@ -82,24 +85,45 @@ TEST(Archive, DecodesTheBitLevelCases) {
   };
   const std::vector<Case> cases = {
       {"six one-bits end a code without a zero",
-       {{"a", 2, 1, 0}}, {{9, 1}}, "10111111 000", {{1, 26}, {1, 0}}},
+       {{"a", 2, 1, 0}},
+       {{9, 1}},
+       "10111111 000",
+       {{1, 26}, {1, 0}}},
       {"every code length",
-       {{"a", 7, 1, 1}}, {{7, 1}},
+       {{"a", 7, 1, 1}},
+       {{7, 1}},
        "000 0110 10110 111110 0011110 01111110 00111111",
        {{1, 0}, {1, 5}, {1, 10}, {1, 15}, {1, 16}, {1, 21}, {1, 24}}},
       {"a code ending mid-byte: the next image goes on from the next bit",
-       {{"a", 1, 1, 0}, {"b", 1, 1, 0}}, {{2, 1}}, "010 1010", {{1, 1}, {1, 6}}},
+       {{"a", 1, 1, 0}, {"b", 1, 1, 0}},
+       {{2, 1}},
+       "010 1010",
+       {{1, 1}, {1, 6}}},
       {"a kind-2 entry between two images consumes nothing",
-       {{"a", 1, 1, 0}, {"skip", 50, 60, 2}, {"b", 1, 1, 0}}, {{2, 1}}, "010 1010", {{1, 1}, {1, 6}}},
+       {{"a", 1, 1, 0}, {"skip", 50, 60, 2}, {"b", 1, 1, 0}},
+       {{2, 1}},
+       "010 1010",
+       {{1, 1}, {1, 6}}},
       {"a block that runs out mid-image gives way before the next pixel",
-       {{"a", 4, 1, 0}}, {{2, 1}, {5, 2}}, "000 000 010 010", {{1, 0}, {1, 0}, {2, 1}, {2, 1}}},
+       {{"a", 4, 1, 0}},
+       {{2, 1}, {5, 2}},
+       "000 000 010 010",
+       {{1, 0}, {1, 0}, {2, 1}, {2, 1}}},
       {"a block runs on across an image boundary",
-       {{"a", 1, 2, 0}, {"b", 2, 1, 1}}, {{3, 1}, {1, 2}}, "000 000 000 000",
+       {{"a", 1, 2, 0}, {"b", 2, 1, 1}},
+       {{3, 1}, {1, 2}},
+       "000 000 000 000",
        {{1, 0}, {1, 0}, {1, 0}, {2, 0}}},
       {"a block with count 0 serves no pixel",
-       {{"a", 2, 1, 0}}, {{0, 1}, {2, 2}}, "000 10110", {{2, 0}, {2, 10}}},
+       {{"a", 2, 1, 0}},
+       {{0, 1}, {2, 2}},
+       "000 10110",
+       {{2, 0}, {2, 10}}},
       {"a negative count never runs out",
-       {{"a", 2, 2, 0}, {"b", 1, 1, 1}}, {{-1, 1}}, "000 000 000 000 010", {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 1}}},
+       {{"a", 2, 2, 0}, {"b", 1, 1, 1}},
+       {{-1, 1}},
+       "000 000 000 000 010",
+       {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,7 +132,8 @@ TEST(Archive, DecodesTheBitLevelCases) {
     ASSERT_TRUE(r.ok()) << r.problem;
     EXPECT_EQ(Decoded(r), c.expected);
     ASSERT_EQ(r.images.size(), c.entries.size());
-    for (std::size_t i = 0; i < c.entries.size(); ++i) EXPECT_EQ(r.images[i].name, c.entries[i].name);
+    for (std::size_t i = 0; i < c.entries.size(); ++i)
+      EXPECT_EQ(r.images[i].name, c.entries[i].name);
   }
 }
 
@@ -116,7 +141,8 @@ TEST(Archive, KindTwoEntryKeepsTableAndListPositions) {
   const Bytes file = RawArchive({{"a", 1, 1, 0}, {"skip", 0, 0, 2}, {"b", 1, 1, 0}, {"p", 1, 1, 1}},
                                 {{4, 1}}, "000 000 000 000");
   std::vector<int> stepped;
-  const auto r = ReadImageArchive(file, ArchiveLayout::AnySize(), [&](int i, int) { stepped.push_back(i); });
+  const auto r =
+      ReadImageArchive(file, ArchiveLayout::AnySize(), [&](int i, int) { stepped.push_back(i); });
   ASSERT_TRUE(r.ok()) << r.problem;
   EXPECT_EQ(stepped, (std::vector<int>{0, 1, 2, 3}));  // the bar steps for the skipped entry too
   EXPECT_EQ(r.images[0].listPosition, 0);
@@ -129,7 +155,8 @@ TEST(Archive, KindTwoEntryKeepsTableAndListPositions) {
 ArchiveSource RandomSource(std::mt19937& rng) {
   ArchiveSource src;
   src.name = "テストキャラ";
-  const std::pair<int, std::pair<int, int>> shapes[] = {{0, {50, 60}}, {1, {100, 135}}, {2, {7, 3}}, {0, {50, 60}}};
+  const std::pair<int, std::pair<int, int>> shapes[] = {
+      {0, {50, 60}}, {1, {100, 135}}, {2, {7, 3}}, {0, {50, 60}}};
   int n = 0;
   for (const auto& [kind, size] : shapes) {
     ArchiveSourceImage img;
@@ -240,11 +267,18 @@ TEST(Archive, RefusesWhatCannotBeReadAsIntendedAndHandsOutNothing) {
       {"negative image count", [](Bytes& b) { PutI32(b, 54, -1); }, ArchiveStatus::Malformed},
       {"width 0", [](Bytes& b) { PutI32(b, 58 + 30, 0); }, ArchiveStatus::Malformed},
       {"height below 0", [](Bytes& b) { PutI32(b, 58 + 34, -150); }, ArchiveStatus::Malformed},
-      {"not the list's cell size", [](Bytes& b) { PutI32(b, 58 + 30, 79); }, ArchiveStatus::Malformed},
-      {"huge size", [](Bytes& b) { PutI32(b, 58 + 30, 1 << 30); PutI32(b, 58 + 34, 1 << 30); },
+      {"not the list's cell size", [](Bytes& b) { PutI32(b, 58 + 30, 79); },
+       ArchiveStatus::Malformed},
+      {"huge size",
+       [](Bytes& b) {
+         PutI32(b, 58 + 30, 1 << 30);
+         PutI32(b, 58 + 34, 1 << 30);
+       },
        ArchiveStatus::Malformed, ArchiveLayout::AnySize()},
-      {"kind 1 in a tile archive", [](Bytes& b) { PutI32(b, 58 + 38, 1); }, ArchiveStatus::Malformed},
-      {"code start past the end", [](Bytes& b) { PutI32(b, 46, 1 << 30); }, ArchiveStatus::Malformed},
+      {"kind 1 in a tile archive", [](Bytes& b) { PutI32(b, 58 + 38, 1); },
+       ArchiveStatus::Malformed},
+      {"code start past the end", [](Bytes& b) { PutI32(b, 46, 1 << 30); },
+       ArchiveStatus::Malformed},
       {"negative code start", [](Bytes& b) { PutI32(b, 46, -5); }, ArchiveStatus::Malformed},
   };
   for (const Case& c : cases) {

@@ -31,9 +31,9 @@ BoardReadResult RoundTrip(const std::vector<Square>& squares) {
 
 TEST(Board, KindComesFromTheNameByteForByte) {
   const std::vector<std::pair<std::string, std::int32_t>> table = {
-      {"modoru", 1}, {"HPup", 2},    {"slotchange", 3}, {"normal", 4}, {"yasumi", 5},
-      {"susume", 6}, {"start1", 7},  {"start2", 8},     {"goal1", 9},  {"goal2", 10},
-      {"MasuBase", 11}, {"Normal", 11}, {"normal ", 11}, {"", 11},     {"hpup", 11},
+      {"modoru", 1},    {"HPup", 2},    {"slotchange", 3}, {"normal", 4}, {"yasumi", 5},
+      {"susume", 6},    {"start1", 7},  {"start2", 8},     {"goal1", 9},  {"goal2", 10},
+      {"MasuBase", 11}, {"Normal", 11}, {"normal ", 11},   {"", 11},      {"hpup", 11},
   };
   for (const auto& [name, kind] : table) {
     SCOPED_TRACE(name);
@@ -113,17 +113,32 @@ TEST(Board, PlayCheckFindsBoardsARaceCouldNeverFinishOn) {
       {"no goal1", [](auto& b) { b[12] = Sq("goal2"); }, "no \"goal1\""},
       {"goal too near the end", [](auto& b) { b.pop_back(); }, "followed by 5"},
       {"goal on the square of the first turn",
-       [](auto& b) { b[12] = Sq("normal"); b[2] = Sq("goal1"); }, "first turn"},
+       [](auto& b) {
+         b[12] = Sq("normal");
+         b[2] = Sq("goal1");
+       },
+       "first turn"},
       {"back square of value 0", [](auto& b) { b[5] = Sq("modoru", 0); }, "at least 1"},
       {"back square below square 2", [](auto& b) { b[5] = Sq("modoru", 4); }, "below square 2"},
       {"back square exactly to square 2", [](auto& b) { b[5] = Sq("modoru", 3); }, nullptr},
-      {"back square after the goal is never landed on", [](auto& b) { b[14] = Sq("modoru", 99); }, nullptr},
+      {"back square after the goal is never landed on", [](auto& b) { b[14] = Sq("modoru", 99); },
+       nullptr},
       {"back and advance in a circle",
-       [](auto& b) { b[4] = Sq("susume", 3); b[7] = Sq("modoru", 3); }, "round for ever"},
+       [](auto& b) {
+         b[4] = Sq("susume", 3);
+         b[7] = Sq("modoru", 3);
+       },
+       "round for ever"},
       {"a circle only a hungry player walks",
-       [](auto& b) { b[4] = Sq("susume", 5); b[6] = Sq("modoru", 2); }, "hungry"},
-      {"advance of value 0 still walks one square", [](auto& b) { b[4] = Sq("susume", 0); }, nullptr},
-      {"advance past the goal stops at the goal", [](auto& b) { b[10] = Sq("susume", 50); }, nullptr},
+       [](auto& b) {
+         b[4] = Sq("susume", 5);
+         b[6] = Sq("modoru", 2);
+       },
+       "hungry"},
+      {"advance of value 0 still walks one square", [](auto& b) { b[4] = Sq("susume", 0); },
+       nullptr},
+      {"advance past the goal stops at the goal", [](auto& b) { b[10] = Sq("susume", 50); },
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

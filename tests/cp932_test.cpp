@@ -6,8 +6,9 @@ namespace marupeko {
 namespace {
 
 TEST(Cp932, RoundTripsTheGamesTexts) {
-  for (std::string s : {"データ読み込み中", "はこのゲームには使えないデータです｡", "腹減った～～(x x)",
-                        "やったー＼(^O^)／、ゴーール", "ＭＳ Ｐゴシック", "plain ascii", ""}) {
+  for (std::string s :
+       {"データ読み込み中", "はこのゲームには使えないデータです｡", "腹減った～～(x x)",
+        "やったー＼(^O^)／、ゴーール", "ＭＳ Ｐゴシック", "plain ascii", ""}) {
     SCOPED_TRACE(s);
     const auto encoded = Utf8ToCp932(s);
     ASSERT_TRUE(encoded);
@@ -18,7 +19,8 @@ TEST(Cp932, RoundTripsTheGamesTexts) {
 }
 
 TEST(Cp932, BadBytesBecomeReplacementCharacters) {
-  const std::uint8_t bytes[] = {'a', 0x81, 'b', 0xFF, 0x82};  // 0x81 'b' is not a pair; 0x82 ends early
+  const std::uint8_t bytes[] = {'a', 0x81, 'b', 0xFF,
+                                0x82};  // 0x81 'b' is not a pair; 0x82 ends early
   const std::string got = Cp932ToUtf8(ByteView(bytes));
   EXPECT_EQ(got.substr(0, 1), "a");
   EXPECT_NE(got.find("\xEF\xBF\xBD"), std::string::npos);

@@ -4,9 +4,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <random>
 #include <set>
-#include <cstdlib>
 
 #include "data/character_file.h"
 #include "data/file_io.h"
@@ -20,7 +20,9 @@
 namespace marupeko {
 namespace {
 
-std::string DataFile(const char* name) { return std::string(GAME_DATA_DIR) + "/" + name; }
+std::string DataFile(const char* name) {
+  return std::string(GAME_DATA_DIR) + "/" + name;
+}
 
 TEST(DefaultData, EveryFilePassesTheChecks) {
   for (const char* f : {"sapolu.ycd", "kirande.ycd", "haikei.ymd", "map.ybd"}) {
@@ -44,7 +46,8 @@ TEST(DefaultData, CharactersBindEveryRoleToItsOwnImage) {
     BindSpriteRoles(names, roles, int(names.size()));
     EXPECT_TRUE(MissingRoleNames(names, false).empty());
     // Ten distinct sprites and five distinct portraits, each at its own place.
-    std::set<int> sprites(roles.begin() + 1, roles.begin() + 18), faces(roles.begin() + 19, roles.begin() + 24);
+    std::set<int> sprites(roles.begin() + 1, roles.begin() + 18),
+        faces(roles.begin() + 19, roles.begin() + 24);
     sprites.erase(-1), sprites.erase(-6), sprites.erase(-11), sprites.erase(-16);
     EXPECT_EQ(sprites.size(), 10u);
     EXPECT_EQ(faces.size(), 5u);
@@ -84,7 +87,8 @@ struct RaceOutcome {
   int winner;
 };
 
-RaceOutcome SimulateRace(const std::vector<Square>& board, const CharacterSheet sheets[2], std::mt19937& rng) {
+RaceOutcome SimulateRace(const std::vector<Square>& board, const CharacterSheet sheets[2],
+                         std::mt19937& rng) {
   Racer racers[2];
   for (int i = 0; i < 2; ++i) racers[i].stamina = sheets[i].stamina;
   int current = 0, winner = -1;
@@ -109,11 +113,15 @@ RaceOutcome SimulateRace(const std::vector<Square>& board, const CharacterSheet 
     walk(r, length(r, digit(rng)), +1);
     for (;;) {  // landings until the turn is handed on
       const Square& sq = board[std::size_t(r.square)];
-      if (racers[0].state >= 9 && racers[1].state >= 9) return {{racers[0].turns, racers[1].turns}, winner};
+      if (racers[0].state >= 9 && racers[1].state >= 9)
+        return {{racers[0].turns, racers[1].turns}, winner};
       if (r.state == 9 && winner < 0) winner = current;
-      if (sq.kind == SquareKind::Back) walk(r, sq.value, -1);
-      else if (sq.kind == SquareKind::Advance) walk(r, length(r, sq.value), +1);
-      else break;
+      if (sq.kind == SquareKind::Back)
+        walk(r, sq.value, -1);
+      else if (sq.kind == SquareKind::Advance)
+        walk(r, length(r, sq.value), +1);
+      else
+        break;
     }
     const Square& sq = board[std::size_t(r.square)];
     if (sq.kind == SquareKind::Rest) r.state = 5;
@@ -151,7 +159,8 @@ TEST(DefaultData, ARaceBetweenComputersTakes25To45Turns) {
     ++wins[o.winner];
   }
   const double meanTurns = turns / (2.0 * kRaces);
-  std::printf("seed %u: %d races, %.1f turns per player, wins %d : %d\n", seed, kRaces, meanTurns, wins[0], wins[1]);
+  std::printf("seed %u: %d races, %.1f turns per player, wins %d : %d\n", seed, kRaces, meanTurns,
+              wins[0], wins[1]);
   EXPECT_GE(meanTurns, 25.0);
   EXPECT_LE(meanTurns, 45.0);
   // Neither character is a sure winner.
@@ -162,10 +171,16 @@ TEST(DefaultData, ARaceBetweenComputersTakes25To45Turns) {
 TEST(DefaultData, SameSourcesGiveTheSameBytes) {
   QTemporaryDir again;
   const QString tool = QStringLiteral(MAKEDATA_TOOL);
-  ASSERT_EQ(std::system((tool + " " + QStringLiteral(ASSETS_DIR) + " " + again.path() + " 2>/dev/null").toLocal8Bit().constData()), 0);
-  for (const char* f : {"map.ybd", "haikei.ymd", "sapolu.ycd", "kirande.ycd", "title.bmp", "effect01.wav", "effect02.wav"}) {
+  ASSERT_EQ(
+      std::system((tool + " " + QStringLiteral(ASSETS_DIR) + " " + again.path() + " 2>/dev/null")
+                      .toLocal8Bit()
+                      .constData()),
+      0);
+  for (const char* f : {"map.ybd", "haikei.ymd", "sapolu.ycd", "kirande.ycd", "title.bmp",
+                        "effect01.wav", "effect02.wav"}) {
     SCOPED_TRACE(f);
-    EXPECT_EQ(ReadWholeFile(DataFile(f)).bytes, ReadWholeFile((again.path() + "/" + f).toStdString()).bytes);
+    EXPECT_EQ(ReadWholeFile(DataFile(f)).bytes,
+              ReadWholeFile((again.path() + "/" + f).toStdString()).bytes);
   }
 }
 

@@ -18,7 +18,9 @@
 namespace marupeko::pack {
 namespace {
 
-std::string P(const QString& s) { return QFile::encodeName(s).toStdString(); }
+std::string P(const QString& s) {
+  return QFile::encodeName(s).toStdString();
+}
 
 void Save(const QString& path, ByteView bytes) {
   std::string error;
@@ -27,7 +29,8 @@ void Save(const QString& path, ByteView bytes) {
 
 std::vector<std::uint32_t> Pattern(int w, int h, std::uint32_t seed) {
   std::vector<std::uint32_t> px;
-  for (int i = 0; i < w * h; ++i) px.push_back(i % 5 == 0 ? 0xFFFFFF : (std::uint32_t(i) * 2654435761u ^ seed) >> 8);
+  for (int i = 0; i < w * h; ++i)
+    px.push_back(i % 5 == 0 ? 0xFFFFFF : (std::uint32_t(i) * 2654435761u ^ seed) >> 8);
   return px;
 }
 
@@ -36,7 +39,8 @@ ArchiveSource Character() {
   src.name = "くろまる";
   for (const char* n : kSpriteNames) src.images.push_back({n, 50, 60, 0, Pattern(50, 60, 1)});
   src.images.push_back({"notes", 3, 4, 7, {}});
-  for (const char* n : kExpressionNames) src.images.push_back({n, 100, 135, 1, Pattern(100, 135, 2)});
+  for (const char* n : kExpressionNames)
+    src.images.push_back({n, 100, 135, 1, Pattern(100, 135, 2)});
   CharacterSheet sheet;
   sheet.stamina = 30;
   sheet.stepSound = 1;
@@ -96,7 +100,8 @@ TEST(Pack, UnpackThenPackGivesTheSameBoard) {
   QString error;
   ASSERT_TRUE(Unpack(tmp.filePath("m.ybd"), tmp.filePath("u"), &error));
   ASSERT_TRUE(Pack(tmp.filePath("u"), tmp.filePath("again.ybd"), &error)) << error.toStdString();
-  EXPECT_EQ(ReadWholeFile(P(tmp.filePath("m.ybd"))).bytes, ReadWholeFile(P(tmp.filePath("again.ybd"))).bytes);
+  EXPECT_EQ(ReadWholeFile(P(tmp.filePath("m.ybd"))).bytes,
+            ReadWholeFile(P(tmp.filePath("again.ybd"))).bytes);
 }
 
 TEST(Pack, PlainCharacterFolderAndItsChecks) {
@@ -114,8 +119,13 @@ TEST(Pack, PlainCharacterFolderAndItsChecks) {
     img.fill(0xFF445566);
     ASSERT_TRUE(img.save(dir.filePath(QString(n) + ".png")));
   }
-  QJsonObject sheet{{"name", "しかく"}, {"stamina", 50},  {"stepSound", 2},     {"arrowRow", 0},
-                    {"spinInterval", 50}, {"spinStep", 5}, {"lines", QJsonArray({"a", "b", "c", "d", "e"})}};
+  QJsonObject sheet{{"name", "しかく"},
+                    {"stamina", 50},
+                    {"stepSound", 2},
+                    {"arrowRow", 0},
+                    {"spinInterval", 50},
+                    {"spinStep", 5},
+                    {"lines", QJsonArray({"a", "b", "c", "d", "e"})}};
   QFile json(dir.filePath("character.json"));
   ASSERT_TRUE(json.open(QIODevice::WriteOnly));
   json.write(QJsonDocument(sheet).toJson());
@@ -147,12 +157,23 @@ TEST(Pack, CheckNamesEachProblem) {
     const char* expected;
   };
   const std::vector<Case> cases = {
-      {"missing role image", [](auto& s) { s.images.erase(s.images.begin() + 2); }, "image \"walk01\": is missing"},
-      {"wrong size", [](auto& s) { s.images[0] = {"wait01", 40, 60, 0, Pattern(40, 60, 3)}; }, "it must be 50 x 60"},
+      {"missing role image", [](auto& s) { s.images.erase(s.images.begin() + 2); },
+       "image \"walk01\": is missing"},
+      {"wrong size",
+       [](auto& s) {
+         s.images[0] = {"wait01", 40, 60, 0, Pattern(40, 60, 3)};
+       },
+       "it must be 50 x 60"},
       {"sprite stored as a portrait", [](auto& s) { s.images[1].kind = 1; }, "must be of kind 0"},
-      {"spin interval 0", [](auto& s) {
-         CharacterSheet sh; sh.spinInterval = 0; sh.spinStep = 5; sh.lines = {"a", "b", "c", "d", "e"};
-         s.sheet = EncodeCharacterSheet(sh).bytes; }, "spinInterval is 0"},
+      {"spin interval 0",
+       [](auto& s) {
+         CharacterSheet sh;
+         sh.spinInterval = 0;
+         sh.spinStep = 5;
+         sh.lines = {"a", "b", "c", "d", "e"};
+         s.sheet = EncodeCharacterSheet(sh).bytes;
+       },
+       "spinInterval is 0"},
       {"no sheet", [](auto& s) { s.sheet.clear(); }, "lies outside the file"},
   };
   QTemporaryDir tmp;

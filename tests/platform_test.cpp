@@ -68,7 +68,8 @@ TEST(Scheduler, PostedMessagesRunBeforeDueTimers) {
   t.SetInterval(10);
   clock.Post([&] { log.push_back("posted"); });
   clock.Advance(20);
-  EXPECT_EQ(log, (std::vector<std::string>{"posted", "tick", "posted by tick", "tick", "posted by tick"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"posted", "tick", "posted by tick", "tick",
+                                           "posted by tick"}));
 }
 
 TEST(InstanceLock, OnlyOneHolderAndTheMarkGoesWithIt) {
@@ -101,7 +102,12 @@ TEST(View, ShiftAndScrollKeepTheWindowOnTheBoard) {
       {"back a quarter", {4, 11, 2}, -1, 109, {4, 11, 1}, false},
       {"back across a square", {4, 11, 0}, -1, 109, {3, 10, 3}, true},
       {"back at the board's start changes nothing", {0, 7, 0}, -1, 109, {0, 7, 0}, false},
-      {"forward with the last square in the window changes nothing", {101, 108, 0}, +1, 109, {101, 108, 0}, false},
+      {"forward with the last square in the window changes nothing",
+       {101, 108, 0},
+       +1,
+       109,
+       {101, 108, 0},
+       false},
       {"forward at the end stops at quarter 3", {100, 107, 2}, +2, 109, {100, 107, 3}, false},
       {"no move", {3, 10, 1}, 0, 109, {3, 10, 1}, false},
   };
@@ -139,7 +145,10 @@ TEST(View, CameraPans) {
       {"odd quarter ends on a whole square", {4, 11, 3}, 4, {{4, 11, 1}, {4, 11, 0}}},
       {"odd quarter past the target", {5, 12, 1}, 4, {{4, 11, 3}, {4, 11, 1}, {4, 11, 0}}},
       {"a target below the board stops at its start", {1, 8, 0}, -1, {{0, 7, 2}, {0, 7, 0}}},
-      {"a target past the end stops where the view can go", {99, 106, 0}, 103, {{99, 106, 2}, {100, 107, 0}}},
+      {"a target past the end stops where the view can go",
+       {99, 106, 0},
+       103,
+       {{99, 106, 2}, {100, 107, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

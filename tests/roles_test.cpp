@@ -12,16 +12,16 @@ RoleTable Bind(const std::vector<std::string>& names) {
   return t;
 }
 
-const std::vector<std::string> kStandard = {"wait01", "wait02", "walk01", "walk02",  "walk03",
-                                            "run01",  "run02",  "run03",  "back01",  "back02",
-                                            "gladness", "sadness", "regrettable", "cry", "ordinary"};
+const std::vector<std::string> kStandard = {
+    "wait01", "wait02", "walk01",   "walk02",  "walk03",      "run01", "run02",   "run03",
+    "back01", "back02", "gladness", "sadness", "regrettable", "cry",   "ordinary"};
 
 TEST(Roles, StandardCharacterBindsEveryFrameAndExpression) {
   const RoleTable t = Bind(kStandard);
   const std::vector<std::pair<int, int>> expected = {
-      {1, 0},  {2, 1},   {3, 3},  {4, 3},  {5, -1}, {6, 2},  {7, 3},  {8, 4},  {9, 3},
+      {1, 0},   {2, 1},  {3, 3},  {4, 3},  {5, -1}, {6, 2},    {7, 3},  {8, 4},  {9, 3},
       {10, -6}, {11, 5}, {12, 6}, {13, 7}, {14, 6}, {15, -11}, {16, 8}, {17, 9}, {18, -16},
-      {19, 0}, {20, 1},  {21, 2}, {22, 3}, {23, 4}, {0, 0},  {24, 0}, {59, 0}};
+      {19, 0},  {20, 1}, {21, 2}, {22, 3}, {23, 4}, {0, 0},    {24, 0}, {59, 0}};
   for (auto [entry, value] : expected) {
     SCOPED_TRACE(entry);
     EXPECT_EQ(t[std::size_t(entry)], value);
@@ -36,16 +36,23 @@ TEST(Roles, ExpressionCases) {
   };
   const std::vector<Case> cases = {
       // The first portrait is at position 0 and keeps its own image.
-      {"gladness first", {"gladness", "cry", "sadness", "regrettable", "ordinary"}, {0, 2, 3, 1, 4}},
+      {"gladness first",
+       {"gladness", "cry", "sadness", "regrettable", "ordinary"},
+       {0, 2, 3, 1, 4}},
       {"sadness first", {"sadness", "gladness", "regrettable", "cry", "ordinary"}, {1, 0, 2, 3, 4}},
-      {"no ordinary: shows the first portrait", {"gladness", "sadness", "regrettable", "cry"}, {0, 1, 2, 3, 0}},
+      {"no ordinary: shows the first portrait",
+       {"gladness", "sadness", "regrettable", "cry"},
+       {0, 1, 2, 3, 0}},
       {"missing expressions show cry", {"ordinary", "cry"}, {1, 1, 1, 1, 0}},
-      {"missing regrettable shows cry", {"gladness", "sadness", "cry", "ordinary"}, {0, 1, 2, 2, 3}},
+      {"missing regrettable shows cry",
+       {"gladness", "sadness", "cry", "ordinary"},
+       {0, 1, 2, 2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const RoleTable t = Bind(c.portraits);
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(t[std::size_t(19 + k)], c.entries19to23[std::size_t(k)]) << k;
+    for (int k = 0; k < 5; ++k)
+      EXPECT_EQ(t[std::size_t(19 + k)], c.entries19to23[std::size_t(k)]) << k;
     EXPECT_EQ(t[18], -16);
   }
 }

@@ -82,7 +82,9 @@ TEST(Sheet, RefusedCharacterFilesHandOutNothing) {
   };
   const std::vector<Case> cases = {
       {"sheet offset past the end",
-       [](Bytes& b) { for (int i = 0; i < 4; ++i) b[50 + std::size_t(i)] = 0x7F; }},
+       [](Bytes& b) {
+         for (int i = 0; i < 4; ++i) b[50 + std::size_t(i)] = 0x7F;
+       }},
       {"negative sheet offset", [](Bytes& b) { b[53] = 0x80; }},
       {"file ends inside the lines", [](Bytes& b) { b.resize(b.size() - 10); }},
       {"spin interval 0", [](Bytes& b) { PatchSheetWord(b, 12, 0); }},

@@ -61,7 +61,8 @@ class WindowTest : public ::testing::Test {
     sound.played.clear();
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
-    for (const char* f : {"map.ybd", "haikei.ymd", "sapolu.ycd", "kirande.ycd", "title.bmp", "effect01.wav", "effect02.wav"})
+    for (const char* f : {"map.ybd", "haikei.ymd", "sapolu.ycd", "kirande.ycd", "title.bmp",
+                          "effect01.wav", "effect02.wav"})
       ASSERT_TRUE(QFile::copy(QString(GAME_DATA_DIR) + "/" + f, dir_->filePath(f)));
   }
 

@@ -11,14 +11,15 @@ struct MenuState {
   friend bool operator==(const MenuState&, const MenuState&) = default;
 };
 MenuState Menus(const TForm1& f) {
-  return {f.K2->isEnabled(), f.K3->isEnabled(), f.K4->isEnabled(), f.K5->isEnabled(), f.K8->isEnabled(),
-          f.Close1->isEnabled()};
+  return {f.K2->isEnabled(), f.K3->isEnabled(), f.K4->isEnabled(),
+          f.K5->isEnabled(), f.K8->isEnabled(), f.Close1->isEnabled()};
 }
 constexpr MenuState kTitleMenus{true, false, true, false, true, true};
 constexpr MenuState kRaceMenus{false, true, false, true, false, false};
 
 bool RacePanelsVisible(const TForm1& f) {
-  return f.Panel1->isVisible() && f.Panel2->isVisible() && f.Panel3->isVisible() && f.Memo1->isVisible();
+  return f.Panel1->isVisible() && f.Panel2->isVisible() && f.Panel3->isVisible() &&
+         f.Memo1->isVisible();
 }
 
 TEST_F(WindowTest, BeforeLoadingOnlyTheLoadingPanelShows) {
@@ -26,8 +27,9 @@ TEST_F(WindowTest, BeforeLoadingOnlyTheLoadingPanelShows) {
   TForm1 f(Services{&clock, &messages, &sound, &random});
   f.show();  // the loading waits for the first idle moment
   EXPECT_TRUE(f.Panel6->isVisible());
-  for (QWidget* w : {(QWidget*)f.Panel1, (QWidget*)f.Panel2, (QWidget*)f.Panel3, (QWidget*)f.Memo1,
-                     (QWidget*)f.Image4, (QWidget*)f.Panel7, (QWidget*)f.Panel11, (QWidget*)f.Panel12})
+  for (QWidget* w :
+       {(QWidget*)f.Panel1, (QWidget*)f.Panel2, (QWidget*)f.Panel3, (QWidget*)f.Memo1,
+        (QWidget*)f.Image4, (QWidget*)f.Panel7, (QWidget*)f.Panel11, (QWidget*)f.Panel12})
     EXPECT_FALSE(w->isVisible());
   EXPECT_EQ(f.client->size(), QSize(kClientWidth, kClientHeight));
   const QSize outer = f.OuterSize();
@@ -47,7 +49,8 @@ TEST_F(WindowTest, CompleteDataSetReachesTheTitle) {
   EXPECT_FALSE(form->Panel6->isVisible());
   ASSERT_TRUE(form->Image4->isVisible());
   const QSize outer = form->OuterSize();
-  EXPECT_EQ(form->Image4->geometry(), QRect((outer.width() - 440) / 2, (outer.height() - 250) / 3, 440, 250));
+  EXPECT_EQ(form->Image4->geometry(),
+            QRect((outer.width() - 440) / 2, (outer.height() - 250) / 3, 440, 250));
   EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->maximum());
   EXPECT_EQ(form->ImageList1.Count(), 10);
   EXPECT_EQ(form->ImageList4.Count(), 5);
@@ -75,30 +78,110 @@ TEST_F(WindowTest, MissingOrRefusedFiles) {
     return [file, keep](WindowTest& t) { t.Write(file, t.Read(file).left(keep)); };
   };
   const std::vector<Case> cases = {
-      {"effect02.wav missing", [](WindowTest& t) { t.Remove("effect02.wav"); },
-       true, true, true, true, true, false, true, {"見つからないか、読めませんでした。\neffect02.wav"}},
-      {"effect01.wav not a WAV", [](WindowTest& t) { t.Write("effect01.wav", "not a wave"); },
-       true, true, true, true, false, true, true, {"effect01.wav"}},
-      {"sapolu.ycd missing: no message", [](WindowTest& t) { t.Remove("sapolu.ycd"); },
-       true, true, false, true, true, true, true, {}},
-      {"kirande.ycd with a refused header", [](WindowTest& t) {
+      {"effect02.wav missing",
+       [](WindowTest& t) { t.Remove("effect02.wav"); },
+       true,
+       true,
+       true,
+       true,
+       true,
+       false,
+       true,
+       {"見つからないか、読めませんでした。\neffect02.wav"}},
+      {"effect01.wav not a WAV",
+       [](WindowTest& t) { t.Write("effect01.wav", "not a wave"); },
+       true,
+       true,
+       true,
+       true,
+       false,
+       true,
+       true,
+       {"effect01.wav"}},
+      {"sapolu.ycd missing: no message",
+       [](WindowTest& t) { t.Remove("sapolu.ycd"); },
+       true,
+       true,
+       false,
+       true,
+       true,
+       true,
+       true,
+       {}},
+      {"kirande.ycd with a refused header",
+       [](WindowTest& t) {
          QByteArray b = t.Read("kirande.ycd");
          b[8] = 2;
          t.Write("kirande.ycd", b);
        },
-       true, true, true, false, true, true, true, {"kirande.ycdはこのゲームには使えないデータです｡"}},
-      {"kirande.ycd cut short", truncate("kirande.ycd", 5000),
-       true, true, true, false, true, true, true, {"kirande.ycdはこのゲームには使えないデータです｡\n("}},
-      {"haikei.ymd cut short", truncate("haikei.ymd", 100),
-       true, false, true, true, true, true, true, {"haikei.ymdはこのゲームには使えないデータです｡\n("}},
-      {"map.ybd missing: no message", [](WindowTest& t) { t.Remove("map.ybd"); },
-       false, true, true, true, true, true, true, {}},
-      {"map.ybd that a race cannot finish on", truncate("map.ybd", 4 + 238 * 20),
-       false, true, true, true, true, true, true, {"map.ybdはこのゲームには使えないデータです｡\n("}},
-      {"title.bmp missing", [](WindowTest& t) { t.Remove("title.bmp"); },
-       true, true, true, true, true, true, false, {"title.bmp"}},
-      {"title.bmp not a picture", [](WindowTest& t) { t.Write("title.bmp", QByteArray(3000, 'x')); },
-       true, true, true, true, true, true, false, {"title.bmp"}},
+       true,
+       true,
+       true,
+       false,
+       true,
+       true,
+       true,
+       {"kirande.ycdはこのゲームには使えないデータです｡"}},
+      {"kirande.ycd cut short",
+       truncate("kirande.ycd", 5000),
+       true,
+       true,
+       true,
+       false,
+       true,
+       true,
+       true,
+       {"kirande.ycdはこのゲームには使えないデータです｡\n("}},
+      {"haikei.ymd cut short",
+       truncate("haikei.ymd", 100),
+       true,
+       false,
+       true,
+       true,
+       true,
+       true,
+       true,
+       {"haikei.ymdはこのゲームには使えないデータです｡\n("}},
+      {"map.ybd missing: no message",
+       [](WindowTest& t) { t.Remove("map.ybd"); },
+       false,
+       true,
+       true,
+       true,
+       true,
+       true,
+       true,
+       {}},
+      {"map.ybd that a race cannot finish on",
+       truncate("map.ybd", 4 + 238 * 20),
+       false,
+       true,
+       true,
+       true,
+       true,
+       true,
+       true,
+       {"map.ybdはこのゲームには使えないデータです｡\n("}},
+      {"title.bmp missing",
+       [](WindowTest& t) { t.Remove("title.bmp"); },
+       true,
+       true,
+       true,
+       true,
+       true,
+       true,
+       false,
+       {"title.bmp"}},
+      {"title.bmp not a picture",
+       [](WindowTest& t) { t.Write("title.bmp", QByteArray(3000, 'x')); },
+       true,
+       true,
+       true,
+       true,
+       true,
+       true,
+       false,
+       {"title.bmp"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -154,9 +237,11 @@ TEST_F(WindowTest, StartShowsTheRaceScreenSetUp) {
     EXPECT_EQ(p.backDst, (Rect{95, p.y, 145, p.y + 60}));
     // The portrait shows the "ordinary" image.
     const QImage& shown = (i == 0 ? form->Image2 : form->Image3)->Canvas();
-    const QImage* ordinary = (i == 0 ? form->ImageList2 : form->ImageList4).At(form->roles[i][SpriteRole::Ordinary]);
+    const QImage* ordinary =
+        (i == 0 ? form->ImageList2 : form->ImageList4).At(form->roles[i][SpriteRole::Ordinary]);
     ASSERT_TRUE(ordinary);
-    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), ordinary->convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+              ordinary->convertToFormat(QImage::Format_RGB32));
   }
   EXPECT_EQ(form->view, (ViewWindow{0, 7, 0}));
   EXPECT_EQ(form->Label(0, 1)->text(), "サポル");
@@ -184,7 +269,8 @@ TEST_F(WindowTest, OpeningPlaysItsStepsThenTheCameraHandsOverToPlayerOne) {
   clock.Advance(1);
   EXPECT_EQ(form->scriptPos, 1);  // the first step 300 ms after the start
   EXPECT_EQ(form->players[0].quarter, 1);
-  clock.Advance(200 + 200 + 1800 + 200 + 200 + 1800 + 200 + 200 + 1000 + 200 + 200 + 1000 + 1000 - 1);
+  clock.Advance(200 + 200 + 1800 + 200 + 200 + 1800 + 200 + 200 + 1000 + 200 + 200 + 1000 + 1000 -
+                1);
   EXPECT_EQ(form->scriptPos, 13);
   clock.Advance(1);
   EXPECT_EQ(form->scriptPos, 14);
@@ -193,8 +279,9 @@ TEST_F(WindowTest, OpeningPlaysItsStepsThenTheCameraHandsOverToPlayerOne) {
     EXPECT_EQ(form->players[i].square, 2);
     EXPECT_EQ(form->players[i].quarter, 0);
   }
-  const QStringList expected = {FromUtf8(form->speech[0][4]), FromUtf8(form->speech[1][3]), FromUtf8(form->speech[0][2]),
-                                FromUtf8(form->speech[1][1]), FromUtf8(form->speech[0][0])};
+  const QStringList expected = {FromUtf8(form->speech[0][4]), FromUtf8(form->speech[1][3]),
+                                FromUtf8(form->speech[0][2]), FromUtf8(form->speech[1][1]),
+                                FromUtf8(form->speech[0][0])};
   EXPECT_EQ(form->logLines, expected);
   // Two footsteps each, after the second and fourth quarter step.
   EXPECT_EQ(sound.played, (std::vector<int>{0, 1, 0, 1}));

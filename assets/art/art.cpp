@@ -19,7 +19,9 @@ QImage Render(int w, int h, const DrawFn& draw) {
 }
 
 namespace {
-std::uint32_t NotWhite(std::uint32_t rgb) { return rgb == 0xFFFFFFu ? 0xFEFEFEu : rgb; }
+std::uint32_t NotWhite(std::uint32_t rgb) {
+  return rgb == 0xFFFFFFu ? 0xFEFEFEu : rgb;
+}
 }  // namespace
 
 std::vector<std::uint32_t> SpritePixels(const QImage& source) {
@@ -67,6 +69,8 @@ void Outline(QPainter& p, QColor colour, double width) {
   p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
-void Fill(QPainter& p, QColor colour) { p.setBrush(colour); }
+void Fill(QPainter& p, QColor colour) {
+  p.setBrush(colour);
+}
 
 }  // namespace art

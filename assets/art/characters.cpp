@@ -39,8 +39,10 @@ void SideEye(QPainter& p, QPointF c, double rx, double ry, Eyes eyes, QColor iri
 void SweatDrop(QPainter& p, QPointF c, double s) {
   QPainterPath drop;
   drop.moveTo(c.x(), c.y() - 2.2 * s);
-  drop.cubicTo(c.x() + 1.6 * s, c.y() - 0.2 * s, c.x() + 1.3 * s, c.y() + 1.2 * s, c.x(), c.y() + 1.2 * s);
-  drop.cubicTo(c.x() - 1.3 * s, c.y() + 1.2 * s, c.x() - 1.6 * s, c.y() - 0.2 * s, c.x(), c.y() - 2.2 * s);
+  drop.cubicTo(c.x() + 1.6 * s, c.y() - 0.2 * s, c.x() + 1.3 * s, c.y() + 1.2 * s, c.x(),
+               c.y() + 1.2 * s);
+  drop.cubicTo(c.x() - 1.3 * s, c.y() + 1.2 * s, c.x() - 1.6 * s, c.y() - 0.2 * s, c.x(),
+               c.y() - 2.2 * s);
   Outline(p, QColor(40, 90, 160), 0.6);
   Fill(p, QColor(140, 200, 255));
   p.drawPath(drop);
@@ -48,7 +50,8 @@ void SweatDrop(QPainter& p, QPointF c, double s) {
 
 void SpeedLines(QPainter& p, double top) {
   Outline(p, QColor(120, 120, 140), 1.0);
-  for (int i = 0; i < 3; ++i) p.drawLine(QPointF(1 + i * 1.5, top + i * 7), QPointF(8 + i * 1.5, top + i * 7));
+  for (int i = 0; i < 3; ++i)
+    p.drawLine(QPointF(1 + i * 1.5, top + i * 7), QPointF(8 + i * 1.5, top + i * 7));
 }
 
 void Leg(QPainter& p, QPointF hip, QPointF foot, QColor colour, double width, QColor footColour,
@@ -63,7 +66,8 @@ void Leg(QPainter& p, QPointF hip, QPointF foot, QColor colour, double width, QC
 }
 
 // Feet for a pose: the front foot forward by phase, lifted while moving.
-std::pair<QPointF, QPointF> Feet(QPointF hipBack, QPointF hipFront, const Pose& pose, double ground) {
+std::pair<QPointF, QPointF> Feet(QPointF hipBack, QPointF hipFront, const Pose& pose,
+                                 double ground) {
   const double swing = pose.stride * pose.legPhase;
   const double lift = pose.stride > 0 ? std::abs(pose.legPhase) * 1.5 : 0;
   return {QPointF(hipBack.x() - swing, ground - (pose.legPhase < 0 ? lift : 0)),
@@ -166,13 +170,16 @@ void FrontEyes(QPainter& p, QPointF left, QPointF right, double r, Face face, QC
         p.drawEllipse(QPointF(c.x() - r * 0.28, c.y() - r * 0.35 + look), r * 0.26, r * 0.26);
         if (face == Face::Sadness) {  // heavy upper lids
           Fill(p, iris.darker(180));
-          p.drawChord(QRectF(c.x() - r * 1.05, c.y() - r * 1.35, 2.1 * r, 2.5 * r), 20 * 16, 140 * 16);
+          p.drawChord(QRectF(c.x() - r * 1.05, c.y() - r * 1.35, 2.1 * r, 2.5 * r), 20 * 16,
+                      140 * 16);
           Outline(p, kInk, 1.8);
-          p.drawLine(QPointF(c.x() - dir * r * 0.8, c.y() - r * 1.95), QPointF(c.x() + dir * r, c.y() - r * 1.45));
+          p.drawLine(QPointF(c.x() - dir * r * 0.8, c.y() - r * 1.95),
+                     QPointF(c.x() + dir * r, c.y() - r * 1.45));
         }
         if (face == Face::Regrettable) {
           Outline(p, kInk, 2.6);
-          p.drawLine(QPointF(c.x() + dir * r * 1.1, c.y() - r * 2.0), QPointF(c.x() - dir * r * 0.6, c.y() - r * 1.35));
+          p.drawLine(QPointF(c.x() + dir * r * 1.1, c.y() - r * 2.0),
+                     QPointF(c.x() - dir * r * 0.6, c.y() - r * 1.35));
         }
       }
     }
@@ -218,7 +225,8 @@ void Mouth(QPainter& p, QPointF c, double w, Face face, QColor inside) {
       const QRectF teeth(c.x() - w * 0.8, c.y() - w * 0.25, w * 1.6, w * 0.55);
       p.drawRoundedRect(teeth, 2, 2);
       Outline(p, kInk, 1.0);
-      p.drawLine(QPointF(teeth.left(), teeth.center().y()), QPointF(teeth.right(), teeth.center().y()));
+      p.drawLine(QPointF(teeth.left(), teeth.center().y()),
+                 QPointF(teeth.right(), teeth.center().y()));
       for (int i = 1; i < 4; ++i) {
         const double x = teeth.left() + teeth.width() * i / 4;
         p.drawLine(QPointF(x, teeth.top()), QPointF(x, teeth.bottom()));
@@ -558,8 +566,19 @@ Pose PoseOf(const std::string& name) {
       {"run01", Pose{.legPhase = 1, .stride = 8, .lean = 12, .arm = 1, .speedLines = true}},
       {"run02", Pose{.bob = -2, .stride = 2, .lean = 12, .speedLines = true}},
       {"run03", Pose{.legPhase = -1, .stride = 8, .lean = 12, .arm = -1, .speedLines = true}},
-      {"back01", Pose{.legPhase = 1, .stride = 4, .lean = -7, .eyes = Eyes::Wide, .armsUp = true, .sweat = true}},
-      {"back02", Pose{.bob = -1, .legPhase = -1, .stride = 4, .lean = -7, .eyes = Eyes::Wide, .armsUp = true, .sweat = true}},
+      {"back01", Pose{.legPhase = 1,
+                      .stride = 4,
+                      .lean = -7,
+                      .eyes = Eyes::Wide,
+                      .armsUp = true,
+                      .sweat = true}},
+      {"back02", Pose{.bob = -1,
+                      .legPhase = -1,
+                      .stride = 4,
+                      .lean = -7,
+                      .eyes = Eyes::Wide,
+                      .armsUp = true,
+                      .sweat = true}},
   };
   return poses.at(name);
 }

@@ -2,8 +2,8 @@
 // assets/ — the characters and tiles drawn in code, the board table, the
 // title picture and the synthesised footsteps — and checks every file.
 #include <QDir>
-#include <QFont>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,11 +28,14 @@ using namespace marupeko;
 bool Save(const QString& path, const QByteArray& bytes) {
   QSaveFile f(path);
   if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit()) return true;
-  std::fprintf(stderr, "marupeko-makedata: %s: %s\n", qPrintable(path), qPrintable(f.errorString()));
+  std::fprintf(stderr, "marupeko-makedata: %s: %s\n", qPrintable(path),
+               qPrintable(f.errorString()));
   return false;
 }
 
-QByteArray ToQt(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); }
+QByteArray ToQt(const Bytes& b) {
+  return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
 
 bool Fail(const QString& why) {
   std::fprintf(stderr, "marupeko-makedata: %s\n", qPrintable(why));
@@ -62,7 +65,8 @@ bool MakeCharacter(const QString& json, const QString& out) {
   sheet.arrowRow = o.value("arrowRow").toInt();
   sheet.spinInterval = o.value("spinInterval").toInt();
   sheet.spinStep = o.value("spinStep").toInt();
-  for (const QJsonValue& line : o.value("lines").toArray()) sheet.lines.push_back(line.toString().toStdString());
+  for (const QJsonValue& line : o.value("lines").toArray())
+    sheet.lines.push_back(line.toString().toStdString());
   const SheetEncodeResult encoded = EncodeCharacterSheet(sheet);
   if (!encoded.ok) return Fail(json + ": " + QString::fromStdString(encoded.error));
   src.sheet = encoded.bytes;
@@ -94,9 +98,12 @@ int main(int argc, char** argv) {
     const QDir dir(args[2]);
     QDir().mkpath(args[2]);
     const auto drawn = art::MakeCharacterArt("sapolu");
-    const QImage portrait = art::Render(100, 135, [&](QPainter& p) { drawn->Portrait(p, art::Face::Gladness); });
-    const QImage face = portrait.copy(8, 36, 84, 84).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    bool ok = face.convertToFormat(QImage::Format_RGB32).save(dir.filePath("about-face.png"), "PNG");
+    const QImage portrait =
+        art::Render(100, 135, [&](QPainter& p) { drawn->Portrait(p, art::Face::Gladness); });
+    const QImage face = portrait.copy(8, 36, 84, 84)
+                            .scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    bool ok =
+        face.convertToFormat(QImage::Format_RGB32).save(dir.filePath("about-face.png"), "PNG");
     for (int k = 0; k < 6; ++k) {
       QImage digit(28, 30, QImage::Format_RGB32);
       digit.fill(Qt::white);
@@ -120,17 +127,20 @@ int main(int argc, char** argv) {
   const QDir assets(args[1]);
   QDir().mkpath(args[2]);
   const QDir out(args[2]);
-  bool ok = MakeCharacter(assets.filePath("characters/sapolu.json"), out.filePath("sapolu.ycd")) &&
-            MakeCharacter(assets.filePath("characters/kirande.json"), out.filePath("kirande.ycd")) &&
-            MakeTiles(out.filePath("haikei.ymd"));
+  bool ok =
+      MakeCharacter(assets.filePath("characters/sapolu.json"), out.filePath("sapolu.ycd")) &&
+      MakeCharacter(assets.filePath("characters/kirande.json"), out.filePath("kirande.ycd")) &&
+      MakeTiles(out.filePath("haikei.ymd"));
   QString error;
   if (ok) {
-    const auto board = pack::BuildFromFolder(assets.filePath("board"), pack::FileType::Board, &error);
+    const auto board =
+        pack::BuildFromFolder(assets.filePath("board"), pack::FileType::Board, &error);
     ok = board ? Save(out.filePath("map.ybd"), ToQt(*board)) : Fail(error);
   }
   if (ok) {
     const auto p1 = art::MakeCharacterArt("sapolu"), p2 = art::MakeCharacterArt("kirande");
-    ok = art::DrawTitle(*p1, *p2).save(out.filePath("title.bmp"), "BMP") || Fail("title.bmp cannot be written");
+    ok = art::DrawTitle(*p1, *p2).save(out.filePath("title.bmp"), "BMP") ||
+         Fail("title.bmp cannot be written");
   }
   ok = ok && Save(out.filePath("effect01.wav"), art::FootstepWav(1)) &&
        Save(out.filePath("effect02.wav"), art::FootstepWav(2));

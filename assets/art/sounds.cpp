@@ -80,6 +80,8 @@ std::vector<double> Tock() {
 
 }  // namespace
 
-QByteArray FootstepWav(int which) { return Wav(which == 1 ? Patter() : Tock()); }
+QByteArray FootstepWav(int which) {
+  return Wav(which == 1 ? Patter() : Tock());
+}
 
 }  // namespace art

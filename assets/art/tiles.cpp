@@ -44,7 +44,8 @@ void Landscape(QPainter& p) {
   // distant hills, periodic in 80 pixels so neighbouring tiles join up
   QPainterPath hills;
   hills.moveTo(0, 84);
-  for (int x = 0; x <= 80; ++x) hills.lineTo(x, 70 - 6 * std::sin(x * 2 * M_PI / 80) - 2 * std::sin(x * 6 * M_PI / 80));
+  for (int x = 0; x <= 80; ++x)
+    hills.lineTo(x, 70 - 6 * std::sin(x * 2 * M_PI / 80) - 2 * std::sin(x * 6 * M_PI / 80));
   hills.lineTo(80, 84);
   hills.closeSubpath();
   p.setPen(Qt::NoPen);
@@ -93,7 +94,8 @@ void Arrow(QPainter& p, QPointF c, double size, bool right, QColor fill) {
 void RiceBall(QPainter& p, QPointF c, double s) {
   QPainterPath ball;
   ball.moveTo(c.x(), c.y() - s);
-  ball.cubicTo(c.x() + s * 0.5, c.y() - s, c.x() + s * 1.2, c.y() + s * 0.6, c.x() + s * 0.9, c.y() + s * 0.8);
+  ball.cubicTo(c.x() + s * 0.5, c.y() - s, c.x() + s * 1.2, c.y() + s * 0.6, c.x() + s * 0.9,
+               c.y() + s * 0.8);
   ball.lineTo(c.x() - s * 0.9, c.y() + s * 0.8);
   ball.cubicTo(c.x() - s * 1.2, c.y() + s * 0.6, c.x() - s * 0.5, c.y() - s, c.x(), c.y() - s);
   Outline(p, kInk, 1.0);
@@ -149,7 +151,8 @@ void Sign(QPainter& p, const QString& text, QColor colour) {
 }
 
 void Confetti(QPainter& p, double top, double bottom) {
-  const QColor colours[] = {QColor(235, 80, 80), QColor(80, 160, 235), QColor(250, 200, 40), QColor(110, 200, 90)};
+  const QColor colours[] = {QColor(235, 80, 80), QColor(80, 160, 235), QColor(250, 200, 40),
+                            QColor(110, 200, 90)};
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 16; ++i) {
     p.setBrush(colours[i % 4]);
@@ -186,7 +189,8 @@ void DrawTile(QPainter& p, const std::string& name) {
   Landscape(p);
   if (name == "goal2") Bunting(p);
   Plate(p, style.plate);
-  if (!style.sign.isEmpty()) Sign(p, style.sign, style.plate == QColor(236, 236, 240) ? QColor(210, 60, 60) : style.plate);
+  if (!style.sign.isEmpty())
+    Sign(p, style.sign, style.plate == QColor(236, 236, 240) ? QColor(210, 60, 60) : style.plate);
   // The symbol sits low on the plate, where neither walker stands.
   const QPointF mark(40, 129);
   if (name == "modoru") {

@@ -10,19 +10,23 @@ namespace marupeko {
 namespace {
 
 // Wraps decoded pixels as a QImage without copying them.
-QImage WrapPixels(std::vector<std::uint32_t>&& pixels, int width, int height, QImage::Format format) {
+QImage WrapPixels(std::vector<std::uint32_t>&& pixels, int width, int height,
+                  QImage::Format format) {
   auto* owned = new std::vector<std::uint32_t>(std::move(pixels));
-  return QImage(reinterpret_cast<uchar*>(owned->data()), width, height, width * 4, format,
-                [](void* info) { delete static_cast<std::vector<std::uint32_t>*>(info); }, owned);
+  return QImage(
+      reinterpret_cast<uchar*>(owned->data()), width, height, width * 4, format,
+      [](void* info) { delete static_cast<std::vector<std::uint32_t>*>(info); }, owned);
 }
 
 // Adds an archive's images to their lists and its names to the name list.
-void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain, std::vector<std::string>& names) {
+void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain,
+               std::vector<std::string>& names) {
   for (ArchiveImage& img : archive.images) {
     names.push_back(img.name);
     if (img.kind == kMaskedImage) {
       ApplyWhiteMask(img.pixels);
-      masked.Add(WrapPixels(std::move(img.pixels), img.width, img.height, QImage::Format_ARGB32_Premultiplied));
+      masked.Add(WrapPixels(std::move(img.pixels), img.width, img.height,
+                            QImage::Format_ARGB32_Premultiplied));
     } else if (img.kind == kPlainImage && plain) {
       plain->Add(WrapPixels(std::move(img.pixels), img.width, img.height, QImage::Format_RGB32));
     }
@@ -44,7 +48,8 @@ void TForm1::FirstIdle() {
   LoadAllData();
 }
 
-void TForm1::ReportRefused(const std::string& fileName, const std::string& problem, bool headerRefused) {
+void TForm1::ReportRefused(const std::string& fileName, const std::string& problem,
+                           bool headerRefused) {
   std::string text = RefusalMessage(fileName);
   // A wrong header is the refusal the game has always shown; for every other
   // reason the player is told what is wrong as well.
@@ -54,14 +59,16 @@ void TForm1::ReportRefused(const std::string& fileName, const std::string& probl
 
 bool TForm1::LoadCharacterFile(int i, const char* fileName) {
   const std::string path = startDir + "/" + fileName;
-  CharacterLoad load = LoadCharacter(path, [this](int entry, int count) { StepProgress(entry, count); });
+  CharacterLoad load =
+      LoadCharacter(path, [this](int entry, int count) { StepProgress(entry, count); });
   if (load.status == LoadStatus::Missing) return false;
   std::copy(load.archive.header.raw.begin(), load.archive.header.raw.end(), fileHeader.begin());
   if (load.status == LoadStatus::Refused) {
     ReportRefused(fileName, load.problem, load.archive.status == ArchiveStatus::HeaderRefused);
     return false;
   }
-  FillLists(load.archive, i == 0 ? ImageList1 : ImageList3, i == 0 ? &ImageList2 : &ImageList4, imageNames[i]);
+  FillLists(load.archive, i == 0 ? ImageList1 : ImageList3, i == 0 ? &ImageList2 : &ImageList4,
+            imageNames[i]);
   imageCount[i] = std::int32_t(load.archive.images.size());
   // The character's name comes from the header, the rest from its sheet.
   players[i].name = templates[i].name = load.archive.header.name;
@@ -102,7 +109,8 @@ void TForm1::LoadAllData() {
   if (tiles.status != LoadStatus::Missing)
     std::copy(tiles.archive.header.raw.begin(), tiles.archive.header.raw.end(), fileHeader.begin());
   if (tiles.status == LoadStatus::Refused)
-    ReportRefused("haikei.ymd", tiles.problem, tiles.archive.status == ArchiveStatus::HeaderRefused);
+    ReportRefused("haikei.ymd", tiles.problem,
+                  tiles.archive.status == ArchiveStatus::HeaderRefused);
   tilesLoaded = tiles.ok();
   if (tilesLoaded) {
     FillLists(tiles.archive, ImageList5, nullptr, tileNames);

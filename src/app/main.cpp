@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     form1.show();
     app.exec();
   } catch (const std::exception& e) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromUtf8(e.what()), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                    QString::fromUtf8(e.what()), QMessageBox::Ok);
     box.exec();
   }
   return 0;

@@ -9,7 +9,9 @@
 
 namespace marupeko {
 
-QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString FromUtf8(const std::string& s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 TForm1::TForm1(const Services& services)
     : Timer1(*services.scheduler),
@@ -20,8 +22,9 @@ TForm1::TForm1(const Services& services)
       services_(services) {
   setWindowTitle("Form1");
   setFont(GothicFont(12));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   client = new QWidget(this);
   client->setFixedSize(kClientWidth, kClientHeight);
   // A native child window of its own, so that the client area is a real
@@ -102,7 +105,9 @@ TForm1::TForm1(const Services& services)
 
 TForm1::~TForm1() = default;
 
-QSize TForm1::OuterSize() const { return frameGeometry().size(); }
+QSize TForm1::OuterSize() const {
+  return frameGeometry().size();
+}
 
 void TForm1::CentreOnOuterSize() {
   const QSize outer = OuterSize();
@@ -138,7 +143,9 @@ void TForm1::BuildMenu() {
   K3->setEnabled(false);
   // Menu commands run once the menu has closed, as a toolkit's click does.
   auto later = [this](QAction* action, void (TForm1::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); }, Qt::QueuedConnection);
+    connect(
+        action, &QAction::triggered, this, [this, handler] { (this->*handler)(); },
+        Qt::QueuedConnection);
   };
   later(K2, &TForm1::K2Click);
   later(K5, &TForm1::K2Click);
@@ -150,7 +157,8 @@ void TForm1::BuildMenu() {
 
 void TForm1::BuildStatusPanel(int i) {
   Panel*& panel = i == 0 ? Panel1 : Panel2;
-  panel = new Panel(client, QRect(i == 0 ? 0 : 248, 0, 241, 153), Panel::Bevel::Lowered, Panel::Bevel::None, 2);
+  panel = new Panel(client, QRect(i == 0 ? 0 : 248, 0, 241, 153), Panel::Bevel::Lowered,
+                    Panel::Bevel::None, 2);
   const QFont f = GothicFont(15);
   const int valueX = i == 0 ? 86 : 88;
   QLabel** l = statusLabel[i];
@@ -195,7 +203,8 @@ void TForm1::BuildSlotPanel() {
 }
 
 void TForm1::BuildRegistrationPanel() {
-  Panel11 = new Panel(client, QRect(120, 136, 169, 161), Panel::Bevel::Raised, Panel::Bevel::None, 2);
+  Panel11 =
+      new Panel(client, QRect(120, 136, 169, 161), Panel::Bevel::Raised, Panel::Bevel::None, 2);
   Panel11->hide();
   QLabel** l = registrationLabel;  // l[0] is Label25 ... l[10] is Label35
   l[10] = MakeLabel(Panel11, {8, 8}, "プレイヤー１", GothicFont(16));

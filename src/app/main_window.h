@@ -4,17 +4,17 @@
 #pragma once
 
 #include <QAction>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStringList>
 #include <QRadioButton>
-#include <QGroupBox>
-#include <QLineEdit>
+#include <QStringList>
 #include <array>
 #include <string>
 #include <vector>
@@ -76,7 +76,9 @@ class TForm1 : public QMainWindow {
   // --- messages (src/race/turn.cpp) ---
   void Dispatch(int message, std::int64_t wParam, std::int64_t lParam);
   void PostMessage(int message, std::int64_t wParam, std::int64_t lParam);
-  void SendMessage(int message, std::int64_t wParam, std::int64_t lParam) { Dispatch(message, wParam, lParam); }
+  void SendMessage(int message, std::int64_t wParam, std::int64_t lParam) {
+    Dispatch(message, wParam, lParam);
+  }
   void OnTurn(std::int64_t wParam);
 
   // --- race state (src/race/race_state.cpp) ---
@@ -145,8 +147,10 @@ class TForm1 : public QMainWindow {
   // ===== Components =====
   QWidget* client = nullptr;
   ImageBox* Image4 = nullptr;
-  Panel *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr;
-  Panel *Panel6 = nullptr, *Panel7 = nullptr, *Panel8 = nullptr, *Panel9 = nullptr, *Panel10 = nullptr;
+  Panel *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr, *Panel4 = nullptr,
+        *Panel5 = nullptr;
+  Panel *Panel6 = nullptr, *Panel7 = nullptr, *Panel8 = nullptr, *Panel9 = nullptr,
+        *Panel10 = nullptr;
   Panel *Panel11 = nullptr, *Panel12 = nullptr;
   QLabel* statusLabel[2][10] = {};  // Label1..Label10, Label11..Label20
   ImageBox *Image2 = nullptr, *Image3 = nullptr, *Image1 = nullptr;
@@ -158,11 +162,13 @@ class TForm1 : public QMainWindow {
   QLabel* registrationLabel[11] = {};  // Label25..Label35
   QPushButton *BitBtn1 = nullptr, *Button1 = nullptr;
   QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr;
-  QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr, *RadioButton4 = nullptr;
+  QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr,
+               *RadioButton4 = nullptr;
   QPushButton *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr;
   QLineEdit* nameEdit[2] = {};
   QAction *K1 = nullptr, *K2 = nullptr, *K3 = nullptr, *K4 = nullptr, *K5 = nullptr, *K6 = nullptr,
-          *K7 = nullptr, *K8 = nullptr, *K9 = nullptr, *K10 = nullptr, *K11 = nullptr, *Close1 = nullptr;
+          *K7 = nullptr, *K8 = nullptr, *K9 = nullptr, *K10 = nullptr, *K11 = nullptr,
+          *Close1 = nullptr;
   QMenu *fileMenu = nullptr, *versionMenu = nullptr, *characterMenu = nullptr;
   ImageList ImageList1{50, 60}, ImageList2{100, 135}, ImageList3{50, 60}, ImageList4{100, 135},
       ImageList5{80, 150}, ImageList6{28, 30};

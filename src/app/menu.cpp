@@ -51,7 +51,9 @@ void TForm1::K3Click() {
   Image4->show();
 }
 
-void TForm1::Close1Click() { close(); }
+void TForm1::Close1Click() {
+  close();
+}
 
 void TForm1::K10Click() {
   aboutPage = 1;

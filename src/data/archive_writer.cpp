@@ -77,8 +77,7 @@ ArchiveWriteResult WriteImageArchive(const ArchiveSource& source) {
     if (!name) return result;
     names.push_back(std::move(*name));
     if (img.kind != kMaskedImage && img.kind != kPlainImage) continue;
-    if (img.width < 1 || img.height < 1)
-      return fail(label + " must be at least 1 x 1 pixels");
+    if (img.width < 1 || img.height < 1) return fail(label + " must be at least 1 x 1 pixels");
     if (img.pixels.size() != std::size_t(img.width) * std::size_t(img.height))
       return fail(label + " has " + std::to_string(img.pixels.size()) + " pixels, not " +
                   std::to_string(img.width) + " x " + std::to_string(img.height));
@@ -115,13 +114,15 @@ ArchiveWriteResult WriteImageArchive(const ArchiveSource& source) {
 
   BitWriter codes;
   for (const Block& b : blocks)
-    for (std::size_t i = b.first; i < b.first + b.count; ++i) PutCode(codes, b.indexOf.at(stream[i]));
+    for (std::size_t i = b.first; i < b.first + b.count; ++i)
+      PutCode(codes, b.indexOf.at(stream[i]));
   const Bytes codeBytes = codes.Finish();
 
   const std::size_t blocksStart = kTableOffset + kEntryBytes * source.images.size();
   const std::size_t codeStart = blocksStart + kPaletteBlockBytes * blocks.size();
   const std::size_t sheetOffset = codeStart + codeBytes.size();
-  if (sheetOffset + source.sheet.size() > std::size_t(INT32_MAX)) return fail("the archive is too large");
+  if (sheetOffset + source.sheet.size() > std::size_t(INT32_MAX))
+    return fail("the archive is too large");
 
   ByteWriter w;
   w.I32(source.reserved0);

@@ -15,7 +15,7 @@ struct ArchiveSourceImage {
   std::string name;  // UTF-8
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::int32_t kind = 0;  // 0 masked, 1 plain, anything else: an entry without pixels
+  std::int32_t kind = 0;              // 0 masked, 1 plain, anything else: an entry without pixels
   std::vector<std::uint32_t> pixels;  // 0x??RRGGBB row-major for kinds 0 and 1; alpha ignored
 };
 

@@ -40,7 +40,8 @@ BoardReadResult ReadBoardMap(ByteView file) {
     const std::size_t at = 4 + kMapRecordBytes * i;  // the first 4 bytes are reserved
     Square& s = r.squares[i];
     s.index = std::int32_t(i);
-    s.kindName = Cp932ToUtf8(FieldUpToNul(*in.Field(at + 4, kKindNameField), &s.kindNameTerminated));
+    s.kindName =
+        Cp932ToUtf8(FieldUpToNul(*in.Field(at + 4, kKindNameField), &s.kindNameTerminated));
     s.value = *in.I32(at + 34);
     s.text = Cp932ToUtf8(FieldUpToNul(*in.Field(at + 38, kSquareTextField), &s.textTerminated));
     // Kind names are ASCII, so comparing the decoded name is comparing the bytes.

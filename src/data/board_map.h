@@ -12,17 +12,17 @@ namespace marupeko {
 
 // Square kinds are plain integers with fixed values.
 namespace SquareKind {
-inline constexpr std::int32_t Back = 1;      // "modoru"
-inline constexpr std::int32_t Stamina = 2;   // "HPup"
-inline constexpr std::int32_t Slot = 3;      // "slotchange"
-inline constexpr std::int32_t Normal = 4;    // "normal"
-inline constexpr std::int32_t Rest = 5;      // "yasumi"
-inline constexpr std::int32_t Advance = 6;   // "susume"
-inline constexpr std::int32_t Start1 = 7;    // "start1"
-inline constexpr std::int32_t Start2 = 8;    // "start2"
-inline constexpr std::int32_t Goal1 = 9;     // "goal1"
-inline constexpr std::int32_t Goal2 = 10;    // "goal2"
-inline constexpr std::int32_t Other = 11;    // any other name; drawn with "MasuBase"
+inline constexpr std::int32_t Back = 1;     // "modoru"
+inline constexpr std::int32_t Stamina = 2;  // "HPup"
+inline constexpr std::int32_t Slot = 3;     // "slotchange"
+inline constexpr std::int32_t Normal = 4;   // "normal"
+inline constexpr std::int32_t Rest = 5;     // "yasumi"
+inline constexpr std::int32_t Advance = 6;  // "susume"
+inline constexpr std::int32_t Start1 = 7;   // "start1"
+inline constexpr std::int32_t Start2 = 8;   // "start2"
+inline constexpr std::int32_t Goal1 = 9;    // "goal1"
+inline constexpr std::int32_t Goal2 = 10;   // "goal2"
+inline constexpr std::int32_t Other = 11;   // any other name; drawn with "MasuBase"
 }  // namespace SquareKind
 
 // Names of kinds 1 to 10, in the order they are compared.

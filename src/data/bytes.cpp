@@ -28,7 +28,9 @@ void ByteWriter::I32(std::int32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(std::uint8_t(v >> shift));
 }
 
-void ByteWriter::Raw(ByteView bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+void ByteWriter::Raw(ByteView bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
 
 void ByteWriter::FixedField(ByteView text, std::size_t width) {
   const std::size_t n = std::min(text.size(), width);

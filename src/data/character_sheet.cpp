@@ -15,8 +15,8 @@ SheetReadResult ReadCharacterSheet(ByteView file) {
     return r;
   }
   if (*offset < 0 || !in.Has(std::size_t(*offset), kSheetFixedBytes)) {
-    r.problem = "the character sheet (offset " + std::to_string(*offset) +
-                ") lies outside the file";
+    r.problem =
+        "the character sheet (offset " + std::to_string(*offset) + ") lies outside the file";
     return r;
   }
   const std::size_t at = std::size_t(*offset);
@@ -30,7 +30,8 @@ SheetReadResult ReadCharacterSheet(ByteView file) {
   // A negative count reads no lines; more than seven fill the seven slots.
   const int n = std::clamp(s.lineCount, 0, kSpeechSlots);
   for (int k = 0; k < n; ++k) {
-    const auto field = in.Field(at + kSheetFixedBytes + kSpeechField * std::size_t(k), kSpeechField);
+    const auto field =
+        in.Field(at + kSheetFixedBytes + kSpeechField * std::size_t(k), kSpeechField);
     if (!field) {
       r.problem = "the file ends inside line " + std::to_string(k) + " of the character sheet";
       return r;
@@ -73,10 +74,12 @@ std::vector<SheetProblem> SheetPlayProblems(const CharacterSheet& s) {
   if (s.spinInterval < 1)
     add(true, "spinInterval is " + std::to_string(s.spinInterval) + "; it must be at least 1 ms");
   if (s.spinStep < 1 || s.spinStep > 30)
-    add(true, "spinStep is " + std::to_string(s.spinStep) + "; the reel moves 1 to 30 pixels a tick");
+    add(true,
+        "spinStep is " + std::to_string(s.spinStep) + "; the reel moves 1 to 30 pixels a tick");
   if (s.arrowRow < 0 || s.arrowRow > 2)
     add(true, "arrowRow is " + std::to_string(s.arrowRow) + "; it must be 0, 1 or 2");
-  if (s.stamina < 0) add(false, "stamina is " + std::to_string(s.stamina) + ": the character starts hungry");
+  if (s.stamina < 0)
+    add(false, "stamina is " + std::to_string(s.stamina) + ": the character starts hungry");
   if (s.spinStep >= 1 && s.spinStep <= 30 && 30 % s.spinStep != 0)
     add(false, "spinStep " + std::to_string(s.spinStep) +
                    " does not divide 30: the reel stops between two rows of digits");

@@ -16,11 +16,11 @@ inline constexpr std::size_t kSheetOffsetField = 50;  // file offset of the shee
 
 struct CharacterSheet {
   std::int32_t stamina = 0;
-  std::int32_t stepSound = 0;     // 1 or 2 plays a footstep; anything else walks silently
-  std::int32_t arrowRow = 0;      // 0 top .. 2 bottom
-  std::int32_t spinInterval = 0;  // milliseconds between reel moves
-  std::int32_t spinStep = 0;      // pixels per reel move
-  std::int32_t lineCount = 0;     // as the file says
+  std::int32_t stepSound = 0;      // 1 or 2 plays a footstep; anything else walks silently
+  std::int32_t arrowRow = 0;       // 0 top .. 2 bottom
+  std::int32_t spinInterval = 0;   // milliseconds between reel moves
+  std::int32_t spinStep = 0;       // pixels per reel move
+  std::int32_t lineCount = 0;      // as the file says
   std::vector<std::string> lines;  // UTF-8; at most kSpeechSlots are read
   int unterminatedLines = 0;       // lines that filled their field without a NUL
 };

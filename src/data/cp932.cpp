@@ -26,7 +26,9 @@ class Converter {
   iconv_t cd_;
 };
 
-void AppendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
+void AppendReplacement(std::string& out) {
+  out += "\xEF\xBF\xBD";
+}
 
 }  // namespace
 

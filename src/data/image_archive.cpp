@@ -112,7 +112,8 @@ class PixelDecoder {
     ByteReader r(file_);
     pixelsLeft_ = *r.I32(paletteOffset_);
     for (int c = 0; c < kPaletteColours; ++c)
-      palette_[c] = FileColourToPixel(static_cast<std::uint32_t>(*r.I32(paletteOffset_ + 4 + 4 * c)));
+      palette_[c] =
+          FileColourToPixel(static_cast<std::uint32_t>(*r.I32(paletteOffset_ + 4 + 4 * c)));
     paletteOffset_ += kPaletteBlockBytes;
     return true;
   }
@@ -184,7 +185,8 @@ ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
                       std::to_string(r.header.mustBeOne) + " instead of 0 and 1");
 
   const auto codeStart = in.I32(46), sheetOffset = in.I32(50), count = in.I32(54);
-  if (!count) return Refuse(std::move(r), ArchiveStatus::Malformed, "the file ends inside the header");
+  if (!count)
+    return Refuse(std::move(r), ArchiveStatus::Malformed, "the file ends inside the header");
   r.codeStart = *codeStart;
   r.sheetOffset = *sheetOffset;
   if (*count < 0 || *count > kMaxImages)

@@ -73,7 +73,7 @@ enum class ArchiveStatus {
 
 struct ArchiveReadResult {
   ArchiveStatus status = ArchiveStatus::Malformed;
-  std::string problem;  // what is wrong, in a character maker's words; empty when Ok
+  std::string problem;   // what is wrong, in a character maker's words; empty when Ok
   ArchiveHeader header;  // whatever the header said, also for a refused file
   std::int32_t codeStart = 0;
   std::int32_t sheetOffset = 0;

@@ -25,9 +25,9 @@ struct SpriteBinding {
   std::array<int, 4> entries;  // 0 ends the list
 };
 constexpr SpriteBinding kSpriteBindings[] = {
-    {"wait01", {1}},       {"wait02", {2}}, {"walk01", {6}}, {"walk02", {3, 4, 7, 9}},
-    {"walk03", {8}},       {"run01", {11}}, {"run02", {12, 14}}, {"run03", {13}},
-    {"back01", {16}},      {"back02", {17}},
+    {"wait01", {1}},  {"wait02", {2}},  {"walk01", {6}},     {"walk02", {3, 4, 7, 9}},
+    {"walk03", {8}},  {"run01", {11}},  {"run02", {12, 14}}, {"run03", {13}},
+    {"back01", {16}}, {"back02", {17}},
 };
 }  // namespace
 

@@ -14,7 +14,7 @@ using TileRoleTable = std::array<std::int32_t, 60>;
 
 namespace SpriteRole {
 inline constexpr int Wait = 1;
-inline constexpr int Walk = 7;     // both players stand here after set-up and after every walk
+inline constexpr int Walk = 7;  // both players stand here after set-up and after every walk
 inline constexpr int Run = 12;
 inline constexpr int Back = 16;
 inline constexpr int Gladness = 19;

@@ -33,8 +33,8 @@ TForm5::TForm5() {
   setWindowTitle("Form5");
   setModal(true);
   setFont(GothicFont(12));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(376, 277);
   // Centred on the screen once; if the player moves it, it opens there next time.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -58,7 +58,8 @@ void TForm5::Build() {
   Label3 = MakeLabel(Panel1, {88, 88}, "すごろく かけっこ レース", GothicFont(16));
   Label4 = MakeLabel(Panel1, {16, 112}, "作　まるぺこ制作チーム", GothicFont(16));
   Label5 = MakeLabel(Panel1, {16, 136}, "絵も音も盤面も、みんな手作りです", GothicFont(16));
-  Label6 = MakeLabel(Panel1, {16, 160}, "新しいキャラや盤は marupeko-pack で作れます", GothicFont(15));
+  Label6 =
+      MakeLabel(Panel1, {16, 160}, "新しいキャラや盤は marupeko-pack で作れます", GothicFont(15));
   Panel2 = new Panel(Panel1, QRect(8, 24, 68, 68), Panel::Bevel::Lowered, Panel::Bevel::None, 2);
   Image1 = new ImageBox(Panel2, QRect(2, 2, 64, 64));
   Image1->SetPicture(QImage(":/about-face.png"));

@@ -21,8 +21,8 @@ class TForm5 : public QDialog {
 
   QPushButton* BitBtn1 = nullptr;
   Panel *Panel1 = nullptr, *Panel2 = nullptr, *Panel3 = nullptr;
-  QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
-         *Label6 = nullptr;
+  QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
+         *Label5 = nullptr, *Label6 = nullptr;
   ImageBox* Image1 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
 

@@ -12,7 +12,8 @@ namespace marupeko {
 std::string InstanceLock::PathFor(const std::string& name) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat st {};
-  if (runtime && *runtime && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
+  if (runtime && *runtime && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
+      st.st_uid == getuid())
     return std::string(runtime) + "/" + name + ".lock";
   // No runtime folder: a per-user name in /tmp. O_NOFOLLOW below keeps a link
   // planted there from redirecting the open.

@@ -6,7 +6,9 @@
 
 namespace marupeko {
 
-QtScheduler::QtScheduler() { clock_.start(); }
+QtScheduler::QtScheduler() {
+  clock_.start();
+}
 
 QtScheduler::~QtScheduler() {
   for (auto& [token, timer] : timers_) delete timer;

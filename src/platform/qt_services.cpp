@@ -14,8 +14,8 @@ namespace marupeko {
 
 void QtMessageBox::ShowMessage(const std::string& text) {
   // No icon, one OK button, the application's title, centred on the screen.
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromStdString(text),
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                  QString::fromStdString(text), QMessageBox::Ok);
   box.adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     box.move(screen->geometry().center() - box.rect().center());
@@ -27,7 +27,8 @@ bool QtSound::Open(int slot, const std::string& path) {
   const FileReadResult file = ReadWholeFile(path, 16u * 1024 * 1024);
   if (file.status != FileReadStatus::Ok || !WavProblem(file.bytes).empty()) return false;
   effects_[slot] = std::make_unique<QSoundEffect>();
-  effects_[slot]->setSource(QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absoluteFilePath()));
+  effects_[slot]->setSource(
+      QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absoluteFilePath()));
   return true;
 }
 

@@ -4,7 +4,9 @@
 
 namespace marupeko {
 
-void ManualScheduler::Post(std::function<void()> fn) { posted_.emplace(next_++, std::move(fn)); }
+void ManualScheduler::Post(std::function<void()> fn) {
+  posted_.emplace(next_++, std::move(fn));
+}
 
 Scheduler::Token ManualScheduler::WakeAt(std::int64_t dueMs, std::function<void()> fn) {
   const Token t = next_++;

@@ -51,7 +51,8 @@ class ManualScheduler : public Scheduler {
 // it repeats, each tick measured from when the last one was due.
 class GameTimer {
  public:
-  explicit GameTimer(Scheduler& scheduler, int intervalMs = 0) : scheduler_(scheduler), interval_(intervalMs) {}
+  explicit GameTimer(Scheduler& scheduler, int intervalMs = 0)
+      : scheduler_(scheduler), interval_(intervalMs) {}
   ~GameTimer();
   GameTimer(const GameTimer&) = delete;
   GameTimer& operator=(const GameTimer&) = delete;

@@ -50,8 +50,10 @@ void Panel::paintEvent(QPaintEvent*) {
 }
 
 void Panel::mousePressEvent(QMouseEvent* e) {
-  if (onMouseDown) onMouseDown(e);
-  else QFrame::mousePressEvent(e);
+  if (onMouseDown)
+    onMouseDown(e);
+  else
+    QFrame::mousePressEvent(e);
 }
 
 PaintBox::PaintBox(QWidget* parent, QRect geometry) : QWidget(parent) {
@@ -65,8 +67,10 @@ void PaintBox::paintEvent(QPaintEvent*) {
 }
 
 void PaintBox::mousePressEvent(QMouseEvent* e) {
-  if (onMouseDown) onMouseDown(e);
-  else QWidget::mousePressEvent(e);
+  if (onMouseDown)
+    onMouseDown(e);
+  else
+    QWidget::mousePressEvent(e);
 }
 
 void PaintBox::mouseReleaseEvent(QMouseEvent* e) {
@@ -77,7 +81,8 @@ void PaintBox::mouseReleaseEvent(QMouseEvent* e) {
   }
 }
 
-ImageBox::ImageBox(QWidget* parent, QRect geometry) : QWidget(parent), canvas_(geometry.size(), QImage::Format_RGB32) {
+ImageBox::ImageBox(QWidget* parent, QRect geometry)
+    : QWidget(parent), canvas_(geometry.size(), QImage::Format_RGB32) {
   setGeometry(geometry);
   canvas_.fill(palette().color(QPalette::Window));
 }
@@ -95,8 +100,10 @@ void ImageBox::paintEvent(QPaintEvent*) {
 }
 
 void ImageBox::mousePressEvent(QMouseEvent* e) {
-  if (onMouseDown) onMouseDown(e);
-  else QWidget::mousePressEvent(e);
+  if (onMouseDown)
+    onMouseDown(e);
+  else
+    QWidget::mousePressEvent(e);
 }
 
 QLabel* MakeLabel(QWidget* parent, QPoint at, const QString& text, const QFont& font) {

@@ -24,7 +24,8 @@ QImage ArrowImage() {
 void TForm1::InitReel() {
   if (ImageList6.Count() == 0)
     for (int k = 0; k < 6; ++k)  // black digits anti-aliased on white, stored with the window
-      ImageList6.Add(QImage(QString(":/digit%1.png").arg(k + 1)).convertToFormat(QImage::Format_RGB32));
+      ImageList6.Add(
+          QImage(QString(":/digit%1.png").arg(k + 1)).convertToFormat(QImage::Format_RGB32));
   Image1->SetPicture(ArrowImage());
   GameRandom& random = *services_.random;
   reelNext = random.Below(6);
@@ -40,7 +41,8 @@ void TForm1::InitReel() {
 
 void TForm1::PaintBox6Paint(QPainter& p) {
   // Both rectangles are 30 wide; the two columns past the 28-wide bitmap fall outside the box.
-  const QRect source(reelSrc.left, reelSrc.top, std::min(reelSrc.right, 28) - reelSrc.left, reelSrc.bottom - reelSrc.top);
+  const QRect source(reelSrc.left, reelSrc.top, std::min(reelSrc.right, 28) - reelSrc.left,
+                     reelSrc.bottom - reelSrc.top);
   p.drawImage(QPoint(reelDst.left, reelDst.top), reelBitmap, source);
 }
 

@@ -8,7 +8,8 @@ void TForm1::DrawTiles() {
   for (int i = 0; i < kStripTiles; ++i) {
     const std::int32_t index = view.first + i;
     // Boards are refused unless the view stays on them; this guards the read.
-    const std::int32_t kind = index >= 0 && index < squareCount ? squares[std::size_t(index)].kind : SquareKind::Other;
+    const std::int32_t kind =
+        index >= 0 && index < squareCount ? squares[std::size_t(index)].kind : SquareKind::Other;
     ImageList5.Draw(p, kSquarePixels * i, 0, tileRoles[std::size_t(kind)]);
   }
 }
@@ -49,11 +50,14 @@ void TForm1::ScrollView(int n) {
   if (marupeko::ScrollView(view, n, squareCount)) DrawTiles();
 }
 
-void TForm1::RedrawView() { PaintBox5->update(); }
+void TForm1::RedrawView() {
+  PaintBox5->update();
+}
 
 void TForm1::PaintBox5Paint(QPainter& p) {
   p.drawImage(QPoint(0, 0), boardStrip,
-              QRect(kSquarePixels + kQuarterPixels * view.quarter, 0, PaintBox5->width(), PaintBox5->height()));
+              QRect(kSquarePixels + kQuarterPixels * view.quarter, 0, PaintBox5->width(),
+                    PaintBox5->height()));
 }
 
 void TForm1::CameraTick() {

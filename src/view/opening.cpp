@@ -5,8 +5,8 @@ namespace marupeko {
 
 void TForm1::FillOpeningScript() {
   static constexpr ScriptStep kSteps[14] = {
-      {1, 200, 0}, {1, 200, 0}, {2, 1800, 0}, {3, 200, 0}, {3, 200, 0}, {4, 1800, 1}, {1, 200, 0},
-      {1, 200, 0}, {2, 1000, 2}, {3, 200, 0}, {3, 200, 0}, {4, 1000, 3}, {2, 1000, 4}, {5, 0, 0},
+      {1, 200, 0}, {1, 200, 0},  {2, 1800, 0}, {3, 200, 0}, {3, 200, 0},  {4, 1800, 1}, {1, 200, 0},
+      {1, 200, 0}, {2, 1000, 2}, {3, 200, 0},  {3, 200, 0}, {4, 1000, 3}, {2, 1000, 4}, {5, 0, 0},
   };
   for (int i = 0; i < 14; ++i) openingScript[std::size_t(i)] = kSteps[i];
 }
@@ -14,10 +14,12 @@ void TForm1::FillOpeningScript() {
 void TForm1::ScriptTick() {
   RestoreBackground(0);
   RestoreBackground(1);
-  const ScriptStep s = scriptPos >= 0 && scriptPos < 50 ? openingScript[std::size_t(scriptPos)] : ScriptStep{};
+  const ScriptStep s =
+      scriptPos >= 0 && scriptPos < 50 ? openingScript[std::size_t(scriptPos)] : ScriptStep{};
   auto say = [this](int speaker, int line) {
     PushLogLine();
-    SetTopLogLine(line >= 0 && line < 7 ? FromUtf8(speech[std::size_t(speaker)][std::size_t(line)]) : QString());
+    SetTopLogLine(line >= 0 && line < 7 ? FromUtf8(speech[std::size_t(speaker)][std::size_t(line)])
+                                        : QString());
   };
   switch (s.action) {
     case 1:

@@ -68,15 +68,16 @@ bool ContactSheet(const QString& file, const QString& png, QString* error) {
       ApplyWhiteMask(px);
       for (int cy = 0; cy < img.height; cy += 8)
         for (int cx = 0; cx < img.width; cx += 8)
-          p.fillRect(left + cx, cell.y + cy, std::min(8, img.width - cx), std::min(8, img.height - cy),
+          p.fillRect(left + cx, cell.y + cy, std::min(8, img.width - cx),
+                     std::min(8, img.height - cy),
                      ((cx + cy) / 8) % 2 ? QColor(200, 200, 205) : QColor(250, 250, 252));
     }
     for (int row = 0; row < img.height; ++row)
       std::copy_n(px.data() + std::size_t(row) * std::size_t(img.width), img.width,
                   reinterpret_cast<std::uint32_t*>(picture.scanLine(row)));
     p.drawImage(left, cell.y, picture);
-    p.drawText(cell.x, cell.y + img.height + 2, cellW, kLabel - 4, Qt::AlignHCenter | Qt::AlignVCenter,
-               QString::fromStdString(img.name));
+    p.drawText(cell.x, cell.y + img.height + 2, cellW, kLabel - 4,
+               Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(img.name));
   }
   p.end();
   if (!sheet.save(png, "PNG")) {

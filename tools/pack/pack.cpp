@@ -23,8 +23,12 @@
 namespace marupeko::pack {
 namespace {
 
-std::string U8(const QString& s) { return s.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string U8(const QString& s) {
+  return s.toStdString();
+}
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
   QSaveFile f(path);
@@ -35,7 +39,9 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
   return true;
 }
 
-QByteArray ToQt(ByteView b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); }
+QByteArray ToQt(ByteView b) {
+  return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+}
 
 std::optional<Bytes> ReadBytes(const QString& path, QString* error) {
   FileReadResult r = ReadWholeFile(QFile::encodeName(path).toStdString());
@@ -72,7 +78,9 @@ std::vector<std::uint32_t> FromImage(const QImage& source, bool sprite) {
       if (sprite) {
         px.push_back(a < 128 ? 0xFFFFFFu : p & 0xFFFFFFu);
       } else {
-        auto over = [&](int shift) { return ((p >> shift & 0xFF) * a + 255 * (255 - a) + 127) / 255; };
+        auto over = [&](int shift) {
+          return ((p >> shift & 0xFF) * a + 255 * (255 - a) + 127) / 255;
+        };
         px.push_back(over(16) << 16 | over(8) << 8 | over(0));
       }
     }
@@ -85,7 +93,8 @@ int OpaqueWhitePixels(const QImage& source) {
   int n = 0;
   for (int y = 0; y < img.height(); ++y) {
     const auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
-    for (int x = 0; x < img.width(); ++x) n += (line[x] >> 24) >= 128 && (line[x] & 0xFFFFFF) == 0xFFFFFF;
+    for (int x = 0; x < img.width(); ++x)
+      n += (line[x] >> 24) >= 128 && (line[x] & 0xFFFFFF) == 0xFFFFFF;
   }
   return n;
 }
@@ -169,10 +178,14 @@ std::optional<QImage> LoadPicture(const QDir& dir, const QString& name, QString*
 
 const char* Extension(FileType t) {
   switch (t) {
-    case FileType::Character: return ".ycd";
-    case FileType::Tiles: return ".ymd";
-    case FileType::Board: return ".ybd";
-    default: return "";
+    case FileType::Character:
+      return ".ycd";
+    case FileType::Tiles:
+      return ".ymd";
+    case FileType::Board:
+      return ".ybd";
+    default:
+      return "";
   }
 }
 
@@ -181,11 +194,16 @@ const char* Extension(FileType t) {
 QString Escape(const QString& s) {
   QString out;
   for (QChar c : s) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else
+      out += c;
   }
   return out;
 }
@@ -217,13 +235,15 @@ std::optional<Bytes> BoardFromTsv(const QString& path, QString* error) {
     if (line.isEmpty() && i == lines.size() - 1) break;  // the final newline
     const QStringList cols = line.split('\t');
     if (cols.size() != 3) {
-      *error = path + ":" + QString::number(i + 1) + ": want kind name, value and text separated by tabs";
+      *error = path + ":" + QString::number(i + 1) +
+               ": want kind name, value and text separated by tabs";
       return std::nullopt;
     }
     bool ok = false;
     const int value = cols[1].trimmed().toInt(&ok);
     if (!ok) {
-      *error = path + ":" + QString::number(i + 1) + ": the value \"" + cols[1] + "\" is not a whole number";
+      *error = path + ":" + QString::number(i + 1) + ": the value \"" + cols[1] +
+               "\" is not a whole number";
       return std::nullopt;
     }
     Square s;
@@ -331,9 +351,10 @@ std::optional<Bytes> ArchiveFromRoleFolder(const QDir& dir, FileType type, QStri
   return std::move(w.bytes);
 }
 
-void Add(CheckReport& report, const QString& file, const std::string& where, const std::string& what,
-         bool error) {
-  report.lines.push_back(U8(file) + ": " + (error ? "" : "note: ") + (where.empty() ? "" : where + ": ") + what);
+void Add(CheckReport& report, const QString& file, const std::string& where,
+         const std::string& what, bool error) {
+  report.lines.push_back(U8(file) + ": " + (error ? "" : "note: ") +
+                         (where.empty() ? "" : where + ": ") + what);
   report.errors += error;
 }
 
@@ -342,27 +363,33 @@ std::string ImageLabel(std::size_t i, const ArchiveImage& img) {
 }
 
 void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, FileType type) {
-  const ArchiveLayout strict = type == FileType::Character ? ArchiveLayout::Character() : ArchiveLayout::Tiles();
+  const ArchiveLayout strict =
+      type == FileType::Character ? ArchiveLayout::Character() : ArchiveLayout::Tiles();
   const ArchiveReadResult any = ReadImageArchive(bytes, ArchiveLayout::AnySize());
   if (!any.ok()) {
     Add(report, file, "", any.problem, true);
     return;
   }
-  if (!any.header.nameTerminated) Add(report, file, "header name", "fills its 30 bytes without a terminating zero", false);
+  if (!any.header.nameTerminated)
+    Add(report, file, "header name", "fills its 30 bytes without a terminating zero", false);
   std::vector<std::string> names;
   std::map<std::string, int> seen;
   for (std::size_t i = 0; i < any.images.size(); ++i) {
     const ArchiveImage& img = any.images[i];
     names.push_back(img.name);
     ++seen[img.name];
-    if (!img.nameTerminated) Add(report, file, ImageLabel(i, img), "its name fills 30 bytes without a terminating zero", false);
+    if (!img.nameTerminated)
+      Add(report, file, ImageLabel(i, img), "its name fills 30 bytes without a terminating zero",
+          false);
     if (img.kind != kMaskedImage && img.kind != kPlainImage) {
-      Add(report, file, ImageLabel(i, img), "is of kind " + std::to_string(img.kind) + " and is skipped by the game", false);
+      Add(report, file, ImageLabel(i, img),
+          "is of kind " + std::to_string(img.kind) + " and is skipped by the game", false);
       continue;
     }
     const std::optional<ImageSize>& cell = img.kind == kMaskedImage ? strict.masked : strict.plain;
     if (!cell)
-      Add(report, file, ImageLabel(i, img), "is of kind 1 (a portrait); this file holds tiles only", true);
+      Add(report, file, ImageLabel(i, img), "is of kind 1 (a portrait); this file holds tiles only",
+          true);
     else if (ImageSize{img.width, img.height} != *cell)
       Add(report, file, ImageLabel(i, img),
           "is " + std::to_string(img.width) + " x " + std::to_string(img.height) + "; it must be " +
@@ -372,23 +399,29 @@ void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, File
   for (const auto& missing : MissingRoleNames(names, type == FileType::Tiles))
     Add(report, file, "image \"" + missing + "\"", "is missing", true);
   for (const auto& [name, n] : seen)
-    if (n > 1) Add(report, file, "image \"" + name + "\"", "appears " + std::to_string(n) + " times; the last one is used", false);
+    if (n > 1)
+      Add(report, file, "image \"" + name + "\"",
+          "appears " + std::to_string(n) + " times; the last one is used", false);
   if (type == FileType::Character) {
     // Binding counts sprite and portrait names, so each role must be of its kind.
     for (std::size_t i = 0; i < any.images.size(); ++i) {
       const ArchiveImage& img = any.images[i];
       const bool isSprite = std::count(kSpriteNames.begin(), kSpriteNames.end(), img.name) > 0;
-      const bool isFace = std::count(kExpressionNames.begin(), kExpressionNames.end(), img.name) > 0;
+      const bool isFace =
+          std::count(kExpressionNames.begin(), kExpressionNames.end(), img.name) > 0;
       if ((isSprite && img.kind != kMaskedImage) || (isFace && img.kind != kPlainImage))
-        Add(report, file, ImageLabel(i, img), std::string("must be of kind ") + (isSprite ? "0 (sprite)" : "1 (portrait)"), true);
+        Add(report, file, ImageLabel(i, img),
+            std::string("must be of kind ") + (isSprite ? "0 (sprite)" : "1 (portrait)"), true);
       if (!isSprite && !isFace && (img.kind == kMaskedImage || img.kind == kPlainImage))
-        Add(report, file, ImageLabel(i, img), "has no role name: the images after it are bound one place early", true);
+        Add(report, file, ImageLabel(i, img),
+            "has no role name: the images after it are bound one place early", true);
     }
     const SheetReadResult sheet = ReadCharacterSheet(bytes);
     if (!sheet.ok) {
       Add(report, file, "sheet", sheet.problem, true);
     } else {
-      for (const SheetProblem& p : SheetPlayProblems(sheet.sheet)) Add(report, file, "sheet", p.text, p.blocking);
+      for (const SheetProblem& p : SheetPlayProblems(sheet.sheet))
+        Add(report, file, "sheet", p.text, p.blocking);
     }
   }
   if (report.errors == 0 && !ReadImageArchive(bytes, strict).ok())  // keep check and game in step
@@ -402,10 +435,15 @@ void CheckBoard(CheckReport& report, const QString& file, ByteView bytes) {
     return;
   }
   for (const Square& s : board.squares) {
-    if (!s.kindNameTerminated) Add(report, file, "square " + std::to_string(s.index), "its kind name fills 30 bytes without a terminating zero", false);
-    if (!s.textTerminated) Add(report, file, "square " + std::to_string(s.index), "its text fills 200 bytes without a terminating zero", false);
+    if (!s.kindNameTerminated)
+      Add(report, file, "square " + std::to_string(s.index),
+          "its kind name fills 30 bytes without a terminating zero", false);
+    if (!s.textTerminated)
+      Add(report, file, "square " + std::to_string(s.index),
+          "its text fills 200 bytes without a terminating zero", false);
   }
-  for (const std::string& p : BoardPlayProblems(board.squareCount, board.squares)) Add(report, file, "", p, true);
+  for (const std::string& p : BoardPlayProblems(board.squareCount, board.squares))
+    Add(report, file, "", p, true);
 }
 
 }  // namespace
@@ -445,7 +483,8 @@ bool Unpack(const QString& file, const QString& dirPath, QString* error) {
     }
     QString tsv;
     for (const Square& s : board.squares)
-      tsv += Escape(Q(s.kindName)) + '\t' + QString::number(s.value) + '\t' + Escape(Q(s.text)) + '\n';
+      tsv +=
+          Escape(Q(s.kindName)) + '\t' + QString::number(s.value) + '\t' + Escape(Q(s.text)) + '\n';
     return WriteFile(dir.filePath("board.tsv"), tsv.toUtf8(), error);
   }
   const ArchiveReadResult archive = ReadImageArchive(*bytes, ArchiveLayout::AnySize());
@@ -465,7 +504,8 @@ bool Unpack(const QString& file, const QString& dirPath, QString* error) {
     o["width"] = img.width;
     o["height"] = img.height;
     if (!img.pixels.empty()) {
-      const QString png = QString("%1-%2.png").arg(i, 3, 10, QChar('0')).arg(SafeFilePart(Q(img.name)));
+      const QString png =
+          QString("%1-%2.png").arg(i, 3, 10, QChar('0')).arg(SafeFilePart(Q(img.name)));
       if (!ToImage(img).save(dir.filePath(png), "PNG")) {
         *error = dir.filePath(png) + ": cannot be written";
         return false;
@@ -515,21 +555,24 @@ CheckReport Check(const QString& path, FileType as) {
   if (QFileInfo(path).isDir()) {
     if (type == FileType::Unknown) {
       const QDir dir(path);
-      type = dir.exists("board.tsv") ? FileType::Board
+      type = dir.exists("board.tsv")        ? FileType::Board
              : dir.exists("character.json") ? FileType::Character
-             : dir.exists("manifest.json")
-                 ? (ReadJson(dir.filePath("manifest.json"), &error).value_or(QJsonObject()).value("format") == "ymd"
-                        ? FileType::Tiles
-                        : FileType::Character)
-                 : FileType::Tiles;
+             : dir.exists("manifest.json")  ? (ReadJson(dir.filePath("manifest.json"), &error)
+                                                          .value_or(QJsonObject())
+                                                          .value("format") == "ymd"
+                                                   ? FileType::Tiles
+                                                   : FileType::Character)
+                                            : FileType::Tiles;
     }
     std::vector<std::string> notes;
     bytes = BuildFromFolder(path, type, &error, &notes);
     for (const auto& n : notes) Add(report, path, "", n, false);
   } else {
     type = TypeOfPath(path);
-    if (type == FileType::Unknown) error = path + ": not a .ycd, .ymd or .ybd file";
-    else bytes = ReadBytes(path, &error);
+    if (type == FileType::Unknown)
+      error = path + ": not a .ycd, .ymd or .ybd file";
+    else
+      bytes = ReadBytes(path, &error);
   }
   if (!bytes) {
     report.lines.push_back(U8(error));
