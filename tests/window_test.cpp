@@ -71,145 +71,78 @@ TEST_F(WindowTest, MissingOrRefusedFiles) {
   struct Case {
     const char* what;
     std::function<void(WindowTest&)> change;
-    bool map, tiles, sheet1, sheet2, sound1, sound2, title;
+    std::string notLoaded;              // the file whose flag stays false
     std::vector<std::string> messages;  // each must be found in the messages shown, in order
   };
   auto truncate = [](const char* file, int keep) {
     return [file, keep](WindowTest& t) { t.Write(file, t.Read(file).left(keep)); };
   };
+  auto remove = [](const char* file) { return [file](WindowTest& t) { t.Remove(file); }; };
+  auto garbage = [](const char* file) {
+    return [file](WindowTest& t) { t.Write(file, QByteArray(3000, 'x')); };
+  };
+  const std::string refused = "はこのゲームには使えないデータです｡";
   const std::vector<Case> cases = {
       {"effect02.wav missing",
-       [](WindowTest& t) { t.Remove("effect02.wav"); },
-       true,
-       true,
-       true,
-       true,
-       true,
-       false,
-       true,
+       remove("effect02.wav"),
+       "effect02.wav",
        {"見つからないか、読めませんでした。\neffect02.wav"}},
-      {"effect01.wav not a WAV",
-       [](WindowTest& t) { t.Write("effect01.wav", "not a wave"); },
-       true,
-       true,
-       true,
-       true,
-       false,
-       true,
-       true,
-       {"effect01.wav"}},
-      {"sapolu.ycd missing: no message",
-       [](WindowTest& t) { t.Remove("sapolu.ycd"); },
-       true,
-       true,
-       false,
-       true,
-       true,
-       true,
-       true,
-       {}},
+      {"effect01.wav not a WAV", garbage("effect01.wav"), "effect01.wav", {"effect01.wav"}},
+      {"sapolu.ycd missing: no message", remove("sapolu.ycd"), "sapolu.ycd", {}},
       {"kirande.ycd with a refused header",
        [](WindowTest& t) {
          QByteArray b = t.Read("kirande.ycd");
          b[8] = 2;
          t.Write("kirande.ycd", b);
        },
-       true,
-       true,
-       true,
-       false,
-       true,
-       true,
-       true,
-       {"kirande.ycdはこのゲームには使えないデータです｡"}},
+       "kirande.ycd",
+       {"kirande.ycd" + refused}},
       {"kirande.ycd cut short",
        truncate("kirande.ycd", 5000),
-       true,
-       true,
-       true,
-       false,
-       true,
-       true,
-       true,
-       {"kirande.ycdはこのゲームには使えないデータです｡\n("}},
+       "kirande.ycd",
+       {"kirande.ycd" + refused + "\n("}},
       {"haikei.ymd cut short",
        truncate("haikei.ymd", 100),
-       true,
-       false,
-       true,
-       true,
-       true,
-       true,
-       true,
-       {"haikei.ymdはこのゲームには使えないデータです｡\n("}},
-      {"map.ybd missing: no message",
-       [](WindowTest& t) { t.Remove("map.ybd"); },
-       false,
-       true,
-       true,
-       true,
-       true,
-       true,
-       true,
-       {}},
+       "haikei.ymd",
+       {"haikei.ymd" + refused + "\n("}},
+      {"map.ybd missing: no message", remove("map.ybd"), "map.ybd", {}},
       {"map.ybd that a race cannot finish on",
        truncate("map.ybd", 4 + 238 * 20),
-       false,
-       true,
-       true,
-       true,
-       true,
-       true,
-       true,
-       {"map.ybdはこのゲームには使えないデータです｡\n("}},
-      {"title.bmp missing",
-       [](WindowTest& t) { t.Remove("title.bmp"); },
-       true,
-       true,
-       true,
-       true,
-       true,
-       true,
-       false,
-       {"title.bmp"}},
-      {"title.bmp not a picture",
-       [](WindowTest& t) { t.Write("title.bmp", QByteArray(3000, 'x')); },
-       true,
-       true,
-       true,
-       true,
-       true,
-       true,
-       false,
-       {"title.bmp"}},
+       "map.ybd",
+       {"map.ybd" + refused + "\n("}},
+      {"title.bmp missing", remove("title.bmp"), "title.bmp", {"title.bmp"}},
+      {"title.bmp not a picture", garbage("title.bmp"), "title.bmp", {"title.bmp"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FreshFolder();
     c.change(*this);
     Start();
-    EXPECT_EQ(form->mapLoaded, c.map);
-    EXPECT_EQ(form->tilesLoaded, c.tiles);
-    EXPECT_EQ(form->sheetLoaded[0], c.sheet1);
-    EXPECT_EQ(form->sheetLoaded[1], c.sheet2);
-    EXPECT_EQ(form->soundReady[0], c.sound1);
-    EXPECT_EQ(form->soundReady[1], c.sound2);
-    EXPECT_EQ(!form->Image4->Canvas().isNull(), c.title);
+    auto loaded = [&](const char* file) { return c.notLoaded != file; };
+    EXPECT_EQ(form->mapLoaded, loaded("map.ybd"));
+    EXPECT_EQ(form->tilesLoaded, loaded("haikei.ymd"));
+    EXPECT_EQ(form->sheetLoaded[0], loaded("sapolu.ycd"));
+    EXPECT_EQ(form->sheetLoaded[1], loaded("kirande.ycd"));
+    EXPECT_EQ(form->soundReady[0], loaded("effect01.wav"));
+    EXPECT_EQ(form->soundReady[1], loaded("effect02.wav"));
+    EXPECT_EQ(!form->Image4->Canvas().isNull(), loaded("title.bmp"));
     ASSERT_EQ(messages.shown.size(), c.messages.size());
     for (std::size_t i = 0; i < c.messages.size(); ++i)
       EXPECT_NE(messages.shown[i].find(c.messages[i]), std::string::npos) << messages.shown[i];
     // Whatever failed, the title screen is up.
     EXPECT_FALSE(form->Panel6->isVisible());
     EXPECT_TRUE(form->Image4->isVisible());
-    if (!c.sheet2) {
+    if (!loaded("kirande.ycd")) {
       EXPECT_EQ(form->imageCount[1], 0);
       EXPECT_EQ(form->ImageList3.Count(), 0);
       EXPECT_EQ(form->roles[1][5], -1);
+      EXPECT_EQ(form->players[1].name, "");
     }
-    if (!c.map) {
+    if (!loaded("map.ybd")) {
       EXPECT_EQ(form->squareCount, 0);
     }
-    if (!(c.map && c.tiles && c.sheet1 && c.sheet2)) {
+    if (c.notLoaded.ends_with(".ycd") || c.notLoaded.ends_with(".ybd") ||
+        c.notLoaded.ends_with(".ymd")) {
       // The race cannot start: the title stays and the menu is unchanged.
       form->K2Click();
       EXPECT_TRUE(form->Image4->isVisible());

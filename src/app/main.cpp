@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <ctime>
 #include <exception>
+#include <memory>
 
 #include "app/main_window.h"
 #include "dialogs/about.h"
@@ -30,7 +31,11 @@ int main(int argc, char** argv) {
     TForm1 form1(Services{&scheduler, &messages, &sound, &random});
     TForm5 form5;
     form1.SetAboutWindow(&form5);
-    StartupProbe probe(form1);
+    // With MARUPEKO_STARTUP_PROBE set, the start-up benchmark's report.
+    std::unique_ptr<FirstPaintReporter> probe;
+    if (qEnvironmentVariableIsSet("MARUPEKO_STARTUP_PROBE"))
+      probe = std::make_unique<FirstPaintReporter>(form1.Image4,
+                                                   [&form1] { return form1.LoadingDone(); });
     form1.show();
     app.exec();
   } catch (const std::exception& e) {

@@ -30,6 +30,29 @@ void AppendReplacement(std::string& out) {
   out += "\xEF\xBF\xBD";
 }
 
+// Converts all of `text`. A byte that cannot be converted is replaced by
+// U+FFFD when `replaceBad`; otherwise the conversion fails.
+bool Convert(const Converter& conv, std::string_view text, std::string& out, bool replaceBad) {
+  std::vector<char> in(text.begin(), text.end());
+  char* src = in.data();
+  std::size_t srcLeft = in.size();
+  char buf[256];
+  while (srcLeft > 0) {
+    char* dst = buf;
+    std::size_t dstLeft = sizeof buf;
+    const std::size_t r = iconv(conv.get(), &src, &srcLeft, &dst, &dstLeft);
+    out.append(buf, static_cast<std::size_t>(dst - buf));
+    if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    // EILSEQ, or EINVAL for a sequence cut off at the end.
+    if (!replaceBad) return false;
+    AppendReplacement(out);
+    ++src;
+    --srcLeft;
+    iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(ByteView bytes) {
@@ -47,24 +70,8 @@ std::string Cp932ToUtf8(ByteView bytes) {
     }
     return out;
   }
-  std::vector<char> in(bytes.begin(), bytes.end());
-  char* src = in.data();
-  std::size_t srcLeft = in.size();
-  char buf[256];
-  while (srcLeft > 0) {
-    char* dst = buf;
-    std::size_t dstLeft = sizeof buf;
-    const std::size_t r = iconv(conv.get(), &src, &srcLeft, &dst, &dstLeft);
-    out.append(buf, static_cast<std::size_t>(dst - buf));
-    if (r == static_cast<std::size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL (a lead byte at the very end): replace one byte, go on.
-      AppendReplacement(out);
-      ++src;
-      --srcLeft;
-      iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);
-    }
-  }
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  Convert(conv, text, out, /*replaceBad=*/true);
   return out;
 }
 
@@ -75,18 +82,8 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
       if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
     return std::string(utf8);
   }
-  std::vector<char> in(utf8.begin(), utf8.end());
-  char* src = in.data();
-  std::size_t srcLeft = in.size();
   std::string out;
-  char buf[256];
-  while (srcLeft > 0) {
-    char* dst = buf;
-    std::size_t dstLeft = sizeof buf;
-    const std::size_t r = iconv(conv.get(), &src, &srcLeft, &dst, &dstLeft);
-    out.append(buf, static_cast<std::size_t>(dst - buf));
-    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return std::nullopt;
-  }
+  if (!Convert(conv, utf8, out, /*replaceBad=*/false)) return std::nullopt;
   return out;
 }
 

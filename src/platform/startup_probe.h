@@ -1,15 +1,15 @@
-// For the start-up benchmark only: with MARUPEKO_STARTUP_PROBE set, prints the
-// monotonic clock when the title picture has first been painted and quits.
+// For the start-up benchmark only: prints the monotonic clock once a widget
+// has first been painted (when `ready` says so), then quits.
 #pragma once
 
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <ctime>
-
-#include "app/main_window.h"
+#include <functional>
 
 namespace marupeko {
 
@@ -19,15 +19,15 @@ inline double MonotonicSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-class StartupProbe : public QObject {
+class FirstPaintReporter : public QObject {
  public:
-  explicit StartupProbe(TForm1& form) : form_(form) {
-    if (qEnvironmentVariableIsSet("MARUPEKO_STARTUP_PROBE")) form.Image4->installEventFilter(this);
+  FirstPaintReporter(QWidget* watched, std::function<bool()> ready) : ready_(std::move(ready)) {
+    watched->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && form_.LoadingDone() && !done_) {
+    if (event->type() == QEvent::Paint && !done_ && ready_()) {
       done_ = true;
       // Report once this paint has finished.
       QTimer::singleShot(0, [] {
@@ -40,7 +40,7 @@ class StartupProbe : public QObject {
   }
 
  private:
-  TForm1& form_;
+  std::function<bool()> ready_;
   bool done_ = false;
 };
 
