@@ -11,6 +11,7 @@ namespace art {
 namespace {
 
 const QColor kInk(58, 36, 24);
+constexpr double kSpriteScale = 0.8;
 
 // --- Pieces shared by both characters ---------------------------------------
 
@@ -278,6 +279,10 @@ class Sapolu : public CharacterArt {
     const double ground = 57.5;
     p.save();
     p.translate(25, ground);
+    // Drawn a little smaller than the cell, feet on its bottom row: the two
+    // racers share rows 60 to 89 of the board, player 2 in front, and the one
+    // behind must still show.
+    p.scale(kSpriteScale, kSpriteScale);
     p.rotate(pose.lean);
     p.translate(-25, -ground);
     if (pose.speedLines) SpeedLines(p, 26);
@@ -404,6 +409,10 @@ class Kirande : public CharacterArt {
     const double ground = 58;
     p.save();
     p.translate(25, ground);
+    // Drawn a little smaller than the cell, feet on its bottom row: the two
+    // racers share rows 60 to 89 of the board, player 2 in front, and the one
+    // behind must still show.
+    p.scale(kSpriteScale, kSpriteScale);
     p.rotate(pose.lean);
     p.translate(-25, -ground);
     if (pose.speedLines) SpeedLines(p, 30);

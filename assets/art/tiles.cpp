@@ -37,28 +37,28 @@ const std::map<std::string, TileStyle>& Styles() {
 const QColor kInk(60, 44, 32);
 
 void Landscape(QPainter& p) {
-  QLinearGradient sky(0, 0, 0, 84);
+  QLinearGradient sky(0, 0, 0, 78);
   sky.setColorAt(0, QColor(132, 200, 242));
   sky.setColorAt(1, QColor(214, 240, 253));
-  p.fillRect(QRectF(0, 0, 80, 84), sky);
+  p.fillRect(QRectF(0, 0, 80, 78), sky);
   // distant hills, periodic in 80 pixels so neighbouring tiles join up
   QPainterPath hills;
-  hills.moveTo(0, 84);
+  hills.moveTo(0, 78);
   for (int x = 0; x <= 80; ++x)
-    hills.lineTo(x, 70 - 6 * std::sin(x * 2 * M_PI / 80) - 2 * std::sin(x * 6 * M_PI / 80));
-  hills.lineTo(80, 84);
+    hills.lineTo(x, 64 - 6 * std::sin(x * 2 * M_PI / 80) - 2 * std::sin(x * 6 * M_PI / 80));
+  hills.lineTo(80, 78);
   hills.closeSubpath();
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(150, 206, 126));
   p.drawPath(hills);
   // grass and the path
-  p.fillRect(QRectF(0, 80, 80, 70), QColor(118, 192, 88));
-  p.fillRect(QRectF(0, 88, 80, 56), QColor(232, 212, 160));
-  p.fillRect(QRectF(0, 88, 80, 2), QColor(200, 176, 120));
+  p.fillRect(QRectF(0, 74, 80, 76), QColor(118, 192, 88));
+  p.fillRect(QRectF(0, 80, 80, 64), QColor(232, 212, 160));
+  p.fillRect(QRectF(0, 80, 80, 2), QColor(200, 176, 120));
   p.fillRect(QRectF(0, 142, 80, 2), QColor(200, 176, 120));
   p.setPen(QPen(QColor(86, 160, 64), 1.0));
   for (int x = 3; x < 80; x += 9) {
-    p.drawLine(QPointF(x, 86), QPointF(x + 1.5, 82.5));
+    p.drawLine(QPointF(x, 78), QPointF(x + 1.5, 74.5));
     p.drawLine(QPointF(x + 4, 149), QPointF(x + 5.5, 145.5));
   }
 }
@@ -66,13 +66,13 @@ void Landscape(QPainter& p) {
 void Plate(QPainter& p, QColor colour) {
   p.setPen(Qt::NoPen);
   p.setBrush(colour.darker(135));
-  p.drawRoundedRect(QRectF(4, 95, 72, 46), 7, 7);
+  p.drawRoundedRect(QRectF(4, 87, 72, 54), 7, 7);
   p.setBrush(colour);
   Outline(p, colour.darker(160), 1.2);
-  p.drawRoundedRect(QRectF(4, 92, 72, 45), 7, 7);
+  p.drawRoundedRect(QRectF(4, 84, 72, 53), 7, 7);
   p.setPen(Qt::NoPen);
   p.setBrush(colour.lighter(118));
-  p.drawRoundedRect(QRectF(9, 95, 62, 5), 2.5, 2.5);
+  p.drawRoundedRect(QRectF(9, 87, 62, 5), 2.5, 2.5);
 }
 
 void Arrow(QPainter& p, QPointF c, double size, bool right, QColor fill) {
@@ -205,7 +205,7 @@ void DrawTile(QPainter& p, const std::string& name) {
   } else if (name == "yasumi") {
     Zz(p, mark, 13);
   } else if (name == "start1") {
-    Checker(p, QRectF(62, 93, 8, 43), 4);
+    Checker(p, QRectF(62, 85, 8, 51), 4);
   } else if (name == "start2") {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(170, 170, 182));
@@ -213,10 +213,10 @@ void DrawTile(QPainter& p, const std::string& name) {
   } else if (name == "goal1") {
     Checker(p, QRectF(8, 123, 64, 12), 4);
     Outline(p, kInk, 1.0);
-    p.drawLine(QPointF(72, 92), QPointF(72, 60));  // the goal post
-    Checker(p, QRectF(72, 60, 8, 8), 4);
+    p.drawLine(QPointF(72, 84), QPointF(72, 52));  // the goal post
+    Checker(p, QRectF(72, 52, 8, 8), 4);
   } else if (name == "goal2") {
-    Confetti(p, 98, 136);
+    Confetti(p, 90, 136);
   } else if (name == "MasuBase") {
     Outline(p, QColor(150, 150, 156), 1.0);
     p.drawLine(QPointF(20, 120), QPointF(30, 126));

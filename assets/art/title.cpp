@@ -21,7 +21,7 @@ QImage DrawTitle(const CharacterArt& player1, const CharacterArt& player2) {
       // Only the ground of each tile: the signs would crowd the name.
       p.save();
       p.translate(i * 80 - 20, kTitleHeight - 150);
-      p.setClipRect(QRectF(0, 56, 80, 94));
+      p.setClipRect(QRectF(0, 50, 80, 100));
       DrawTile(p, tiles[i]);
       p.restore();
     }
@@ -58,14 +58,14 @@ QImage DrawTitle(const CharacterArt& player1, const CharacterArt& player2) {
     // The two racers, large, neck and neck.
     Pose run = PoseOf("run01");
     p.save();
-    p.translate(96, 88);
-    p.scale(2.2, 2.2);
+    p.translate(86, 78);
+    p.scale(2.75, 2.75);
     player1.Sprite(p, run);
     p.restore();
     run = PoseOf("run03");
     p.save();
-    p.translate(226, 100);
-    p.scale(2.2, 2.2);
+    p.translate(218, 90);
+    p.scale(2.75, 2.75);
     player2.Sprite(p, run);
     p.restore();
   });
