@@ -24,11 +24,26 @@ std::vector<std::uint32_t> Pixels(int w, int h, int colours) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_fuzz_seeds ARCHIVE_DIR BOARD_DIR CHARACTER_DIR\n");
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds ARCHIVE_DIR BOARD_DIR CHARACTER_DIR BMP_DIR\n");
     return 2;
   }
-  const std::string archives = argv[1], boards = argv[2], characters = argv[3];
+  const std::string archives = argv[1], boards = argv[2], characters = argv[3], pictures = argv[4];
+  // A 3 x 2 bitmap of 24 bits, and a short WAV.
+  ByteWriter bmp;
+  bmp.Raw(AsBytes(std::string("BM")));
+  for (std::int32_t v : {54 + 16, 0, 54, 40, 3, 2, 1 | 24 << 16, 0, 0, 0, 0, 0, 0}) bmp.I32(v);
+  bmp.Raw(Bytes(16, 0x80));
+  Write(pictures + "/title.bmp", bmp.Take());
+  ByteWriter wav;
+  wav.Raw(AsBytes(std::string("RIFF")));
+  wav.I32(36 + 8);
+  wav.Raw(AsBytes(std::string("WAVEfmt ")));
+  for (std::int32_t v : {16, 1 | 1 << 16, 22050, 44100, 2 | 16 << 16}) wav.I32(v);
+  wav.Raw(AsBytes(std::string("data")));
+  wav.I32(8);
+  wav.Raw(Bytes(8, 0));
+  Write(pictures + "/step.wav", wav.Take());
 
   ArchiveSource tiles;
   tiles.name = "tiles";

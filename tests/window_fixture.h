@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -85,6 +86,7 @@ class WindowTest : public ::testing::Test {
     form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random});
     form->SetAboutWindow(&about);
     form->show();
+    QCoreApplication::processEvents();  // the window is drawn, then it loads
     clock.RunPosted();
     SCOPED_TRACE("seed " + std::to_string(kSeed));
   }

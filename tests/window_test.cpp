@@ -51,7 +51,8 @@ TEST_F(WindowTest, CompleteDataSetReachesTheTitle) {
   const QSize outer = form->OuterSize();
   EXPECT_EQ(form->Image4->geometry(),
             QRect((outer.width() - 440) / 2, (outer.height() - 250) / 3, 440, 250));
-  EXPECT_EQ(form->ProgressBar1->value(), form->ProgressBar1->maximum());
+  EXPECT_EQ(form->ProgressBar1->Position(), form->ProgressBar1->Maximum());
+  EXPECT_EQ(form->ProgressBar1->Maximum(), 11);  // the tile archive was read last
   EXPECT_EQ(form->ImageList1.Count(), 10);
   EXPECT_EQ(form->ImageList4.Count(), 5);
   EXPECT_EQ(form->ImageList5.Count(), 11);

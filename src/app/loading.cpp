@@ -1,7 +1,8 @@
 // Start-up loading: every data file is read once, on the first idle moment,
 // behind the loading panel.
 #include <QFileInfo>
-#include <QImageReader>
+#include "data/bmp.h"
+#include "data/file_io.h"
 
 #include "app/main_window.h"
 #include "data/character_file.h"
@@ -33,14 +34,27 @@ void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain,
   }
 }
 
+// The title picture: common bitmaps by the game's own reader, any other kind
+// of bitmap by the toolkit's. A null image when there is none to show.
+QImage ReadTitle(const std::string& path) {
+  FileReadResult file = ReadWholeFile(path);
+  if (file.status != FileReadStatus::Ok) return {};
+  BmpImage bmp = ReadBmp(file.bytes);
+  if (bmp.status == BmpStatus::Ok)
+    return WrapPixels(std::move(bmp.pixels), bmp.width, bmp.height, QImage::Format_RGB32);
+  if (bmp.status == BmpStatus::Unsupported)
+    return QImage::fromData(file.bytes.data(), int(file.bytes.size()), "BMP");
+  return {};
+}
+
 }  // namespace
 
 void TForm1::StepProgress(int entry, int count) {
   if (entry == 0) {
-    ProgressBar1->setRange(0, count);
-    ProgressBar1->setValue(0);
+    ProgressBar1->SetRange(0, count);
+    ProgressBar1->SetPosition(0);
   }
-  ProgressBar1->setValue(entry + 1);
+  ProgressBar1->SetPosition(entry + 1);
 }
 
 void TForm1::FirstIdle() {
@@ -127,8 +141,7 @@ void TForm1::LoadAllData() {
   BindTileRoles(tileNames, tileRoles, tileImageCount);
 
   Panel6->hide();
-  QImageReader reader(FromUtf8(path("title.bmp")), "bmp");
-  const QImage title = reader.read();
+  const QImage title = ReadTitle(path("title.bmp"));
   if (title.isNull()) {
     unavailable.push_back("title.bmp");
   } else {

@@ -51,13 +51,10 @@ TForm1::TForm1(const Services& services)
   Memo1->setFont(GothicFont(15));
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Panel6 = new Panel(client, QRect(0, 0, 273, 129));
+  Panel6->setAttribute(Qt::WA_TransparentForMouseEvents);  // shows progress, takes no input
   Label21 = MakeLabel(Panel6, {71, 24}, "データ読み込み中", GothicFont(16, true));
   Label22 = MakeLabel(Panel6, {89, 56}, "少し待ってね", GothicFont(16, true));
-  ProgressBar1 = new QProgressBar(Panel6);
-  ProgressBar1->setGeometry(16, 96, 249, 17);
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
-  ProgressBar1->setTextVisible(false);
+  ProgressBar1 = new ProgressBar(Panel6, QRect(16, 96, 249, 17));
   BuildSlotPanel();
   BuildRegistrationPanel();
   BuildSetupPanel();
@@ -252,17 +249,23 @@ void TForm1::BuildSetupPanel() {
 void TForm1::FormCreate() {
   // The data are loaded on the first idle moment, once the window is up.
   idleInstalled_ = true;
+  Panel6->installEventFilter(this);
 }
 
 void TForm1::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (idleInstalled_) {
-    // The frame is known only now: centre the window and the loading panel
-    // again on the true outer size.
-    CentreOnOuterSize();
+  // The frame is known only now: centre the window and the loading panel
+  // again on the true outer size.
+  if (idleInstalled_) CentreOnOuterSize();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // The first idle moment comes once the loading panel has been drawn.
+  if (watched == Panel6 && event->type() == QEvent::Paint && idleInstalled_) {
     idleInstalled_ = false;
     services_.scheduler->Post([this] { FirstIdle(); });
   }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace marupeko

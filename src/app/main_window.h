@@ -11,7 +11,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -157,7 +156,7 @@ class TForm1 : public QMainWindow {
   PaintBox *PaintBox5 = nullptr, *PaintBox6 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QLabel *Label21 = nullptr, *Label22 = nullptr, *Label23 = nullptr, *Label24 = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
+  ProgressBar* ProgressBar1 = nullptr;
   QPushButton* Button11 = nullptr;
   QLabel* registrationLabel[11] = {};  // Label25..Label35
   QPushButton *BitBtn1 = nullptr, *Button1 = nullptr;
@@ -179,6 +178,7 @@ class TForm1 : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenu();

@@ -60,7 +60,8 @@ std::string Cp932ToUtf8(ByteView bytes) {
   // Image and kind names are ASCII: no converter needed for them.
   if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b < 0x80; }))
     return std::string(bytes.begin(), bytes.end());
-  Converter conv("UTF-8", "CP932");
+  // Opening a converter costs more than converting a field: keep one per thread.
+  thread_local Converter conv("UTF-8", "CP932");
   if (!conv.ok()) {  // no converter installed: keep ASCII, replace the rest
     for (auto b : bytes) {
       if (b < 0x80)
@@ -70,6 +71,7 @@ std::string Cp932ToUtf8(ByteView bytes) {
     }
     return out;
   }
+  iconv(conv.get(), nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   Convert(conv, text, out, /*replaceBad=*/true);
   return out;

@@ -55,13 +55,25 @@ class PixelDecoder {
       // negative count never runs out.
       const std::size_t run =
           pixelsLeft_ > 0 ? std::min(pixelCount - i, std::size_t(pixelsLeft_)) : pixelCount - i;
-      for (std::size_t end = i + run; i < end; ++i) {
-        if (bitCount_ < 8) Refill();
+      const std::size_t end = i + run;
+      while (i < end) {
+        Refill();
+        if (bitCount_ >= 56) {
+          // Seven codes of at most eight bits each fit in what was loaded.
+          for (std::size_t stop = std::min(end, i + 7); i < stop; ++i) {
+            const CodeInfo code = kCodeTable[bits_ >> 56];
+            bits_ <<= code.length;
+            bitCount_ -= code.length;
+            out[i] = palette_[code.index];
+          }
+          continue;
+        }
+        // Near the end of the file: check every code.
         const CodeInfo code = kCodeTable[bits_ >> 56];
         if (code.length > bitCount_) return Fail("the pixel codes end before the last image does");
         bits_ <<= code.length;
         bitCount_ -= code.length;
-        out[i] = palette_[code.index];
+        out[i++] = palette_[code.index];
       }
       // Wrap rather than overflow a negative count.
       pixelsLeft_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(pixelsLeft_) -

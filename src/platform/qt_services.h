@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QSoundEffect>
+#include <QUrl>
 #include <memory>
 
 #include "platform/services.h"
@@ -21,6 +22,9 @@ class QtSound : public SoundService {
   void Play(int slot) override;
 
  private:
+  QSoundEffect* Effect(int slot);
+
+  QUrl sources_[2];
   std::unique_ptr<QSoundEffect> effects_[2];
 };
 

@@ -2,6 +2,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
+#include <algorithm>
 
 namespace marupeko {
 
@@ -104,6 +107,33 @@ void ImageBox::mousePressEvent(QMouseEvent* e) {
     onMouseDown(e);
   else
     QWidget::mousePressEvent(e);
+}
+
+ProgressBar::ProgressBar(QWidget* parent, QRect geometry) : QWidget(parent) {
+  setGeometry(geometry);
+}
+
+void ProgressBar::SetRange(int minimum, int maximum) {
+  minimum_ = minimum;
+  maximum_ = std::max(minimum, maximum);
+  position_ = std::clamp(position_, minimum_, maximum_);
+  update();
+}
+
+void ProgressBar::SetPosition(int position) {
+  position_ = std::clamp(position, minimum_, maximum_);
+  update();
+}
+
+void ProgressBar::paintEvent(QPaintEvent*) {
+  QStyleOptionProgressBar option;
+  option.initFrom(this);
+  option.minimum = minimum_;
+  option.maximum = maximum_;
+  option.progress = position_;
+  option.textVisible = false;
+  QPainter p(this);
+  style()->drawControl(QStyle::CE_ProgressBar, &option, &p, this);
 }
 
 QLabel* MakeLabel(QWidget* parent, QPoint at, const QString& text, const QFont& font) {

@@ -64,6 +64,24 @@ class ImageBox : public QWidget {
   QImage canvas_;
 };
 
+// A progress bar that repaints with the next frame rather than at every step:
+// the loading steps it once per image, far faster than the screen refreshes.
+class ProgressBar : public QWidget {
+ public:
+  ProgressBar(QWidget* parent, QRect geometry);
+  void SetRange(int minimum, int maximum);
+  void SetPosition(int position);
+  int Minimum() const { return minimum_; }
+  int Maximum() const { return maximum_; }
+  int Position() const { return position_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  int minimum_ = 0, maximum_ = 100, position_ = 0;
+};
+
 QLabel* MakeLabel(QWidget* parent, QPoint at, const QString& text, const QFont& font);
 // A label of fixed size with right-aligned text.
 QLabel* MakeValueLabel(QWidget* parent, QRect geometry, const QString& text, const QFont& font);

@@ -1,0 +1,16 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "data/bmp.h"
+#include "data/wav.h"
+
+// The two other files the game reads from outside: the title picture and the footsteps.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const marupeko::ByteView file(data, size);
+  const auto img = marupeko::ReadBmp(file);
+  if (img.status == marupeko::BmpStatus::Ok &&
+      img.pixels.size() != std::size_t(img.width) * std::size_t(img.height))
+    __builtin_trap();
+  (void)marupeko::WavProblem(file);
+  return 0;
+}
