@@ -285,3 +285,21 @@ TEST_F(WindowTest, AboutWindowShowsOnePageAtATime) {
 
 }  // namespace
 }  // namespace marupeko
+
+#include "platform/qt_services.h"
+
+namespace marupeko {
+namespace {
+
+TEST(Footsteps, TheSoundModuleTakesPlayableFilesOnly) {
+  QtSound sound(QStringLiteral(SOUND_MODULE_DIR));
+  EXPECT_TRUE(sound.Open(0, std::string(GAME_DATA_DIR) + "/effect01.wav"));
+  EXPECT_FALSE(sound.Open(1, std::string(GAME_DATA_DIR) + "/map.ybd"));
+  EXPECT_FALSE(sound.Open(1, std::string(GAME_DATA_DIR) + "/no-such.wav"));
+  sound.Play(0);  // loads the module; silent without an audio device
+  sound.Play(1);  // nothing was opened for it
+  EXPECT_TRUE(sound.ModuleLoaded());
+}
+
+}  // namespace
+}  // namespace marupeko

@@ -1,12 +1,12 @@
 #include "platform/qt_services.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 
 #include "data/file_io.h"
 #include "data/wav.h"
@@ -23,19 +23,52 @@ void QtMessageBox::ShowMessage(const std::string& text) {
   box.exec();
 }
 
+namespace {
+constexpr int kModuleDelayMs = 300;
+}  // namespace
+
+QtSound::QtSound(QString moduleDir) : moduleDir_(std::move(moduleDir)) {}
+
+QtSound::~QtSound() {
+  backend_.reset();  // before the module that holds its code goes
+}
+
 bool QtSound::Open(int slot, const std::string& path) {
   if (slot < 0 || slot > 1) return false;
   const FileReadResult file = ReadWholeFile(path, 16u * 1024 * 1024);
   if (file.status != FileReadStatus::Ok || !WavProblem(file.bytes).empty()) return false;
-  effects_[slot] = std::make_unique<QSoundEffect>();
-  effects_[slot]->setSource(
-      QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absoluteFilePath()));
+  sources_[slot] = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+  // Loaded a moment after the title is up, well before any footstep; a
+  // footstep asked for sooner loads it on the spot.
+  QTimer::singleShot(kModuleDelayMs, &context_, [this] { Backend(); });
   return true;
+}
+
+FootstepBackend* QtSound::Backend() {
+  if (tried_) return backend_.get();
+  tried_ = true;
+  // Beside the game in the build tree, or in lib/marupeko when installed.
+  const QString dir = moduleDir_.isEmpty() ? QCoreApplication::applicationDirPath() : moduleDir_;
+  for (const QString& name : {dir + "/marupeko_sound", dir + "/../lib/marupeko/marupeko_sound"}) {
+    auto module = std::make_unique<QLibrary>(name);
+    if (!module->load()) continue;
+    if (auto create =
+            reinterpret_cast<CreateFootstepBackend>(module->resolve(kCreateFootstepBackend))) {
+      backend_.reset(create());
+      module_ = std::move(module);
+      break;
+    }
+  }
+  if (backend_)
+    for (int slot = 0; slot < 2; ++slot)
+      if (!sources_[slot].empty()) backend_->SetSource(slot, sources_[slot].c_str());
+  return backend_.get();
 }
 
 void QtSound::Play(int slot) {
   // A footstep asked for while the last one still sounds starts it afresh.
-  if (slot >= 0 && slot <= 1 && effects_[slot]) effects_[slot]->play();
+  if (slot < 0 || slot > 1 || sources_[slot].empty()) return;
+  if (FootstepBackend* backend = Backend()) backend->Play(slot);
 }
 
 }  // namespace marupeko

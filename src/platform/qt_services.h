@@ -1,10 +1,11 @@
 // The Qt side of the platform services: message boxes and footstep sounds.
 #pragma once
 
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
+#include <QObject>
 #include <memory>
 
+#include "platform/footstep_backend.h"
 #include "platform/services.h"
 
 namespace marupeko {
@@ -14,18 +15,28 @@ class QtMessageBox : public MessageBoxService {
   void ShowMessage(const std::string& text) override;
 };
 
-// Footsteps through Qt Multimedia. Without an audio device the effects stay
-// silent; nothing is reported, as nothing can be done about it.
+// Footsteps through Qt Multimedia, in the sound module beside the game. The
+// files are checked at once; the module is loaded when the event loop next
+// runs. Without the module or an audio device the footsteps are silent;
+// nothing is reported, as nothing can be done about it.
 class QtSound : public SoundService {
  public:
+  // `moduleDir`: where the sound module is; empty for beside the game.
+  explicit QtSound(QString moduleDir = {});
+  ~QtSound() override;
+  bool ModuleLoaded() const { return backend_ != nullptr; }
   bool Open(int slot, const std::string& path) override;
   void Play(int slot) override;
 
  private:
-  QSoundEffect* Effect(int slot);
+  FootstepBackend* Backend();
 
-  QUrl sources_[2];
-  std::unique_ptr<QSoundEffect> effects_[2];
+  std::string sources_[2];
+  QObject context_;  // ends the pending load with the object
+  QString moduleDir_;
+  bool tried_ = false;
+  std::unique_ptr<FootstepBackend> backend_;
+  std::unique_ptr<QLibrary> module_;
 };
 
 }  // namespace marupeko
