@@ -75,6 +75,17 @@ std::pair<QPointF, QPointF> Feet(QPointF hipBack, QPointF hipFront, const Pose& 
           QPointF(hipFront.x() + swing, ground - (pose.legPhase > 0 ? lift : 0))};
 }
 
+// Sets up a sprite's drawing: a little smaller than the cell, feet on its
+// bottom row (the two racers share rows 60 to 89 of the board, player 2 in
+// front, and the one behind must still show), leaning with the pose.
+void PlaceSprite(QPainter& p, const Pose& pose, double ground, double speedLinesTop) {
+  p.translate(25, ground);
+  p.scale(kSpriteScale, kSpriteScale);
+  p.rotate(pose.lean);
+  p.translate(-25, -ground);
+  if (pose.speedLines) SpeedLines(p, speedLinesTop);
+}
+
 // Portrait background by mood.
 void MoodBackground(QPainter& p, Face face, QColor pastel) {
   const QRectF all(0, 0, 100, 135);
@@ -278,14 +289,7 @@ class Sapolu : public CharacterArt {
   void Sprite(QPainter& p, const Pose& pose) const override {
     const double ground = 57.5;
     p.save();
-    p.translate(25, ground);
-    // Drawn a little smaller than the cell, feet on its bottom row: the two
-    // racers share rows 60 to 89 of the board, player 2 in front, and the one
-    // behind must still show.
-    p.scale(kSpriteScale, kSpriteScale);
-    p.rotate(pose.lean);
-    p.translate(-25, -ground);
-    if (pose.speedLines) SpeedLines(p, 26);
+    PlaceSprite(p, pose, ground, 26);
     const auto [back, front] = Feet(QPointF(21, 49), QPointF(29, 49), pose, ground);
     const QColor leg(214, 112, 34);
     Leg(p, QPointF(21, 48 + pose.bob * 0.5), back, leg.darker(115), 2.0, leg.darker(115), 6);
@@ -408,14 +412,7 @@ class Kirande : public CharacterArt {
   void Sprite(QPainter& p, const Pose& pose) const override {
     const double ground = 58;
     p.save();
-    p.translate(25, ground);
-    // Drawn a little smaller than the cell, feet on its bottom row: the two
-    // racers share rows 60 to 89 of the board, player 2 in front, and the one
-    // behind must still show.
-    p.scale(kSpriteScale, kSpriteScale);
-    p.rotate(pose.lean);
-    p.translate(-25, -ground);
-    if (pose.speedLines) SpeedLines(p, 30);
+    PlaceSprite(p, pose, ground, 30);
     const double y = pose.bob;
     const QColor dark = Body().darker(125);
     // tail
