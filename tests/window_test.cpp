@@ -253,6 +253,21 @@ TEST_F(WindowTest, RestartAndReturnToTitleAtAnyMoment) {
   EXPECT_EQ(form->reelSrc, (Rect{0, 30, 30, 120}));
 }
 
+TEST_F(WindowTest, TitleAfterASetupPanelEnablesEveryCommand) {
+  Start();
+  form->EnableMenus(false);  // a setup panel opens
+  EXPECT_EQ(Menus(*form), (MenuState{false, false, false, false, false, false}));
+  form->EnableMenus(true);  // and closes again at the title
+  EXPECT_EQ(Menus(*form), (MenuState{true, true, true, true, true, true}));
+  form->K2Click();  // "やり直す" starts a race as "ゲームスタート" does
+  EXPECT_TRUE(RacePanelsVisible(*form));
+  EXPECT_EQ(Menus(*form), kRaceMenus);
+  form->K3Click();
+  EXPECT_EQ(Menus(*form), kTitleMenus);
+  // The version menu is never switched off.
+  EXPECT_TRUE(form->K9->isEnabled() && form->K10->isEnabled() && form->K11->isEnabled());
+}
+
 TEST_F(WindowTest, AMessagePostedBeforeARestartIsDropped) {
   Start();
   form->K2Click();
