@@ -8,12 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
-#include "data/file_io.h"
 #include "data/wav.h"
 #include "dialogs/about.h"
 
@@ -32,10 +32,8 @@ class RecordingMessages : public MessageBoxService {
 class RecordingSound : public SoundService {
  public:
   bool Open(int slot, const std::string& path) override {
-    const FileReadResult f = ReadWholeFile(path);
-    const bool ok = f.status == FileReadStatus::Ok && WavProblem(f.bytes).empty();
-    opened[slot] = ok;
-    return ok;
+    opened[slot] = IsPlayableWavFile(path);
+    return opened[slot];
   }
   void Play(int slot) override { played.push_back(slot); }
   bool opened[2] = {false, false};
@@ -51,6 +49,7 @@ class WindowTest : public ::testing::Test {
     FreshFolder();
   }
   void TearDown() override {
+    if (HasFailure()) std::printf("window test failed with random seed %u\n", random.seed());
     form.reset();
     QDir::setCurrent(previous_);
   }
@@ -88,7 +87,6 @@ class WindowTest : public ::testing::Test {
     form->show();
     QCoreApplication::processEvents();  // the window is drawn, then it loads
     clock.RunPosted();
-    SCOPED_TRACE("seed " + std::to_string(kSeed));
   }
 
   ManualScheduler clock;

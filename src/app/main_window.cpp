@@ -95,8 +95,6 @@ TForm1::TForm1(const Services& services)
   reelBitmap.fill(Qt::white);
   InitReel();  // the random source was seeded from the clock when it was made
   Timer2.SetHandler([this] { CameraTick(); });
-  WaitNext.SetHandler(nullptr);  // the landing pause is installed by the race engine
-  PaintBox5->onClick = nullptr;
   FormCreate();
 }
 

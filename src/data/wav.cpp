@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "data/file_io.h"
+
 namespace marupeko {
 
 std::string WavProblem(ByteView file) {
@@ -33,6 +35,12 @@ std::string WavProblem(ByteView file) {
   if (!format) return "no format chunk";
   if (!data) return "no data chunk";
   return {};
+}
+
+bool IsPlayableWavFile(const std::string& path) {
+  constexpr std::size_t kMaxWavBytes = 16u * 1024 * 1024;  // a footstep is a few kilobytes
+  const FileReadResult file = ReadWholeFile(path, kMaxWavBytes);
+  return file.status == FileReadStatus::Ok && WavProblem(file.bytes).empty();
 }
 
 }  // namespace marupeko

@@ -11,4 +11,7 @@ namespace marupeko {
 // Empty when playable; otherwise what is wrong.
 std::string WavProblem(ByteView file);
 
+// True when `path` names a WAV file that WavProblem accepts.
+bool IsPlayableWavFile(const std::string& path);
+
 }  // namespace marupeko

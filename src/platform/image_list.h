@@ -13,8 +13,8 @@ class ImageList {
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Count() const { return int(images_.size()); }
-  // `argb` is premultiplied ARGB, 0xAARRGGBB; masked images have white made
-  // transparent already, plain ones are opaque.
+  // Masked images come with white made transparent (premultiplied ARGB),
+  // plain ones opaque.
   void Add(QImage image) { images_.push_back(std::move(image)); }
   void Clear() { images_.clear(); }
   const QImage* At(int index) const {

@@ -1,14 +1,12 @@
 #include "platform/qt_services.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
-#include "data/file_io.h"
 #include "data/wav.h"
 
 namespace marupeko {
@@ -35,8 +33,7 @@ QtSound::~QtSound() {
 
 bool QtSound::Open(int slot, const std::string& path) {
   if (slot < 0 || slot > 1) return false;
-  const FileReadResult file = ReadWholeFile(path, 16u * 1024 * 1024);
-  if (file.status != FileReadStatus::Ok || !WavProblem(file.bytes).empty()) return false;
+  if (!IsPlayableWavFile(path)) return false;
   sources_[slot] = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
   // Loaded a moment after the title is up, well before any footstep; a
   // footstep asked for sooner loads it on the spot.

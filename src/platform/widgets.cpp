@@ -52,13 +52,6 @@ void Panel::paintEvent(QPaintEvent*) {
   bevel(inner_, bevelWidth_);
 }
 
-void Panel::mousePressEvent(QMouseEvent* e) {
-  if (onMouseDown)
-    onMouseDown(e);
-  else
-    QFrame::mousePressEvent(e);
-}
-
 PaintBox::PaintBox(QWidget* parent, QRect geometry) : QWidget(parent) {
   setGeometry(geometry);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -67,13 +60,6 @@ PaintBox::PaintBox(QWidget* parent, QRect geometry) : QWidget(parent) {
 void PaintBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (onPaint) onPaint(p);
-}
-
-void PaintBox::mousePressEvent(QMouseEvent* e) {
-  if (onMouseDown)
-    onMouseDown(e);
-  else
-    QWidget::mousePressEvent(e);
 }
 
 void PaintBox::mouseReleaseEvent(QMouseEvent* e) {
@@ -100,13 +86,6 @@ void ImageBox::paintEvent(QPaintEvent*) {
   if (canvas_.isNull()) return;
   QPainter p(this);
   p.drawImage(0, 0, canvas_);
-}
-
-void ImageBox::mousePressEvent(QMouseEvent* e) {
-  if (onMouseDown)
-    onMouseDown(e);
-  else
-    QWidget::mousePressEvent(e);
 }
 
 ProgressBar::ProgressBar(QWidget* parent, QRect geometry) : QWidget(parent) {

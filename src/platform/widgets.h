@@ -15,17 +15,15 @@ namespace marupeko {
 QFont GothicFont(int pixelHeight, bool bold = false);
 QFont MinchoFont(int pixelHeight);
 
-// A panel with raised or lowered bevels; mouse presses can be handed on.
+// A panel with raised or lowered bevels.
 class Panel : public QFrame {
  public:
   enum class Bevel { None, Raised, Lowered };
   Panel(QWidget* parent, QRect geometry, Bevel outer = Bevel::Raised, Bevel inner = Bevel::None,
         int bevelWidth = 1);
-  std::function<void(QMouseEvent*)> onMouseDown;
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   Bevel outer_, inner_;
@@ -38,11 +36,9 @@ class PaintBox : public QWidget {
   PaintBox(QWidget* parent, QRect geometry);
   std::function<void(QPainter&)> onPaint;
   std::function<void()> onClick;
-  std::function<void(QMouseEvent*)> onMouseDown;
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
@@ -54,11 +50,9 @@ class ImageBox : public QWidget {
   const QImage& Canvas() const { return canvas_; }
   // Takes `picture` and the picture's size.
   void SetPicture(const QImage& picture);
-  std::function<void(QMouseEvent*)> onMouseDown;
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override;
 
  private:
   QImage canvas_;
