@@ -50,13 +50,25 @@ class WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     if (HasFailure()) std::printf("window test failed with random seed %u\n", random.seed());
-    form.reset();
+    CloseWindow();
     QDir::setCurrent(previous_);
+  }
+
+  // The window goes, and with it everything it had posted or timed: the
+  // clock starts afresh for the next one.
+  void CloseWindow() {
+    if (form) {
+      // Nothing came into the core while one of its handlers ran.
+      EXPECT_EQ(core().session.depth.Reentries(), 0);
+      form.reset();
+    }
+    EXPECT_TRUE(clock.Idle()) << "a timer or posted call outlived the window";
+    clock = ManualScheduler();
   }
 
   // A new folder holding the default data set; the window is not built yet.
   void FreshFolder() {
-    form.reset();
+    CloseWindow();
     messages.shown.clear();
     sound.played.clear();
     dir_ = std::make_unique<QTemporaryDir>();
@@ -79,15 +91,31 @@ class WindowTest : public ::testing::Test {
     return f.readAll();
   }
 
-  // Builds the window in the data folder, shows it and lets it load.
-  void Start() {
+  // Builds the window in the data folder; it loads once it is shown.
+  void Build() {
     QDir::setCurrent(dir_->path());
     form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random});
     form->SetAboutWindow(&about);
+  }
+
+  // Builds the window in the data folder, shows it and lets it load.
+  void Start() {
+    Build();
     form->show();
     QCoreApplication::processEvents();  // the window is drawn, then it loads
     clock.RunPosted();
   }
+
+  Game& core() { return form->Core(); }
+  RaceState& state() { return form->Core().State(); }
+  // A widget or menu command of the window by its design name.
+  template <typename T = QWidget>
+  T* W(const char* name) const {
+    T* found = form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_TRUE(found) << "no " << name;
+    return found;
+  }
+  QLabel* Label(int n) const { return W<QLabel>(("Label" + std::to_string(n)).c_str()); }
 
   ManualScheduler clock;
   RecordingMessages messages;

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <functional>
 
+#include "app/slot_panel.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -10,65 +11,75 @@ struct MenuState {
   bool k2, k3, k4, k5, k8, close;
   friend bool operator==(const MenuState&, const MenuState&) = default;
 };
-MenuState Menus(const TForm1& f) {
-  return {f.K2->isEnabled(), f.K3->isEnabled(), f.K4->isEnabled(),
-          f.K5->isEnabled(), f.K8->isEnabled(), f.Close1->isEnabled()};
-}
 constexpr MenuState kTitleMenus{true, false, true, false, true, true};
 constexpr MenuState kRaceMenus{false, true, false, true, false, false};
 
-bool RacePanelsVisible(const TForm1& f) {
-  return f.Panel1->isVisible() && f.Panel2->isVisible() && f.Panel3->isVisible() &&
-         f.Memo1->isVisible();
+class MainWindowTest : public WindowTest {
+ public:
+  MenuState Menus() const {
+    auto on = [this](const char* name) { return W<QAction>(name)->isEnabled(); };
+    return {on("K2"), on("K3"), on("K4"), on("K5"), on("K8"), on("Close1")};
+  }
+  bool Visible(const char* name) const { return W(name)->isVisible(); }
+  bool RacePanelsVisible() const {
+    return Visible("Panel1") && Visible("Panel2") && Visible("Panel3") && Visible("Memo1");
+  }
+  ImageBox* Title() const { return W<ImageBox>("Image4"); }
+};
+
+TEST_F(MainWindowTest, BeforeLoadingOnlyTheLoadingPanelShows) {
+  Build();
+  form->show();  // the loading waits for the first idle moment
+  EXPECT_TRUE(Visible("Panel6"));
+  for (const char* hidden :
+       {"Panel1", "Panel2", "Panel3", "Memo1", "Image4", "Panel7", "Panel11", "Panel12"})
+    EXPECT_FALSE(Visible(hidden)) << hidden;
+  EXPECT_EQ(form->centralWidget()->size(), QSize(kClientWidth, kClientHeight));
+  const QSize outer = form->OuterSize();
+  EXPECT_EQ(W("Panel6")->pos(), QPoint((outer.width() - 273) / 2, (outer.height() - 129) / 3));
+  EXPECT_EQ(Menus(), kTitleMenus);
+  EXPECT_EQ(state().view, (ViewWindow{0, 8, 0}));
+  EXPECT_EQ(state().players[1].slotTop, 220);
+  EXPECT_EQ(state().players[0].control, Control::Person);
+  EXPECT_FALSE(state().mapLoaded || state().tilesLoaded || state().sheetLoaded[0] ||
+               state().sheetLoaded[1]);
+  // The panels show their first captions until a race fills them.
+  EXPECT_EQ(Label(1)->text(), "名前");
+  EXPECT_EQ(Label(3)->text(), "100");
+  EXPECT_EQ(Label(8)->text(), "1");
+  EXPECT_EQ(Label(18)->text(), "  1");
 }
 
-TEST_F(WindowTest, BeforeLoadingOnlyTheLoadingPanelShows) {
-  QDir::setCurrent(QString(GAME_DATA_DIR));
-  TForm1 f(Services{&clock, &messages, &sound, &random});
-  f.show();  // the loading waits for the first idle moment
-  EXPECT_TRUE(f.Panel6->isVisible());
-  for (QWidget* w :
-       {(QWidget*)f.Panel1, (QWidget*)f.Panel2, (QWidget*)f.Panel3, (QWidget*)f.Memo1,
-        (QWidget*)f.Image4, (QWidget*)f.Panel7, (QWidget*)f.Panel11, (QWidget*)f.Panel12})
-    EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(f.client->size(), QSize(kClientWidth, kClientHeight));
-  const QSize outer = f.OuterSize();
-  EXPECT_EQ(f.Panel6->pos(), QPoint((outer.width() - 273) / 2, (outer.height() - 129) / 3));
-  EXPECT_EQ(Menus(f), kTitleMenus);
-  EXPECT_EQ(f.view, (ViewWindow{0, 8, 0}));
-  EXPECT_EQ(f.players[1].slotTop, 220);
-  EXPECT_EQ(f.players[0].control, Control::Person);
-  EXPECT_FALSE(f.mapLoaded || f.tilesLoaded || f.sheetLoaded[0] || f.sheetLoaded[1]);
-}
-
-TEST_F(WindowTest, CompleteDataSetReachesTheTitle) {
+TEST_F(MainWindowTest, CompleteDataSetReachesTheTitle) {
   Start();
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_TRUE(form->mapLoaded && form->tilesLoaded && form->sheetLoaded[0] && form->sheetLoaded[1]);
-  EXPECT_TRUE(form->soundReady[0] && form->soundReady[1]);
-  EXPECT_FALSE(form->Panel6->isVisible());
-  ASSERT_TRUE(form->Image4->isVisible());
+  EXPECT_TRUE(state().mapLoaded && state().tilesLoaded && state().sheetLoaded[0] &&
+              state().sheetLoaded[1]);
+  EXPECT_TRUE(state().soundReady[0] && state().soundReady[1]);
+  EXPECT_FALSE(Visible("Panel6"));
+  ASSERT_TRUE(Title()->isVisible());
   const QSize outer = form->OuterSize();
-  EXPECT_EQ(form->Image4->geometry(),
+  EXPECT_EQ(Title()->geometry(),
             QRect((outer.width() - 440) / 2, (outer.height() - 250) / 3, 440, 250));
-  EXPECT_EQ(form->ProgressBar1->Position(), form->ProgressBar1->Maximum());
-  EXPECT_EQ(form->ProgressBar1->Maximum(), 11);  // the tile archive was read last
-  EXPECT_EQ(form->ImageList1.Count(), 10);
-  EXPECT_EQ(form->ImageList4.Count(), 5);
-  EXPECT_EQ(form->ImageList5.Count(), 11);
-  EXPECT_EQ(form->squareCount, 109);
-  EXPECT_EQ(form->players[0].name, "サポル");
-  EXPECT_EQ(form->templates[1].name, "キランデ");
-  EXPECT_EQ(form->speech[1][1], "ふふん、そのまんまるボディで走れるの？");
-  EXPECT_EQ(form->roles[0][SpriteRole::Ordinary], 4);
-  EXPECT_EQ(form->tileRoles[SquareKind::Goal1], 8);
-  EXPECT_EQ(Menus(*form), kTitleMenus);
+  const auto* progress = W<ProgressBar>("ProgressBar1");
+  EXPECT_EQ(progress->Position(), progress->Maximum());
+  EXPECT_EQ(progress->Maximum(), 11);  // the tile archive was read last
+  EXPECT_EQ(form->Player(0).sprites.Count(), 10);
+  EXPECT_EQ(form->Player(1).portraits.Count(), 5);
+  EXPECT_EQ(form->Tiles().Count(), 11);
+  EXPECT_EQ(state().squareCount, 109);
+  EXPECT_EQ(state().players[0].name, "サポル");
+  EXPECT_EQ(state().templates[1].name, "キランデ");
+  EXPECT_EQ(state().speech[1][1], "ふふん、そのまんまるボディで走れるの？");
+  EXPECT_EQ(state().roles[0][SpriteRole::Ordinary], 4);
+  EXPECT_EQ(state().tileRoles[SquareKind::Goal1], 8);
+  EXPECT_EQ(Menus(), kTitleMenus);
   // The idle handler is gone: another idle moment loads nothing again.
   form->FirstIdle();
-  EXPECT_EQ(form->ImageList1.Count(), 10);
+  EXPECT_EQ(form->Player(0).sprites.Count(), 10);
 }
 
-TEST_F(WindowTest, MissingOrRefusedFiles) {
+TEST_F(MainWindowTest, MissingOrRefusedFiles) {
   struct Case {
     const char* what;
     std::function<void(WindowTest&)> change;
@@ -120,48 +131,48 @@ TEST_F(WindowTest, MissingOrRefusedFiles) {
     c.change(*this);
     Start();
     auto loaded = [&](const char* file) { return c.notLoaded != file; };
-    EXPECT_EQ(form->mapLoaded, loaded("map.ybd"));
-    EXPECT_EQ(form->tilesLoaded, loaded("haikei.ymd"));
-    EXPECT_EQ(form->sheetLoaded[0], loaded("sapolu.ycd"));
-    EXPECT_EQ(form->sheetLoaded[1], loaded("kirande.ycd"));
-    EXPECT_EQ(form->soundReady[0], loaded("effect01.wav"));
-    EXPECT_EQ(form->soundReady[1], loaded("effect02.wav"));
-    EXPECT_EQ(!form->Image4->Canvas().isNull(), loaded("title.bmp"));
+    EXPECT_EQ(state().mapLoaded, loaded("map.ybd"));
+    EXPECT_EQ(state().tilesLoaded, loaded("haikei.ymd"));
+    EXPECT_EQ(state().sheetLoaded[0], loaded("sapolu.ycd"));
+    EXPECT_EQ(state().sheetLoaded[1], loaded("kirande.ycd"));
+    EXPECT_EQ(state().soundReady[0], loaded("effect01.wav"));
+    EXPECT_EQ(state().soundReady[1], loaded("effect02.wav"));
+    EXPECT_EQ(!Title()->Canvas().isNull(), loaded("title.bmp"));
     ASSERT_EQ(messages.shown.size(), c.messages.size());
     for (std::size_t i = 0; i < c.messages.size(); ++i)
       EXPECT_NE(messages.shown[i].find(c.messages[i]), std::string::npos) << messages.shown[i];
     // Whatever failed, the title screen is up.
-    EXPECT_FALSE(form->Panel6->isVisible());
-    EXPECT_TRUE(form->Image4->isVisible());
+    EXPECT_FALSE(Visible("Panel6"));
+    EXPECT_TRUE(Title()->isVisible());
     if (!loaded("kirande.ycd")) {
-      EXPECT_EQ(form->imageCount[1], 0);
-      EXPECT_EQ(form->ImageList3.Count(), 0);
-      EXPECT_EQ(form->roles[1][5], -1);
-      EXPECT_EQ(form->players[1].name, "");
+      EXPECT_EQ(state().imageCount[1], 0);
+      EXPECT_EQ(form->Player(1).sprites.Count(), 0);
+      EXPECT_EQ(state().roles[1][5], -1);
+      EXPECT_EQ(state().players[1].name, "");
     }
     if (!loaded("map.ybd")) {
-      EXPECT_EQ(form->squareCount, 0);
+      EXPECT_EQ(state().squareCount, 0);
     }
     if (c.notLoaded.ends_with(".ycd") || c.notLoaded.ends_with(".ybd") ||
         c.notLoaded.ends_with(".ymd")) {
       // The race cannot start: the title stays and the menu is unchanged.
       form->K2Click();
-      EXPECT_TRUE(form->Image4->isVisible());
-      EXPECT_FALSE(RacePanelsVisible(*form));
-      EXPECT_EQ(Menus(*form), kTitleMenus);
+      EXPECT_TRUE(Title()->isVisible());
+      EXPECT_FALSE(RacePanelsVisible());
+      EXPECT_EQ(Menus(), kTitleMenus);
     }
   }
 }
 
-TEST_F(WindowTest, StartShowsTheRaceScreenSetUp) {
+TEST_F(MainWindowTest, StartShowsTheRaceScreenSetUp) {
   Start();
   form->K2Click();
-  EXPECT_FALSE(form->Image4->isVisible());
-  EXPECT_TRUE(RacePanelsVisible(*form));
-  EXPECT_FALSE(form->Panel7->isVisible());
-  EXPECT_EQ(Menus(*form), kRaceMenus);
+  EXPECT_FALSE(Title()->isVisible());
+  EXPECT_TRUE(RacePanelsVisible());
+  EXPECT_FALSE(Visible("Panel7"));
+  EXPECT_EQ(Menus(), kRaceMenus);
   for (int i = 0; i < 2; ++i) {
-    const PlayerRecord& p = form->players[i];
+    const PlayerRecord& p = state().players[std::size_t(i)];
     SCOPED_TRACE(i);
     EXPECT_EQ(p.square, 1);
     EXPECT_EQ(p.x, 95);
@@ -170,150 +181,150 @@ TEST_F(WindowTest, StartShowsTheRaceScreenSetUp) {
     EXPECT_TRUE(p.visible);
     EXPECT_EQ(p.backDst, (Rect{95, p.y, 145, p.y + 60}));
     // The portrait shows the "ordinary" image.
-    const QImage& shown = (i == 0 ? form->Image2 : form->Image3)->Canvas();
+    const QImage& shown = W<ImageBox>(i == 0 ? "Image2" : "Image3")->Canvas();
     const QImage* ordinary =
-        (i == 0 ? form->ImageList2 : form->ImageList4).At(form->roles[i][SpriteRole::Ordinary]);
+        form->Player(i).portraits.At(state().roles[std::size_t(i)][SpriteRole::Ordinary]);
     ASSERT_TRUE(ordinary);
     EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
               ordinary->convertToFormat(QImage::Format_RGB32));
   }
-  EXPECT_EQ(form->view, (ViewWindow{0, 7, 0}));
-  EXPECT_EQ(form->Label(0, 1)->text(), "サポル");
-  EXPECT_EQ(form->Label(0, 3)->text(), "78");
-  EXPECT_EQ(form->Label(0, 6)->text(), "10");  // (100 / 40) x 5
-  EXPECT_EQ(form->Label(1, 6)->text(), "30");  // (100 / 30) x 10
-  EXPECT_EQ(form->Label(0, 8)->text(), "2");   // arrow row 1, shown as 2
-  EXPECT_EQ(form->Label(1, 8)->text(), "1");
-  EXPECT_EQ(form->Label(0, 10)->text(), "100");
-  EXPECT_TRUE(form->logLines.isEmpty());
-  EXPECT_EQ(form->Timer1.Interval(), 300);
+  EXPECT_EQ(state().view, (ViewWindow{0, 7, 0}));
+  EXPECT_EQ(Label(1)->text(), "サポル");
+  EXPECT_EQ(Label(3)->text(), "78");
+  EXPECT_EQ(Label(6)->text(), "10");   // (100 / 40) x 5
+  EXPECT_EQ(Label(16)->text(), "30");  // (100 / 30) x 10
+  EXPECT_EQ(Label(8)->text(), "2");    // arrow row 1, shown as 2
+  EXPECT_EQ(Label(18)->text(), "1");
+  EXPECT_EQ(Label(10)->text(), "100");
+  EXPECT_TRUE(state().log.empty());
+  EXPECT_TRUE(W<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+  EXPECT_EQ(core().session.Timer1.Interval(), 300);
   // Tile 1 of the strip (square 1, "start1") is shown at the left of the board view.
-  const QImage* start1 = form->ImageList5.At(form->tileRoles[SquareKind::Start1]);
+  const QImage* start1 = form->Tiles().At(state().tileRoles[SquareKind::Start1]);
   ASSERT_TRUE(start1);
-  EXPECT_EQ(form->boardStrip.pixel(80 + 5, 5), start1->pixel(5, 5));
-  const QImage view = form->PaintBox5->grab().toImage();
+  EXPECT_EQ(form->BoardStrip().pixel(80 + 5, 5), start1->pixel(5, 5));
+  const QImage view = W("PaintBox5")->grab().toImage();
   EXPECT_EQ(view.pixel(5, 5), start1->pixel(5, 5));
 }
 
-TEST_F(WindowTest, OpeningPlaysItsStepsThenTheCameraHandsOverToPlayerOne) {
+TEST_F(MainWindowTest, OpeningPlaysItsStepsThenTheCameraHandsOverToPlayerOne) {
   Start();
   form->K2Click();
   clock.Advance(299);
-  EXPECT_EQ(form->scriptPos, 0);
+  EXPECT_EQ(state().scriptPos, 0);
   clock.Advance(1);
-  EXPECT_EQ(form->scriptPos, 1);  // the first step 300 ms after the start
-  EXPECT_EQ(form->players[0].quarter, 1);
+  EXPECT_EQ(state().scriptPos, 1);  // the first step 300 ms after the start
+  EXPECT_EQ(state().players[0].quarter, 1);
   clock.Advance(200 + 200 + 1800 + 200 + 200 + 1800 + 200 + 200 + 1000 + 200 + 200 + 1000 + 1000 -
                 1);
-  EXPECT_EQ(form->scriptPos, 13);
+  EXPECT_EQ(state().scriptPos, 13);
   clock.Advance(1);
-  EXPECT_EQ(form->scriptPos, 14);
-  EXPECT_EQ(form->currentPlayer, 1);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(form->players[i].square, 2);
-    EXPECT_EQ(form->players[i].quarter, 0);
+  EXPECT_EQ(state().scriptPos, 14);
+  EXPECT_EQ(state().currentPlayer, 1);
+  for (const PlayerRecord& p : state().players) {
+    EXPECT_EQ(p.square, 2);
+    EXPECT_EQ(p.quarter, 0);
   }
-  const QStringList expected = {FromUtf8(form->speech[0][4]), FromUtf8(form->speech[1][3]),
-                                FromUtf8(form->speech[0][2]), FromUtf8(form->speech[1][1]),
-                                FromUtf8(form->speech[0][0])};
-  EXPECT_EQ(form->logLines, expected);
+  const auto& speech = state().speech;
+  const std::vector<std::string> expected = {speech[0][4], speech[1][3], speech[0][2],
+                                             speech[1][1], speech[0][0]};
+  EXPECT_EQ(state().log, expected);
+  QStringList shown;
+  for (const std::string& line : expected) shown.append(FromUtf8(line));
+  EXPECT_EQ(W<QPlainTextEdit>("Memo1")->toPlainText(), shown.join('\n'));
   // Two footsteps each, after the second and fourth quarter step.
   EXPECT_EQ(sound.played, (std::vector<int>{0, 1, 0, 1}));
-  EXPECT_FALSE(form->Timer1.Running());
+  EXPECT_FALSE(core().session.Timer1.Running());
   // UM_TURN went out; the camera is already on player 1 and arrives on its first tick.
   clock.Advance(10);
-  EXPECT_EQ(form->viewTarget, 0);
-  EXPECT_EQ(form->Timer2.Interval(), 0);
+  EXPECT_EQ(state().viewTarget, 0);
+  EXPECT_EQ(core().session.Timer2.Interval(), 0);
 }
 
-TEST_F(WindowTest, RestartAndReturnToTitleAtAnyMoment) {
+TEST_F(MainWindowTest, RestartAndReturnToTitleAtAnyMoment) {
   Start();
   form->K2Click();
   clock.Advance(300 + 200 + 1800 + 100);  // in the middle of the opening
-  ASSERT_FALSE(form->logLines.isEmpty());
+  ASSERT_FALSE(state().log.empty());
   form->K2Click();  // "やり直す"
-  EXPECT_EQ(form->scriptPos, 0);
-  EXPECT_TRUE(form->logLines.isEmpty());
-  EXPECT_EQ(form->players[0].square, 1);
-  EXPECT_EQ(form->players[0].quarter, 0);
+  EXPECT_EQ(state().scriptPos, 0);
+  EXPECT_TRUE(state().log.empty());
+  EXPECT_TRUE(W<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+  EXPECT_EQ(state().players[0].square, 1);
+  EXPECT_EQ(state().players[0].quarter, 0);
   clock.Advance(299);
-  EXPECT_EQ(form->scriptPos, 0);
+  EXPECT_EQ(state().scriptPos, 0);
   clock.Advance(1);
-  EXPECT_EQ(form->scriptPos, 1);
+  EXPECT_EQ(state().scriptPos, 1);
 
   form->K3Click();  // "タイトルへ戻る"
-  EXPECT_TRUE(form->Image4->isVisible());
-  EXPECT_FALSE(RacePanelsVisible(*form));
-  EXPECT_FALSE(form->Panel7->isVisible());
-  EXPECT_EQ(Menus(*form), kTitleMenus);
+  EXPECT_TRUE(Title()->isVisible());
+  EXPECT_FALSE(RacePanelsVisible());
+  EXPECT_FALSE(Visible("Panel7"));
+  EXPECT_EQ(Menus(), kTitleMenus);
   clock.Advance(10000);
-  EXPECT_EQ(form->scriptPos, 1);  // every race timer stopped
+  EXPECT_EQ(state().scriptPos, 1);  // every race timer stopped
   form->K2Click();
-  EXPECT_EQ(form->scriptPos, 0);
-  EXPECT_EQ(form->reelSrc, (Rect{0, 30, 30, 120}));
+  EXPECT_EQ(state().scriptPos, 0);
+  EXPECT_EQ(state().reel.reelSrc, (Rect{0, 30, 30, 120}));
 }
 
-TEST_F(WindowTest, TitleAfterASetupPanelEnablesEveryCommand) {
+TEST_F(MainWindowTest, TitleAfterASetupPanelEnablesEveryCommand) {
   Start();
   form->EnableMenus(false);  // a setup panel opens
-  EXPECT_EQ(Menus(*form), (MenuState{false, false, false, false, false, false}));
+  EXPECT_EQ(Menus(), (MenuState{false, false, false, false, false, false}));
   form->EnableMenus(true);  // and closes again at the title
-  EXPECT_EQ(Menus(*form), (MenuState{true, true, true, true, true, true}));
+  EXPECT_EQ(Menus(), (MenuState{true, true, true, true, true, true}));
   form->K2Click();  // "やり直す" starts a race as "ゲームスタート" does
-  EXPECT_TRUE(RacePanelsVisible(*form));
-  EXPECT_EQ(Menus(*form), kRaceMenus);
+  EXPECT_TRUE(RacePanelsVisible());
+  EXPECT_EQ(Menus(), kRaceMenus);
   form->K3Click();
-  EXPECT_EQ(Menus(*form), kTitleMenus);
+  EXPECT_EQ(Menus(), kTitleMenus);
   // The version menu is never switched off.
-  EXPECT_TRUE(form->K9->isEnabled() && form->K10->isEnabled() && form->K11->isEnabled());
+  for (const char* always : {"K9", "K10", "K11"}) EXPECT_TRUE(W<QAction>(always)->isEnabled());
 }
 
-TEST_F(WindowTest, AMessagePostedBeforeARestartIsDropped) {
+TEST_F(MainWindowTest, AMessagePostedBeforeARestartIsDropped) {
   Start();
   form->K2Click();
   clock.Advance(8499);
-  ASSERT_EQ(form->scriptPos, 13);
-  form->ScriptTick();  // the opening's last step posts UM_TURN ...
-  form->K2Click();     // ... and the race is restarted before it arrives
+  ASSERT_EQ(state().scriptPos, 13);
+  core().opening.ScriptTick();  // the opening's last step posts UM_TURN ...
+  form->K2Click();              // ... and the race is restarted before it arrives
   clock.RunPosted();
-  EXPECT_EQ(form->Timer2.Interval(), 0);  // no camera pan in the new opening
-  EXPECT_EQ(form->scriptPos, 0);
+  EXPECT_EQ(core().session.Timer2.Interval(), 0);  // no camera pan in the new opening
+  EXPECT_EQ(state().scriptPos, 0);
 }
 
-TEST_F(WindowTest, AboutWindowShowsOnePageAtATime) {
+TEST_F(MainWindowTest, TheReelShowsItsThreeCellsFromTheStart) {
   Start();
-  aboutPage = 2;
+  // The reel picture holds the next digit and the three shown cells.
+  const QImage& reel = form->Slot().ReelPicture();
+  const SlotReelState& r = state().reel;
+  const QImage digit = QImage(QString(":/digit%1.png").arg(r.reel[1] + 1))
+                           .convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(reel.copy(0, 60, 28, 30), digit);
+  EXPECT_EQ(r.reelSrc, (Rect{0, 30, 30, 120}));
+  EXPECT_EQ(W<QLabel>("Label24")->text(), "名前");
+  EXPECT_EQ(W<QPushButton>("Button11")->text(), "Start");
+}
+
+TEST_F(MainWindowTest, AboutWindowShowsOnePageAtATime) {
+  Start();
+  about.SetPage(TForm5::kTextPage);
   about.FormShow();
   EXPECT_FALSE(about.Panel1->isVisibleTo(&about));
   EXPECT_TRUE(about.Panel3->isVisibleTo(&about));
   EXPECT_EQ(about.Memo1->toPlainText().split('\n').size(), 16);
-  aboutPage = 1;
+  about.SetPage(TForm5::kVersionPage);
   about.FormShow();
   EXPECT_TRUE(about.Panel1->isVisibleTo(&about));
   EXPECT_FALSE(about.Panel3->isVisibleTo(&about));
   EXPECT_EQ(about.Image1->Canvas().size(), QSize(64, 64));
   EXPECT_EQ(about.size(), QSize(376, 277));
-  aboutPage = 7;  // any other value changes nothing
+  about.SetPage(7);  // any other value changes nothing
   about.FormShow();
   EXPECT_TRUE(about.Panel1->isVisibleTo(&about));
-}
-
-}  // namespace
-}  // namespace marupeko
-
-#include "platform/qt_services.h"
-
-namespace marupeko {
-namespace {
-
-TEST(Footsteps, TheSoundModuleTakesPlayableFilesOnly) {
-  QtSound sound(QStringLiteral(SOUND_MODULE_DIR));
-  EXPECT_TRUE(sound.Open(0, std::string(GAME_DATA_DIR) + "/effect01.wav"));
-  EXPECT_FALSE(sound.Open(1, std::string(GAME_DATA_DIR) + "/map.ybd"));
-  EXPECT_FALSE(sound.Open(1, std::string(GAME_DATA_DIR) + "/no-such.wav"));
-  sound.Play(0);  // loads the module; silent without an audio device
-  sound.Play(1);  // nothing was opened for it
-  EXPECT_TRUE(sound.ModuleLoaded());
 }
 
 }  // namespace

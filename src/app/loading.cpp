@@ -1,11 +1,8 @@
 // Start-up loading: every data file is read once, on the first idle moment,
-// behind the loading panel.
-#include <QFileInfo>
-#include "data/bmp.h"
-#include "data/file_io.h"
-
+// behind the loading panel. The core reads and checks; the window takes the
+// pictures and tells the player what could not be used.
 #include "app/main_window.h"
-#include "data/character_file.h"
+#include "data/race_data.h"
 
 namespace marupeko {
 namespace {
@@ -19,11 +16,10 @@ QImage WrapPixels(std::vector<std::uint32_t>&& pixels, int width, int height,
       [](void* info) { delete static_cast<std::vector<std::uint32_t>*>(info); }, owned);
 }
 
-// Adds an archive's images to their lists and its names to the name list.
-void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain,
-               std::vector<std::string>& names) {
+// Moves an archive's pictures into their lists: masked ones with white made
+// transparent, plain ones into `plain` when there is one.
+void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain) {
   for (ArchiveImage& img : archive.images) {
-    names.push_back(img.name);
     if (img.kind == kMaskedImage) {
       ApplyWhiteMask(img.pixels);
       masked.Add(WrapPixels(std::move(img.pixels), img.width, img.height,
@@ -34,16 +30,15 @@ void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain,
   }
 }
 
-// The title picture: common bitmaps by the game's own reader, any other kind
-// of bitmap by the toolkit's. A null image when there is none to show.
-QImage ReadTitle(const std::string& path) {
-  FileReadResult file = ReadWholeFile(path);
-  if (file.status != FileReadStatus::Ok) return {};
-  BmpImage bmp = ReadBmp(file.bytes);
-  if (bmp.status == BmpStatus::Ok)
-    return WrapPixels(std::move(bmp.pixels), bmp.width, bmp.height, QImage::Format_RGB32);
-  if (bmp.status == BmpStatus::Unsupported)
-    return QImage::fromData(file.bytes.data(), int(file.bytes.size()), "BMP");
+// The title picture: common bitmaps as the game's own reader decoded them,
+// any other kind of bitmap by the toolkit's. A null image when there is none
+// to show.
+QImage TitlePicture(RaceData& data) {
+  if (data.title.status == BmpStatus::Ok)
+    return WrapPixels(std::move(data.title.pixels), data.title.width, data.title.height,
+                      QImage::Format_RGB32);
+  if (data.title.status == BmpStatus::Unsupported)
+    return QImage::fromData(data.titleFile.data(), int(data.titleFile.size()), "BMP");
   return {};
 }
 
@@ -58,6 +53,7 @@ void TForm1::StepProgress(int entry, int count) {
 }
 
 void TForm1::FirstIdle() {
+  idleCall_ = 0;
   if (loadingStarted_) return;  // runs once, even from a nested message loop
   LoadAllData();
 }
@@ -71,79 +67,22 @@ void TForm1::ReportRefused(const std::string& fileName, const std::string& probl
   services_.messages->ShowMessage(text);
 }
 
-bool TForm1::LoadCharacterFile(int i, const char* fileName) {
-  const std::string path = startDir + "/" + fileName;
-  CharacterLoad load =
-      LoadCharacter(path, [this](int entry, int count) { StepProgress(entry, count); });
-  if (load.status == LoadStatus::Missing) return false;
-  std::copy(load.archive.header.raw.begin(), load.archive.header.raw.end(), fileHeader.begin());
-  if (load.status == LoadStatus::Refused) {
-    ReportRefused(fileName, load.problem, load.archive.status == ArchiveStatus::HeaderRefused);
-    return false;
-  }
-  FillLists(load.archive, i == 0 ? ImageList1 : ImageList3, i == 0 ? &ImageList2 : &ImageList4,
-            imageNames[i]);
-  imageCount[i] = std::int32_t(load.archive.images.size());
-  // The character's name comes from the header, the rest from its sheet.
-  players[i].name = templates[i].name = load.archive.header.name;
-  const CharacterSheet& sheet = load.sheet;
-  templates[i].stamina = sheet.stamina;
-  templates[i].stepSound = sheet.stepSound;
-  templates[i].arrowRow = sheet.arrowRow;
-  templates[i].spinInterval = sheet.spinInterval;
-  templates[i].spinStep = sheet.spinStep;
-  for (std::size_t k = 0; k < sheet.lines.size(); ++k) speech[std::size_t(i)][k] = sheet.lines[k];
-  return true;
-}
-
 void TForm1::LoadAllData() {
   loadingStarted_ = loadingRunning_ = true;
-  std::vector<std::string> unavailable;  // optional files, reported once at the end
-  auto path = [this](const char* name) { return startDir + "/" + name; };
-
-  BoardLoad board = LoadBoard(path("map.ybd"));
-  if (board.status == LoadStatus::Refused) ReportRefused("map.ybd", board.problem, false);
-  mapLoaded = board.ok();
-  if (mapLoaded) {
-    squareCount = board.board.squareCount;
-    for (Square& s : board.board.squares) squares[std::size_t(s.index)] = std::move(s);
-  }
-
-  const char* sounds[] = {"effect01.wav", "effect02.wav"};
-  for (int i = 0; i < 2; ++i) {
-    soundReady[i] = services_.sound->Open(i, path(sounds[i]));
-    if (!soundReady[i]) unavailable.push_back(sounds[i]);
-  }
-
-  sheetLoaded[0] = LoadCharacterFile(0, "sapolu.ycd");
-  sheetLoaded[1] = LoadCharacterFile(1, "kirande.ycd");
-
-  ArchiveLoad tiles = LoadArchive(path("haikei.ymd"), ArchiveLayout::Tiles(),
-                                  [this](int entry, int count) { StepProgress(entry, count); });
-  if (tiles.status != LoadStatus::Missing)
-    std::copy(tiles.archive.header.raw.begin(), tiles.archive.header.raw.end(), fileHeader.begin());
-  if (tiles.status == LoadStatus::Refused)
-    ReportRefused("haikei.ymd", tiles.problem,
-                  tiles.archive.status == ArchiveStatus::HeaderRefused);
-  tilesLoaded = tiles.ok();
-  if (tilesLoaded) {
-    FillLists(tiles.archive, ImageList5, nullptr, tileNames);
-    tileImageCount = std::int32_t(tiles.archive.images.size());
-  }
-
-  roles[0].fill(0);
-  roles[1].fill(0);
-  tileRoles.fill(0);
-  WriteLoopMarkers(roles[0]);
-  WriteLoopMarkers(roles[1]);
-  BindSpriteRoles(imageNames[0], roles[0], imageCount[0]);
-  BindSpriteRoles(imageNames[1], roles[1], imageCount[1]);
-  BindTileRoles(tileNames, tileRoles, tileImageCount);
+  RaceData loaded = LoadRaceData(game_->State().startDir,
+                               [this](int entry, int count) { StepProgress(entry, count); });
+  for (const RefusedFile& r : loaded.refused) ReportRefused(r.file, r.problem, r.headerRefused);
+  for (std::size_t i = 0; i < 2; ++i)
+    if (loaded.characters[i].ok())
+      FillLists(loaded.characters[i].archive, players_[i].sprites, &players_[i].portraits);
+  if (loaded.tiles.ok()) FillLists(loaded.tiles.archive, ImageList5, nullptr);
+  game_->TakeRaceData(loaded);
 
   Panel6->hide();
-  const QImage title = ReadTitle(path("title.bmp"));
+  std::vector<std::string> unavailable = loaded.unavailable;  // reported once at the end
+  const QImage title = TitlePicture(loaded);
   if (title.isNull()) {
-    unavailable.push_back("title.bmp");
+    unavailable.push_back(kTitleFile);
   } else {
     Image4->SetPicture(title);
     const QSize outer = OuterSize();

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     // With MARUPEKO_STARTUP_PROBE set, the start-up benchmark's report.
     std::unique_ptr<FirstPaintReporter> probe;
     if (qEnvironmentVariableIsSet("MARUPEKO_STARTUP_PROBE"))
-      probe = std::make_unique<FirstPaintReporter>(form1.Image4,
+      probe = std::make_unique<FirstPaintReporter>(form1.findChild<QWidget*>("Image4"),
                                                    [&form1] { return form1.LoadingDone(); });
     form1.show();
     app.exec();

@@ -1,12 +1,14 @@
 // Menu commands and the switch between the title and race screens.
 #include "app/main_window.h"
+#include "app/slot_panel.h"
 #include "dialogs/about.h"
 
 namespace marupeko {
 
 void TForm1::ShowPanels(bool show) {
-  for (QWidget* w : {static_cast<QWidget*>(Panel1), static_cast<QWidget*>(Panel2),
-                     static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Memo1)})
+  for (QWidget* w : {static_cast<QWidget*>(players_[0].panel),
+                     static_cast<QWidget*>(players_[1].panel), static_cast<QWidget*>(Panel3),
+                     static_cast<QWidget*>(Memo1)})
     w->setVisible(show);
 }
 
@@ -14,34 +16,22 @@ void TForm1::EnableMenus(bool enable) {
   for (QAction* a : {K2, K3, K4, K5, K8, Close1}) a->setEnabled(enable);
 }
 
-void TForm1::StopRaceTimers() {
-  ++raceGeneration_;
-  for (GameTimer* t : {&Timer1, &Timer2, &Timer3, &SlotTimer, &WaitNext}) t->SetInterval(0);
-  PaintBox5->onClick = nullptr;  // a landing pause ends without its effect
-}
-
 void TForm1::K2Click() {
-  if (!sheetLoaded[0] || !sheetLoaded[1] || !tilesLoaded || !mapLoaded) return;
+  if (!game_->CanStartRace()) return;
   Image4->hide();
   K4->setEnabled(false);
   K8->setEnabled(false);
   K3->setEnabled(true);
   K5->setEnabled(true);
   Close1->setEnabled(false);
-  Panel7->hide();
-  StopRaceTimers();
   ShowPanels(true);
-  SetupRace();
-  Timer1.SetHandler([this] { ScriptTick(); });
+  game_->StartRace();
   K2->setEnabled(false);
-  reelSrc = Rect{0, 30, 30, 120};
-  PaintBox6->update();
 }
 
 void TForm1::K3Click() {
   ShowPanels(false);
-  StopRaceTimers();
-  Panel7->hide();
+  game_->LeaveRace();
   K2->setEnabled(true);
   K4->setEnabled(true);
   K8->setEnabled(true);
@@ -56,13 +46,11 @@ void TForm1::Close1Click() {
 }
 
 void TForm1::K10Click() {
-  aboutPage = 1;
-  if (aboutWindow_) aboutWindow_->exec();
+  if (aboutWindow_) aboutWindow_->ShowPage(TForm5::kVersionPage);
 }
 
 void TForm1::K11Click() {
-  aboutPage = 2;
-  if (aboutWindow_) aboutWindow_->exec();
+  if (aboutWindow_) aboutWindow_->ShowPage(TForm5::kTextPage);
 }
 
 }  // namespace marupeko

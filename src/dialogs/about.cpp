@@ -7,10 +7,8 @@
 
 namespace marupeko {
 
-int aboutPage = 0;
-
 namespace {
-const char* const kTextPage =
+const char* const kTextPageText =
     "このゲームはフリーソフトです。送金はいりません。\n"
     "\n"
     "【遊び方】\n"
@@ -71,15 +69,20 @@ void TForm5::Build() {
   Memo1->setFont(GothicFont(13));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo1->setPlainText(QString::fromUtf8(kTextPage));
+  Memo1->setPlainText(QString::fromUtf8(kTextPageText));
+}
+
+void TForm5::ShowPage(int page) {
+  SetPage(page);
+  exec();
 }
 
 void TForm5::FormShow() {
   Build();
-  if (aboutPage == 1) {
+  if (page_ == kVersionPage) {
     Panel1->show();
     Panel3->hide();
-  } else if (aboutPage == 2) {
+  } else if (page_ == kTextPage) {
     Panel1->hide();
     Panel3->show();
   }

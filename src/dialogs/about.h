@@ -10,12 +10,16 @@
 
 namespace marupeko {
 
-// 1: the version page; 2: the text page. Written by the two menu commands.
-extern int aboutPage;
-
 class TForm5 : public QDialog {
  public:
+  static constexpr int kVersionPage = 1;
+  static constexpr int kTextPage = 2;
+
   TForm5();
+  // Shows the window, modal, with `page`; returns when it is closed.
+  void ShowPage(int page);
+  // The page the window shows next; any other value keeps the last one.
+  void SetPage(int page) { page_ = page; }
   void FormShow();
   void Build();
 
@@ -28,6 +32,9 @@ class TForm5 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+
+ private:
+  int page_ = 0;
 };
 
 }  // namespace marupeko

@@ -14,8 +14,20 @@ QtScheduler::~QtScheduler() {
   for (auto& [token, timer] : timers_) delete timer;
 }
 
-void QtScheduler::Post(std::function<void()> fn) {
-  QMetaObject::invokeMethod(&context_, std::move(fn), Qt::QueuedConnection);
+Scheduler::Token QtScheduler::Post(std::function<void()> fn) {
+  const Token token = next_++;
+  posted_.emplace(token, std::move(fn));
+  QMetaObject::invokeMethod(
+      &context_,
+      [this, token] {
+        auto it = posted_.find(token);
+        if (it == posted_.end()) return;  // cancelled
+        auto call = std::move(it->second);
+        posted_.erase(it);
+        call();
+      },
+      Qt::QueuedConnection);
+  return token;
 }
 
 Scheduler::Token QtScheduler::WakeAt(std::int64_t dueMs, std::function<void()> fn) {
@@ -36,6 +48,7 @@ Scheduler::Token QtScheduler::WakeAt(std::int64_t dueMs, std::function<void()> f
 }
 
 void QtScheduler::Cancel(Token token) {
+  if (posted_.erase(token)) return;
   auto it = timers_.find(token);
   if (it == timers_.end()) return;
   it->second->stop();

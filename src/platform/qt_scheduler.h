@@ -16,7 +16,7 @@ class QtScheduler : public Scheduler {
   QtScheduler();
   ~QtScheduler() override;
   std::int64_t NowMs() const override { return clock_.elapsed(); }
-  void Post(std::function<void()> fn) override;
+  Token Post(std::function<void()> fn) override;
   Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override;
   void Cancel(Token token) override;
 
@@ -25,6 +25,7 @@ class QtScheduler : public Scheduler {
   QObject context_;
   Token next_ = 1;
   std::unordered_map<Token, QTimer*> timers_;
+  std::unordered_map<Token, std::function<void()>> posted_;
 };
 
 }  // namespace marupeko

@@ -4,8 +4,10 @@
 
 namespace marupeko {
 
-void ManualScheduler::Post(std::function<void()> fn) {
-  posted_.emplace(next_++, std::move(fn));
+Scheduler::Token ManualScheduler::Post(std::function<void()> fn) {
+  const Token t = next_++;
+  posted_.emplace(t, std::move(fn));
+  return t;
 }
 
 Scheduler::Token ManualScheduler::WakeAt(std::int64_t dueMs, std::function<void()> fn) {
@@ -16,6 +18,7 @@ Scheduler::Token ManualScheduler::WakeAt(std::int64_t dueMs, std::function<void(
 }
 
 void ManualScheduler::Cancel(Token token) {
+  if (posted_.erase(token)) return;
   auto it = dueOf_.find(token);
   if (it == dueOf_.end()) return;
   wakes_.erase(std::make_pair(it->second, token));
@@ -43,6 +46,19 @@ void ManualScheduler::Advance(std::int64_t ms) {
     RunPosted();
   }
   now_ = end;
+}
+
+void HandlerDepth::Run(const std::function<void()>& handler) {
+  if (depth_ > 0) {
+    ++reentries_;
+    if (report_) report_();
+  }
+  ++depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{depth_};  // an exception that escapes the handler leaves too
+  handler();
 }
 
 GameTimer::~GameTimer() {
@@ -83,7 +99,10 @@ void GameTimer::Fire(std::int64_t due) {
   // than a whole interval late is not made up twice.
   Arm(std::max(due + interval_, scheduler_.NowMs()));
   auto handler = handler_;  // the handler may replace itself while it runs
-  handler();
+  if (depth_)
+    depth_->Run(handler);
+  else
+    handler();
 }
 
 }  // namespace marupeko

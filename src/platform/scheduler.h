@@ -17,9 +17,10 @@ class Scheduler {
   virtual std::int64_t NowMs() const = 0;
   // Runs `fn` once the current handler has returned, before any due timer
   // (as a window's message queue has it).
-  virtual void Post(std::function<void()> fn) = 0;
+  virtual Token Post(std::function<void()> fn) = 0;
   // Runs `fn` once at `dueMs` (or as soon after as the loop allows).
   virtual Token WakeAt(std::int64_t dueMs, std::function<void()> fn) = 0;
+  // Forgets a posted call or a wake-up that has not run yet.
   virtual void Cancel(Token token) = 0;
 };
 
@@ -28,7 +29,7 @@ class Scheduler {
 class ManualScheduler : public Scheduler {
  public:
   std::int64_t NowMs() const override { return now_; }
-  void Post(std::function<void()> fn) override;
+  Token Post(std::function<void()> fn) override;
   Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override;
   void Cancel(Token token) override;
 
@@ -43,7 +44,25 @@ class ManualScheduler : public Scheduler {
   Token next_ = 1;
   std::multimap<std::pair<std::int64_t, Token>, std::function<void()>> wakes_;
   std::map<Token, std::int64_t> dueOf_;
-  std::multimap<Token, std::function<void()>> posted_;
+  std::map<Token, std::function<void()>> posted_;
+};
+
+// Counts how deep the game is inside its own handlers. Every timer tick,
+// posted message and command from the window comes in through Run(). The game
+// never waits: nothing it calls runs an event loop, so nothing can come in
+// while a handler runs. Anything that does is counted and reported.
+class HandlerDepth {
+ public:
+  void Run(const std::function<void()>& handler);
+  int Depth() const { return depth_; }
+  int Reentries() const { return reentries_; }
+  // Called for each handler that came in while another one ran.
+  void OnReentry(std::function<void()> report) { report_ = std::move(report); }
+
+ private:
+  int depth_ = 0;
+  int reentries_ = 0;
+  std::function<void()> report_;
 };
 
 // A window timer with the game's rules: it runs while its interval is not 0
@@ -51,8 +70,9 @@ class ManualScheduler : public Scheduler {
 // it repeats, each tick measured from when the last one was due.
 class GameTimer {
  public:
-  explicit GameTimer(Scheduler& scheduler, int intervalMs = 0)
-      : scheduler_(scheduler), interval_(intervalMs) {}
+  // Ticks come in through `depth` when one is given.
+  explicit GameTimer(Scheduler& scheduler, int intervalMs = 0, HandlerDepth* depth = nullptr)
+      : scheduler_(scheduler), interval_(intervalMs), depth_(depth) {}
   ~GameTimer();
   GameTimer(const GameTimer&) = delete;
   GameTimer& operator=(const GameTimer&) = delete;
@@ -71,6 +91,7 @@ class GameTimer {
 
   Scheduler& scheduler_;
   int interval_;
+  HandlerDepth* depth_;
   std::function<void()> handler_;
   Scheduler::Token token_ = 0;
   std::uint64_t generation_ = 0;  // tells a stale wake from the current one

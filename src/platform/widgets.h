@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 namespace marupeko {
 
@@ -75,6 +76,19 @@ class ProgressBar : public QWidget {
  private:
   int minimum_ = 0, maximum_ = 100, position_ = 0;
 };
+
+// The game keeps its text in UTF-8.
+inline QString FromUtf8(const std::string& s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// Gives a widget or action its design name, by which tests and readers find
+// it whatever holds it.
+template <typename W>
+W* Named(const char* name, W* object) {
+  object->setObjectName(QLatin1String(name));
+  return object;
+}
 
 QLabel* MakeLabel(QWidget* parent, QPoint at, const QString& text, const QFont& font);
 // A label of fixed size with right-aligned text.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/roles.h"
+#include "race/geometry.h"
 
 namespace marupeko {
 
@@ -20,11 +20,9 @@ inline constexpr std::int32_t Computer = 1;
 inline constexpr std::int32_t Person = 2;
 }  // namespace Control
 
-// Left, top, right, bottom; right and bottom exclusive.
-struct Rect {
-  std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+// A sprite is 50 x 60 pixels; its background is saved and restored whole.
+inline constexpr std::int32_t kSpriteWidth = 50;
+inline constexpr std::int32_t kSpriteHeight = 60;
 
 struct PlayerRecord {
   std::int32_t square = 0;
@@ -48,12 +46,5 @@ struct PlayerRecord {
   bool hungry = false;
   std::int32_t control = 0;
 };
-
-// Moves a player by `dir` quarter steps (-1, 0 or +1) and advances its
-// animation frame, following the loop markers of its role table.
-void StepAnimation(int dir, PlayerRecord& player, const RoleTable& roles);
-
-// The rotation speed the status panel shows: (100 / spinInterval) x spinStep.
-std::int32_t RotationSpeed(std::int32_t spinInterval, std::int32_t spinStep);
 
 }  // namespace marupeko

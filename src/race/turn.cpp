@@ -1,33 +1,19 @@
-// The user messages that drive a race.
-#include "app/main_window.h"
+#include "race/turn.h"
+
+#include "race/messages.h"
 
 namespace marupeko {
 
-void TForm1::PostMessage(int message, std::int64_t wParam, std::int64_t lParam) {
-  // A message posted by a race that was restarted or left before it arrived
-  // belongs to that race: it is dropped.
-  services_.scheduler->Post([this, message, wParam, lParam, race = raceGeneration_] {
-    if (race == raceGeneration_) Dispatch(message, wParam, lParam);
-  });
+TurnSequence::TurnSequence(Session& session, Camera& camera) : session_(session), camera_(camera) {
+  session_.Handle(UM_TURN, [this](std::int64_t wParam, std::int64_t) { OnTurn(wParam); });
 }
 
-void TForm1::Dispatch(int message, std::int64_t wParam, std::int64_t /*lParam*/) {
-  switch (message) {
-    case UM_TURN:
-      OnTurn(wParam);
-      break;
-    default:
-      break;  // the other messages belong to the turn sequence
-  }
-}
-
-void TForm1::OnTurn(std::int64_t wParam) {
-  if (currentPlayer != 1 && currentPlayer != 2) return;
-  PlayerRecord& p = players[currentPlayer - 1];
-  if (wParam == 0) {
-    viewTarget = p.square - 2;
-    Timer2.SetInterval(10);
-  }
+void TurnSequence::OnTurn(std::int64_t wParam) {
+  const RaceState& s = session_.State();
+  if (s.currentPlayer != 1 && s.currentPlayer != 2) return;
+  const PlayerRecord& p = s.players[std::size_t(s.currentPlayer - 1)];
+  // The active player stands on the third tile of the view during its turn.
+  if (wParam == 0) camera_.PanTo(p.square - 2);
 }
 
 }  // namespace marupeko

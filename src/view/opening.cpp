@@ -1,58 +1,77 @@
-// The opening: both characters walk on and speak before the first turn.
-#include "app/main_window.h"
+#include "view/opening.h"
+
+#include "race/messages.h"
+#include "race/race_setup.h"
+#include "race/walk.h"
 
 namespace marupeko {
 
-void TForm1::FillOpeningScript() {
+Opening::Opening(Session& session, BoardView& board) : session_(session), board_(board) {
+  FillOpeningScript();
+}
+
+void Opening::FillOpeningScript() {
   static constexpr ScriptStep kSteps[14] = {
       {1, 200, 0}, {1, 200, 0},  {2, 1800, 0}, {3, 200, 0}, {3, 200, 0},  {4, 1800, 1}, {1, 200, 0},
       {1, 200, 0}, {2, 1000, 2}, {3, 200, 0},  {3, 200, 0}, {4, 1000, 3}, {2, 1000, 4}, {5, 0, 0},
   };
-  for (int i = 0; i < 14; ++i) openingScript[std::size_t(i)] = kSteps[i];
+  auto& script = session_.State().openingScript;
+  for (std::size_t i = 0; i < 14; ++i) script[i] = kSteps[i];
 }
 
-void TForm1::ScriptTick() {
-  RestoreBackground(0);
-  RestoreBackground(1);
-  const ScriptStep s =
-      scriptPos >= 0 && scriptPos < 50 ? openingScript[std::size_t(scriptPos)] : ScriptStep{};
-  auto say = [this](int speaker, int line) {
-    PushLogLine();
-    SetTopLogLine(line >= 0 && line < 7 ? FromUtf8(speech[std::size_t(speaker)][std::size_t(line)])
-                                        : QString());
-  };
-  switch (s.action) {
+void Opening::Play() {
+  session_.Timer1.SetHandler([this] { ScriptTick(); });
+}
+
+void Opening::Say(int speaker, std::int32_t line) {
+  RaceState& s = session_.State();
+  PushLogLine(s.log);
+  s.log.front() = line >= 0 && line < kSpeechLines
+                      ? s.speech[std::size_t(speaker)][std::size_t(line)]
+                      : std::string();
+  ShowLog(session_);
+}
+
+void Opening::ScriptTick() {
+  RaceState& s = session_.State();
+  board_.RestoreBackground(0);
+  board_.RestoreBackground(1);
+  const ScriptStep step = s.scriptPos >= 0 && s.scriptPos < kScriptSteps
+                              ? s.openingScript[std::size_t(s.scriptPos)]
+                              : ScriptStep{};
+  switch (step.action) {
     case 1:
     case 3: {
-      const int i = s.action == 1 ? 0 : 1;
-      StepAnimation(+1, players[i], roles[i]);
-      PlaceSprite(players[i]);
-      if (players[i].quarter % 2 == 0) PlayFootstep(i + 1);
+      const std::size_t i = step.action == 1 ? 0 : 1;
+      PlayerRecord& p = s.players[i];
+      StepAnimation(+1, p, s.roles[i]);
+      board_.PlaceSprite(p);
+      if (p.quarter % 2 == 0) PlayFootstep(session_, int(i) + 1);
       break;
     }
     case 2:
-      say(0, s.argument);
+      Say(0, step.argument);
       break;
     case 4:
-      say(1, s.argument);
+      Say(1, step.argument);
       break;
     case 5:
-      Timer1.SetInterval(0);
-      Timer1.ClearHandler();
+      session_.Timer1.SetInterval(0);
+      session_.Timer1.ClearHandler();
       break;
     default:
       break;
   }
-  Timer1.SetInterval(s.delayMs);
-  ++scriptPos;
-  SaveBackground(0);
-  SaveBackground(1);
-  DrawSprite(1);
-  DrawSprite(2);
-  RedrawView();
-  if (s.action == 5) {
-    currentPlayer = 1;
-    PostMessage(UM_TURN, 0, 0);
+  session_.Timer1.SetInterval(step.delayMs);
+  ++s.scriptPos;
+  board_.SaveBackground(0);
+  board_.SaveBackground(1);
+  board_.DrawSprite(1);
+  board_.DrawSprite(2);
+  board_.RedrawView();
+  if (step.action == 5) {
+    s.currentPlayer = 1;
+    session_.Post(UM_TURN, 0, 0);
   }
 }
 

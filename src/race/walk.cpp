@@ -1,4 +1,4 @@
-#include "race/player_record.h"
+#include "race/walk.h"
 
 namespace marupeko {
 
@@ -17,9 +17,12 @@ void StepAnimation(int dir, PlayerRecord& p, const RoleTable& roles) {
   if (roles[std::size_t(p.frame)] < 0) p.frame = -roles[std::size_t(p.frame)];
 }
 
-std::int32_t RotationSpeed(std::int32_t spinInterval, std::int32_t spinStep) {
-  // Sheets with an interval below 1 are refused at loading; this guards the division anyway.
-  return spinInterval >= 1 ? (100 / spinInterval) * spinStep : 0;
+void PlayFootstep(Session& session, int playerNumber) {
+  if (playerNumber != 1 && playerNumber != 2) return;
+  const RaceState& s = session.State();
+  const int sound = s.players[std::size_t(playerNumber - 1)].stepSound;
+  if (sound == 1 && s.soundReady[0]) session.Sound().Play(0);
+  if (sound == 2 && s.soundReady[1]) session.Sound().Play(1);
 }
 
 }  // namespace marupeko

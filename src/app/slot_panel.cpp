@@ -1,0 +1,114 @@
+#include "app/slot_panel.h"
+
+#include <QPainter>
+
+namespace marupeko {
+namespace {
+
+// The arrow: an orange triangle on white pointing right, 16 x 28.
+QImage ArrowImage() {
+  QImage img(16, 28, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  const QRgb orange = qRgb(255, 102, 0);
+  auto widthOf = [](int row) {
+    const int r = row < 14 ? row : 27 - row;
+    if (r <= 11) return r + 1;
+    return r == 12 ? 14 : 16;
+  };
+  for (int row = 0; row < 28; ++row)
+    for (int x = 0; x < widthOf(row); ++x) img.setPixel(x, row, orange);
+  return img;
+}
+
+}  // namespace
+
+SlotPanel::SlotPanel(QWidget* parent)
+    : Panel(parent, QRect(272, 354, 107, 103)), reelBitmap_(28, 120, QImage::Format_RGB32) {
+  setObjectName("Panel7");
+  hide();
+  Panel10 = Named("Panel10", new Panel(this, QRect(2, 4, 18, 94)));
+  QPalette white = Panel10->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  Panel10->setPalette(white);
+  Image1 = Named("Image1", new ImageBox(Panel10, QRect(1, 2, 16, 28)));
+  Image1->SetPicture(ArrowImage());
+  Panel8 = Named("Panel8", new Panel(this, QRect(20, 4, 32, 94), Panel::Bevel::Lowered));
+  PaintBox6 = Named("PaintBox6", new PaintBox(Panel8, QRect(2, 2, 28, 90)));
+  PaintBox6->onPaint = [this](QPainter& p) { PaintBox6Paint(p); };
+  Panel9 = Named("Panel9", new Panel(this, QRect(54, 4, 51, 49), Panel::Bevel::Raised,
+                                     Panel::Bevel::Lowered));
+  Label23 = Named("Label23", new QLabel("Player", Panel9));
+  Label23->setFont(GothicFont(12));
+  Label23->setGeometry(2, 8, 32, 12);
+  Label24 = Named("Label24", new QLabel("名前", Panel9));
+  Label24->setFont(MinchoFont(11));
+  Label24->setGeometry(2, 26, 33, 11);
+  Button11 = Named("Button11", new QPushButton("Start", this));
+  Button11->setFont(GothicFont(12));
+  Button11->setGeometry(54, 56, 51, 44);
+
+  // Black digits anti-aliased on white, stored with the window.
+  for (int k = 0; k < 6; ++k)
+    ImageList6.Add(
+        QImage(QString(":/digit%1.png").arg(k + 1)).convertToFormat(QImage::Format_RGB32));
+  reelBitmap_.fill(Qt::white);
+}
+
+void SlotPanel::Show(Point at) {
+  move(at.x, at.y);
+  show();
+}
+
+void SlotPanel::Hide() {
+  hide();
+}
+
+void SlotPanel::SetButton(const std::string& caption, bool enabled) {
+  Button11->setText(FromUtf8(caption));
+  Button11->setEnabled(enabled);
+}
+
+void SlotPanel::FocusButton() {
+  Button11->setFocus();
+}
+
+void SlotPanel::SetArrowTop(std::int32_t top) {
+  Image1->move(Image1->x(), top);
+}
+
+void SlotPanel::SetName(const std::string& name) {
+  Label24->setText(FromUtf8(name));
+}
+
+void SlotPanel::DrawReelDigit(std::int32_t image, std::int32_t top) {
+  QPainter p(&reelBitmap_);
+  ImageList6.Draw(p, 0, top, image);
+}
+
+void SlotPanel::ScrollReel() {
+  // The rows overlap: take a copy of the source before writing.
+  const QImage rows = reelBitmap_.copy(0, 0, reelBitmap_.width(), 90);
+  QPainter p(&reelBitmap_);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(0, 30, rows);
+}
+
+void SlotPanel::ShowReel(const Rect& source, const Rect& at) {
+  shownSource_ = source;
+  shownAt_ = at;
+  PaintBox6->update();
+}
+
+Point SlotPanel::Position() const {
+  return Point{x(), y()};
+}
+
+void SlotPanel::PaintBox6Paint(QPainter& p) {
+  // Both rectangles are 30 wide; the two columns past the 28-wide picture fall outside the box.
+  const QRect source(shownSource_.left, shownSource_.top,
+                     std::min(shownSource_.right, reelBitmap_.width()) - shownSource_.left,
+                     shownSource_.Height());
+  p.drawImage(QPoint(shownAt_.left, shownAt_.top), reelBitmap_, source);
+}
+
+}  // namespace marupeko

@@ -1,0 +1,45 @@
+// Panel7, the slot panel: the arrow, the reel box, the player's name and the
+// button, as the reel asks for them.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/image_list.h"
+#include "platform/widgets.h"
+#include "slot/slot_screen.h"
+
+namespace marupeko {
+
+class SlotPanel : public Panel, public SlotScreen {
+ public:
+  // Hidden until a slot opens.
+  explicit SlotPanel(QWidget* parent);
+
+  void Show(Point at) override;
+  void Hide() override;
+  void SetButton(const std::string& caption, bool enabled) override;
+  void FocusButton() override;
+  void SetArrowTop(std::int32_t top) override;
+  void SetName(const std::string& name) override;
+  void DrawReelDigit(std::int32_t image, std::int32_t top) override;
+  void ScrollReel() override;
+  void ShowReel(const Rect& source, const Rect& at) override;
+  Point Position() const override;
+
+  void PaintBox6Paint(QPainter& p);
+  const QImage& ReelPicture() const { return reelBitmap_; }
+
+ private:
+  Panel *Panel8 = nullptr, *Panel9 = nullptr, *Panel10 = nullptr;
+  ImageBox* Image1 = nullptr;
+  PaintBox* PaintBox6 = nullptr;
+  QLabel *Label23 = nullptr, *Label24 = nullptr;
+  QPushButton* Button11 = nullptr;
+  ImageList ImageList6{28, 30};
+  QImage reelBitmap_;
+  Rect shownSource_, shownAt_;
+};
+
+}  // namespace marupeko

@@ -1,0 +1,46 @@
+#include "data/race_data.h"
+
+#include "data/file_io.h"
+#include "data/wav.h"
+
+namespace marupeko {
+namespace {
+
+void NoteRefused(RaceData& data, const char* file, const ArchiveLoad& load) {
+  if (load.status == LoadStatus::Refused)
+    data.refused.push_back(
+        {file, load.problem, load.archive.status == ArchiveStatus::HeaderRefused});
+}
+
+}  // namespace
+
+RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry) {
+  RaceData data;
+  data.folder = folder;
+
+  data.board = LoadBoard(data.PathOf(kBoardFile));
+  if (data.board.status == LoadStatus::Refused)
+    data.refused.push_back({kBoardFile, data.board.problem, false});
+
+  for (std::size_t i = 0; i < kSoundFiles.size(); ++i) {
+    data.soundPlayable[i] = IsPlayableWavFile(data.PathOf(kSoundFiles[i]));
+    if (!data.soundPlayable[i]) data.unavailable.push_back(kSoundFiles[i]);
+  }
+
+  for (std::size_t i = 0; i < kCharacterFiles.size(); ++i) {
+    data.characters[i] = LoadCharacter(data.PathOf(kCharacterFiles[i]), onEntry);
+    NoteRefused(data, kCharacterFiles[i], data.characters[i]);
+  }
+
+  data.tiles = LoadArchive(data.PathOf(kTileFile), ArchiveLayout::Tiles(), onEntry);
+  NoteRefused(data, kTileFile, data.tiles);
+
+  FileReadResult title = ReadWholeFile(data.PathOf(kTitleFile));
+  if (title.status == FileReadStatus::Ok) {
+    data.title = ReadBmp(title.bytes);
+    if (data.title.status == BmpStatus::Unsupported) data.titleFile = std::move(title.bytes);
+  }
+  return data;
+}
+
+}  // namespace marupeko

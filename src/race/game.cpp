@@ -1,0 +1,91 @@
+#include "race/game.h"
+
+#include <algorithm>
+
+#include "race/race_setup.h"
+
+namespace marupeko {
+
+Game::Game(const CoreServices& services, RaceScreen& screen, SlotScreen& slot)
+    : session(services, screen, slot),
+      board(session),
+      camera(session, board),
+      opening(session, board),
+      turn(session, camera),
+      reel(session) {}
+
+void Game::TakeRaceData(const RaceData& data) {
+  RaceState& s = State();
+  s.mapLoaded = data.board.ok();
+  if (s.mapLoaded) {
+    s.squareCount = data.board.board.squareCount;
+    for (const Square& square : data.board.board.squares) s.squares[std::size_t(square.index)] = square;
+  }
+
+  for (std::size_t i = 0; i < 2; ++i)
+    s.soundReady[i] =
+        data.soundPlayable[i] && session.Sound().Open(int(i), data.PathOf(kSoundFiles[i]));
+
+  auto keepHeader = [&s](const ArchiveLoad& load) {
+    if (load.status != LoadStatus::Missing)
+      std::copy(load.archive.header.raw.begin(), load.archive.header.raw.end(),
+                s.fileHeader.begin());
+  };
+  for (std::size_t i = 0; i < 2; ++i) {
+    const CharacterLoad& load = data.characters[i];
+    keepHeader(load);
+    s.sheetLoaded[i] = load.ok();
+    if (!load.ok()) continue;
+    for (const ArchiveImage& image : load.archive.images) s.imageNames[i].push_back(image.name);
+    s.imageCount[i] = std::int32_t(load.archive.images.size());
+    // The character's name comes from the header, the rest from its sheet.
+    PlayerRecord& t = s.templates[i];
+    s.players[i].name = t.name = load.archive.header.name;
+    t.stamina = load.sheet.stamina;
+    t.stepSound = load.sheet.stepSound;
+    t.arrowRow = load.sheet.arrowRow;
+    t.spinInterval = load.sheet.spinInterval;
+    t.spinStep = load.sheet.spinStep;
+    for (std::size_t k = 0; k < load.sheet.lines.size() && k < kSpeechLines; ++k)
+      s.speech[i][k] = load.sheet.lines[k];
+  }
+
+  keepHeader(data.tiles);
+  s.tilesLoaded = data.tiles.ok();
+  if (s.tilesLoaded) {
+    for (const ArchiveImage& image : data.tiles.archive.images) s.tileNames.push_back(image.name);
+    s.tileImageCount = std::int32_t(data.tiles.archive.images.size());
+  }
+
+  for (std::size_t i = 0; i < 2; ++i) {
+    s.roles[i].fill(0);
+    WriteLoopMarkers(s.roles[i]);
+    BindSpriteRoles(s.imageNames[i], s.roles[i], s.imageCount[i]);
+  }
+  s.tileRoles.fill(0);
+  BindTileRoles(s.tileNames, s.tileRoles, s.tileImageCount);
+}
+
+bool Game::CanStartRace() const {
+  const RaceState& s = State();
+  return s.sheetLoaded[0] && s.sheetLoaded[1] && s.tilesLoaded && s.mapLoaded;
+}
+
+void Game::StartRace() {
+  session.Run([this] {
+    session.Slot().Hide();
+    session.StopRaceTimers();
+    SetupRace(session, board);
+    opening.Play();
+    reel.ShowCellsInPlace();
+  });
+}
+
+void Game::LeaveRace() {
+  session.Run([this] {
+    session.StopRaceTimers();
+    session.Slot().Hide();
+  });
+}
+
+}  // namespace marupeko

@@ -1,0 +1,45 @@
+// The game's core: one session and the objects that play a race on it. The
+// main window builds it with its services and screens and turns menu
+// commands and clicks into calls on it; the tests and the simulator drive the
+// same object with a recording or a do-nothing screen and a manual clock.
+#pragma once
+
+#include "data/race_data.h"
+#include "race/session.h"
+#include "race/turn.h"
+#include "slot/reel.h"
+#include "view/board_view.h"
+#include "view/camera.h"
+#include "view/opening.h"
+
+namespace marupeko {
+
+class Game {
+ public:
+  // Fills the opening script and the reel; the reel is shown at once.
+  Game(const CoreServices& services, RaceScreen& screen, SlotScreen& slot);
+
+  RaceState& State() { return session.State(); }
+  const RaceState& State() const { return session.State(); }
+
+  // Takes what start-up loading read: flags, board, characters' values,
+  // lines and image names, tile names, role tables; opens the footsteps.
+  // The pictures are the screen's to take.
+  void TakeRaceData(const RaceData& data);
+
+  // Both characters, the tiles and the board were read.
+  bool CanStartRace() const;
+  // Stops whatever runs, sets the race up and plays the opening.
+  void StartRace();
+  // Stops whatever runs: back to the title.
+  void LeaveRace();
+
+  Session session;
+  BoardView board;
+  Camera camera;
+  Opening opening;
+  TurnSequence turn;
+  SlotReel reel;
+};
+
+}  // namespace marupeko

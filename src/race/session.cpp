@@ -1,0 +1,51 @@
+#include "race/session.h"
+
+namespace marupeko {
+
+Session::Session(const CoreServices& services, RaceScreen& screen, SlotScreen& slot)
+    : Timer1(services.scheduler, 0, &depth),
+      Timer2(services.scheduler, 0, &depth),
+      // Timer3 starts with the toolkit's default interval and no handler:
+      // it does nothing until a phase gives it one.
+      Timer3(services.scheduler, 1000, &depth),
+      SlotTimer(services.scheduler, 0, &depth),
+      WaitNext(services.scheduler, 0, &depth),
+      scheduler_(services.scheduler),
+      random_(services.random),
+      sound_(services.sound),
+      screen_(screen),
+      slot_(slot) {}
+
+Session::~Session() {
+  // Nothing posted may call into a session that is gone.
+  for (const auto& [id, token] : pending_) scheduler_.Cancel(token);
+}
+
+void Session::Handle(int message, MessageHandler handler) {
+  handlers_[message] = std::move(handler);
+}
+
+void Session::Post(int message, std::int64_t wParam, std::int64_t lParam) {
+  const std::uint64_t id = nextPost_++;
+  pending_[id] = scheduler_.Post([this, id, message, wParam, lParam] {
+    pending_.erase(id);
+    depth.Run([&] { Dispatch(message, wParam, lParam); });
+  });
+}
+
+void Session::Send(int message, std::int64_t wParam, std::int64_t lParam) {
+  Dispatch(message, wParam, lParam);
+}
+
+void Session::Dispatch(int message, std::int64_t wParam, std::int64_t lParam) {
+  auto it = handlers_.find(message);
+  if (it != handlers_.end() && it->second) it->second(wParam, lParam);
+}
+
+void Session::StopRaceTimers() {
+  for (GameTimer* t : {&Timer1, &Timer2, &Timer3, &SlotTimer, &WaitNext}) t->SetInterval(0);
+  for (const auto& [id, token] : pending_) scheduler_.Cancel(token);
+  pending_.clear();
+}
+
+}  // namespace marupeko

@@ -1,0 +1,36 @@
+#include "view/camera.h"
+
+#include "race/messages.h"
+
+namespace marupeko {
+
+inline constexpr int kPanTickMs = 10;
+
+Camera::Camera(Session& session, BoardView& board) : session_(session), board_(board) {
+  session_.Timer2.SetHandler([this] { CameraTick(); });
+}
+
+void Camera::PanTo(std::int32_t target) {
+  session_.State().viewTarget = target;
+  session_.Timer2.SetInterval(kPanTickMs);
+}
+
+void Camera::CameraTick() {
+  RaceState& s = session_.State();
+  const bool arrived = CameraStep(s.view, s.viewTarget, s.squareCount);
+  board_.DrawTiles();
+  board_.PlaceSprite(s.players[0]);
+  board_.PlaceSprite(s.players[1]);
+  board_.SaveBackground(0);
+  board_.SaveBackground(1);
+  if (s.players[0].visible) board_.DrawSprite(1);
+  if (s.players[1].visible) board_.DrawSprite(2);
+  if (arrived) {
+    session_.Timer2.SetInterval(0);
+    // posted, not sent: the slot opens after this tick has shown the view
+    session_.Post(UM_TURN, 1, 0);
+  }
+  board_.RedrawView();
+}
+
+}  // namespace marupeko

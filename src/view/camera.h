@@ -1,0 +1,24 @@
+// The camera pan that brings the active player to the third tile of the view
+// before each turn, two quarter squares every tick of Timer2.
+#pragma once
+
+#include "race/session.h"
+#include "view/board_view.h"
+
+namespace marupeko {
+
+class Camera {
+ public:
+  // Makes CameraTick Timer2's handler for good; a pan runs while Timer2 has
+  // an interval.
+  Camera(Session& session, BoardView& board);
+  // Starts the pan towards `target` (the square for tile 0).
+  void PanTo(std::int32_t target);
+  void CameraTick();
+
+ private:
+  Session& session_;
+  BoardView& board_;
+};
+
+}  // namespace marupeko
