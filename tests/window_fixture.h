@@ -14,31 +14,14 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "data/wav.h"
 #include "dialogs/about.h"
+#include "recording_services.h"
 
 #ifndef GAME_DATA_DIR
 #error "GAME_DATA_DIR must name the folder of the default data set"
 #endif
 
 namespace marupeko {
-
-class RecordingMessages : public MessageBoxService {
- public:
-  void ShowMessage(const std::string& text) override { shown.push_back(text); }
-  std::vector<std::string> shown;
-};
-
-class RecordingSound : public SoundService {
- public:
-  bool Open(int slot, const std::string& path) override {
-    opened[slot] = IsPlayableWavFile(path);
-    return opened[slot];
-  }
-  void Play(int slot) override { played.push_back(slot); }
-  bool opened[2] = {false, false};
-  std::vector<int> played;
-};
 
 class WindowTest : public ::testing::Test {
  public:

@@ -45,7 +45,7 @@ void ManualScheduler::Advance(std::int64_t ms) {
     fn();
     RunPosted();
   }
-  now_ = end;
+  now_ = std::max(now_, end);  // a nested Advance may have gone further
 }
 
 void HandlerDepth::Run(const std::function<void()>& handler) {

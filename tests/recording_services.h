@@ -1,0 +1,93 @@
+// Screens and services that record what the core asks of them, for tests
+// that drive the core on a manual clock.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/wav.h"
+#include "platform/services.h"
+#include "race/race_screen.h"
+#include "slot/slot_screen.h"
+
+namespace marupeko {
+
+class RecordingMessages : public MessageBoxService {
+ public:
+  void ShowMessage(const std::string& text) override { shown.push_back(text); }
+  std::vector<std::string> shown;
+};
+
+class RecordingSound : public SoundService {
+ public:
+  bool Open(int slot, const std::string& path) override {
+    opened[slot] = IsPlayableWavFile(path);
+    return opened[slot];
+  }
+  void Play(int slot) override { played.push_back(slot); }
+  bool opened[2] = {false, false};
+  std::vector<int> played;
+};
+
+// Both screens as one, each call written as a line: "save 0 95,30".
+class RecordingScreen : public RaceScreen, public SlotScreen {
+ public:
+  std::vector<std::string> calls;
+
+  void DrawTiles(const std::array<std::int32_t, kStripTiles>& images) override {
+    std::string line = "tiles";
+    for (std::int32_t image : images) line += " " + std::to_string(image);
+    calls.push_back(line);
+  }
+  void RestoreBackground(int player, const Rect& at) override {
+    calls.push_back("restore " + std::to_string(player) + " " + Xy(at.left, at.top));
+  }
+  void SaveBackground(int player, const Rect& at) override {
+    calls.push_back("save " + std::to_string(player) + " " + Xy(at.left, at.top));
+  }
+  void DrawSprite(int player, std::int32_t image, Point at) override {
+    calls.push_back("sprite " + std::to_string(player) + " #" + std::to_string(image) + " " +
+                    Xy(at.x, at.y));
+  }
+  void RedrawView(std::int32_t quarter) override {
+    calls.push_back("view " + std::to_string(quarter));
+  }
+  void ShowLabels(int player, const PlayerLabels& shown) override {
+    calls.push_back("labels " + std::to_string(player) + " " + shown.name + " " + shown.stamina +
+                    " " + shown.speed + " " + shown.arrow + " " + shown.distance);
+  }
+  void ShowLog(const std::vector<std::string>& lines) override {
+    calls.push_back("log " + std::to_string(lines.size()));
+  }
+  void ShowPortrait(int player, std::int32_t image) override {
+    calls.push_back("portrait " + std::to_string(player) + " #" + std::to_string(image));
+  }
+
+  void Show(Point at) override { calls.push_back("slot show " + Xy(at.x, at.y)); }
+  void Hide() override { calls.push_back("slot hide"); }
+  void SetButton(const std::string& caption, bool enabled) override {
+    calls.push_back("button " + caption + (enabled ? "" : " disabled"));
+  }
+  void FocusButton() override { calls.push_back("button focus"); }
+  void SetArrowTop(std::int32_t top) override { calls.push_back("arrow " + std::to_string(top)); }
+  void SetName(const std::string& name) override { calls.push_back("name " + name); }
+  void DrawReelDigit(std::int32_t image, std::int32_t top) override {
+    calls.push_back("digit #" + std::to_string(image) + " at " + std::to_string(top));
+  }
+  void ScrollReel() override { calls.push_back("scroll reel"); }
+  void ShowReel(const Rect& source, const Rect&) override {
+    calls.push_back("reel from " + std::to_string(source.top));
+  }
+  Point Position() const override { return position; }
+  Point position;
+
+  // The calls since the last Take().
+  std::vector<std::string> Take() { return std::exchange(calls, {}); }
+
+ private:
+  static std::string Xy(std::int32_t x, std::int32_t y) {
+    return std::to_string(x) + "," + std::to_string(y);
+  }
+};
+
+}  // namespace marupeko

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/scheduler.h"
+
+namespace marupeko {
+namespace {
+
+TEST(Timer, RunsOnlyWithAnIntervalAndAHandler) {
+  ManualScheduler clock;
+  std::vector<std::int64_t> ticks;
+  GameTimer t(clock, 1000);  // an interval but no handler: does nothing
+  clock.Advance(5000);
+  EXPECT_FALSE(t.Running());
+  t.SetHandler([&] { ticks.push_back(clock.NowMs()); });  // takes effect at once
+  clock.Advance(2500);
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{6000, 7000}));
+  t.SetInterval(0);
+  clock.Advance(5000);
+  EXPECT_EQ(ticks.size(), 2u);
+  EXPECT_FALSE(t.Running());
+}
+
+TEST(Timer, NewIntervalRetimesAndTheSameLeavesItAlone) {
+  ManualScheduler clock;
+  std::vector<std::int64_t> ticks;
+  GameTimer t(clock);
+  t.SetHandler([&] { ticks.push_back(clock.NowMs()); });
+  t.SetInterval(100);
+  clock.Advance(150);
+  t.SetInterval(100);  // unchanged: next tick still at 200
+  clock.Advance(60);
+  t.SetInterval(300);  // re-timed from now (210): next at 510
+  clock.Advance(400);
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{100, 200, 510}));
+}
+
+TEST(Timer, AHandlerCanReplaceItselfAndStopItsTimer) {
+  ManualScheduler clock;
+  std::vector<std::string> log;
+  GameTimer t(clock);
+  t.SetInterval(300);
+  t.SetHandler([&] {
+    log.push_back("first@" + std::to_string(clock.NowMs()));
+    t.SetInterval(200);
+    t.SetHandler([&] {
+      log.push_back("second@" + std::to_string(clock.NowMs()));
+      t.SetInterval(0);
+      t.ClearHandler();
+    });
+  });
+  clock.Advance(2000);
+  EXPECT_EQ(log, (std::vector<std::string>{"first@300", "second@500"}));
+}
+
+// A scheduler whose next wake-up comes late, as a busy event loop delivers it.
+class HiccupScheduler : public ManualScheduler {
+ public:
+  Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override {
+    return ManualScheduler::WakeAt(dueMs + std::exchange(lateMs, 0), std::move(fn));
+  }
+  std::int64_t lateMs = 0;
+};
+
+TEST(Timer, ALateTickDoesNotStretchTheRhythm) {
+  struct Case {
+    const char* what;
+    std::int64_t late;
+    std::vector<std::int64_t> ticks;
+  };
+  const std::vector<Case> cases = {
+      {"on time", 0, {100, 200, 300, 400}},
+      {"30 ms late: the next tick is due from when this one was due", 30, {130, 200, 300, 400}},
+      {"more than an interval late: made up once, not for every tick missed",
+       250,
+       {350, 350, 450}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HiccupScheduler clock;
+    std::vector<std::int64_t> ticks;
+    GameTimer t(clock);
+    t.SetHandler([&] { ticks.push_back(clock.NowMs()); });
+    clock.lateMs = c.late;
+    t.SetInterval(100);
+    clock.Advance(c.ticks.back());
+    EXPECT_EQ(ticks, c.ticks);
+  }
+}
+
+TEST(Scheduler, PostedMessagesRunBeforeDueTimersAndCanBeCancelled) {
+  ManualScheduler clock;
+  std::vector<std::string> log;
+  GameTimer t(clock);
+  t.SetHandler([&] {
+    log.push_back("tick");
+    clock.Post([&] { log.push_back("posted by tick"); });
+  });
+  t.SetInterval(10);
+  clock.Post([&] { log.push_back("posted"); });
+  const Scheduler::Token cancelled = clock.Post([&] { log.push_back("cancelled"); });
+  clock.Cancel(cancelled);
+  clock.Advance(20);
+  EXPECT_EQ(log, (std::vector<std::string>{"posted", "tick", "posted by tick", "tick",
+                                           "posted by tick"}));
+}
+
+TEST(HandlerDepth, CountsAHandlerThatComesInWhileAnotherRuns) {
+  ManualScheduler clock;
+  HandlerDepth depth;
+  int reported = 0;
+  depth.OnReentry([&] { ++reported; });
+  GameTimer fast(clock, 10, &depth), slow(clock, 0, &depth);
+  std::vector<int> depths;
+  fast.SetHandler([&] { depths.push_back(depth.Depth()); });
+  slow.SetHandler([&] {
+    depths.push_back(depth.Depth());
+    clock.Advance(10);  // as if the handler ran an event loop: the fast tick comes in
+  });
+  slow.SetInterval(15);
+  clock.Advance(10);
+  EXPECT_EQ(depth.Reentries(), 0);  // one tick on its own
+  clock.Advance(5);
+  EXPECT_EQ(depths, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(depth.Reentries(), 1);
+  EXPECT_EQ(reported, 1);
+  EXPECT_EQ(depth.Depth(), 0);
+  fast.SetInterval(0);
+  slow.SetInterval(0);
+}
+
+}  // namespace
+}  // namespace marupeko

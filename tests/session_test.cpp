@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "race/messages.h"
+#include "race/race_setup.h"
+
+namespace marupeko {
+namespace {
+
+using SessionTest = CoreTest;
+
+TEST_F(SessionTest, ASentMessageIsHandledAtOnceAPostedOneAfterTheHandler) {
+  std::vector<std::string> log;
+  session().Handle(UM_EFFECT, [&](std::int64_t w, std::int64_t l) {
+    log.push_back("effect " + std::to_string(w) + " " + std::to_string(l));
+  });
+  session().Timer3.SetHandler([&] {
+    session().Post(UM_EFFECT, 1, 2);
+    session().Send(UM_EFFECT, 3, 4);
+    log.push_back("tick returns");
+    session().Timer3.SetInterval(0);
+  });
+  clock.Advance(1000);  // Timer3 starts with an interval of 1000 ms
+  EXPECT_EQ(log, (std::vector<std::string>{"effect 3 4", "tick returns", "effect 1 2"}));
+}
+
+TEST_F(SessionTest, LeavingARaceStopsEveryTimerAndDropsWhatItPosted) {
+  game->StartRace();
+  clock.Advance(300);
+  session().Post(UM_TURN, 0, 0);
+  session().Timer2.SetInterval(10);
+  session().Timer3.SetHandler([] {});
+  session().SlotTimer.SetHandler([] {});
+  session().SlotTimer.SetInterval(50);
+  session().WaitNext.SetHandler([] {});
+  session().WaitNext.SetInterval(1300);
+  game->LeaveRace();
+  EXPECT_EQ(session().PendingMessages(), 0u);
+  for (const GameTimer* t : {&session().Timer1, &session().Timer2, &session().Timer3,
+                             &session().SlotTimer, &session().WaitNext}) {
+    EXPECT_EQ(t->Interval(), 0);
+    EXPECT_FALSE(t->Running());
+  }
+  EXPECT_TRUE(clock.Idle());
+  EXPECT_EQ(screen.calls.back(), "slot hide");
+}
+
+TEST_F(SessionTest, AGameThatGoesTakesWhatItPostedAndTimedWithIt) {
+  game->StartRace();
+  session().Post(UM_TURN, 0, 0);
+  ASSERT_FALSE(clock.Idle());
+  game.reset();
+  EXPECT_TRUE(clock.Idle());
+  clock.Advance(10000);  // nothing left to call into the game that is gone
+}
+
+TEST_F(SessionTest, SetupShowsTheTemplatesAndKeepsWhatTheLastRaceLeftOnTheLabels) {
+  state().labels[0].staminaColour = LabelColour::Red;  // as a last race may leave them
+  state().labels[1].distance = "7";
+  state().players[1].control = Control::Computer;
+  state().templates[0].name = "まる";
+  game->StartRace();
+  const auto shown = [&](int player) {
+    const PlayerLabels& l = state().labels[std::size_t(player)];
+    return l.name + " " + l.stamina + " " + l.speed + " " + l.arrow + " " + l.distance;
+  };
+  EXPECT_EQ(shown(0), "まる 78 10 2 100");  // (100 / 40) x 5; arrow row 1 shows as 2
+  EXPECT_EQ(shown(1), "キランデ 80 30 1 7");  // (100 / 30) x 10
+  EXPECT_EQ(state().labels[0].staminaColour, LabelColour::Red);
+  EXPECT_EQ(state().players[1].control, Control::Computer);
+  EXPECT_EQ(state().portrait[0], state().roles[0][SpriteRole::Ordinary]);
+  const std::vector<std::string>& calls = screen.calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "labels 1 キランデ 80 30 1 7"), calls.end());
+}
+
+TEST(RaceSetup, RotationSpeedDividesFirst) {
+  struct Case {
+    std::int32_t interval, step, speed;
+  };
+  for (const Case& c : std::vector<Case>{{50, 5, 10}, {30, 15, 45}, {101, 30, 0}, {0, 5, 0}}) {
+    SCOPED_TRACE(std::to_string(c.interval) + " / " + std::to_string(c.step));
+    EXPECT_EQ(RotationSpeed(c.interval, c.step), c.speed);
+  }
+}
+
+}  // namespace
+}  // namespace marupeko
