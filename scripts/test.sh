@@ -13,6 +13,7 @@ fuzz_status=passed
 scripts/fuzz.sh "${FUZZ_SECONDS:-20}" || { fuzz_status=failed; status=1; }
 echo "== benchmarks"
 build/bench/decode_bench --benchmark_min_time=0.5 || status=1
+build/bench/core_bench --benchmark_min_time=0.5 || status=1
 xvfb-run -a -s "-screen 0 1024x768x24" \
   python3 bench/startup.py build/src/marupeko build/bench/empty_window build/game-data 25 || status=1
 summary=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$ctest_log" | tail -1)

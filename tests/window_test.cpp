@@ -329,3 +329,23 @@ TEST_F(MainWindowTest, AboutWindowShowsOnePageAtATime) {
 
 }  // namespace
 }  // namespace marupeko
+
+#include "platform/qt_services.h"
+
+namespace marupeko {
+namespace {
+
+TEST(Footsteps, TheSoundModuleTakesPlayableFilesOnlyAndLoadsWithoutMakingTheGameWait) {
+  QtSound sound(QStringLiteral(SOUND_MODULE_DIR));
+  EXPECT_TRUE(sound.Open(0, std::string(GAME_DATA_DIR) + "/effect01.wav"));
+  EXPECT_FALSE(sound.Open(1, std::string(GAME_DATA_DIR) + "/map.ybd"));
+  EXPECT_FALSE(sound.Open(1, std::string(GAME_DATA_DIR) + "/no-such.wav"));
+  sound.Play(0);  // asks for the module; silent without an audio device
+  sound.Play(1);  // nothing was opened for it
+  EXPECT_FALSE(sound.ModuleLoaded());  // not loaded inside the handler that played
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(sound.ModuleLoaded());
+}
+
+}  // namespace
+}  // namespace marupeko

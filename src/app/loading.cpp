@@ -31,7 +31,7 @@ void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain) 
 }
 
 // The title picture: common bitmaps as the game's own reader decoded them,
-// any other kind of bitmap by the toolkit's. A null image when there is none
+// any other kind of bitmap by Qt's. A null image when there is none
 // to show.
 QImage TitlePicture(RaceData& data) {
   if (data.title.status == BmpStatus::Ok)

@@ -56,6 +56,9 @@ TForm1::TForm1(const Services& services) : services_(services) {
   // camera and the reel, filled and shown.
   game_ = std::make_unique<Game>(
       CoreServices{*services.scheduler, *services.random, *services.sound}, *this, *Panel7);
+  game_->session.depth.OnReentry([] {
+    qWarning("marupeko: a timer or message came in while a game handler was still running");
+  });
   RaceState& state = game_->State();
   state.startDir = QDir::currentPath().toStdString();
   for (int i = 0; i < 2; ++i) ShowLabels(i, state.labels[std::size_t(i)]);

@@ -34,7 +34,7 @@ struct RaceData {
   ArchiveLoad tiles;
   std::array<bool, 2> soundPlayable{};
   // The title picture as the game's own reader decodes it; for a kind of
-  // bitmap it leaves to the toolkit, the file's bytes as well.
+  // bitmap it leaves to Qt's reader, the file's bytes as well.
   BmpImage title;
   Bytes titleFile;
   std::vector<RefusedFile> refused;      // in the order the files were read

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 #include "data/wav.h"
 
@@ -35,14 +36,13 @@ bool QtSound::Open(int slot, const std::string& path) {
   if (slot < 0 || slot > 1) return false;
   if (!IsPlayableWavFile(path)) return false;
   sources_[slot] = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
-  // Loaded a moment after the title is up, well before any footstep; a
-  // footstep asked for sooner loads it on the spot.
-  QTimer::singleShot(kModuleDelayMs, &context_, [this] { Backend(); });
+  // Loaded a moment after the title is up, well before any footstep.
+  QTimer::singleShot(kModuleDelayMs, &context_, [this] { LoadModule(); });
   return true;
 }
 
-FootstepBackend* QtSound::Backend() {
-  if (tried_) return backend_.get();
+void QtSound::LoadModule() {
+  if (tried_) return;
   tried_ = true;
   // Beside the game in the build tree, or in lib/marupeko when installed.
   const QString dir = moduleDir_.isEmpty() ? QCoreApplication::applicationDirPath() : moduleDir_;
@@ -59,13 +59,22 @@ FootstepBackend* QtSound::Backend() {
   if (backend_)
     for (int slot = 0; slot < 2; ++slot)
       if (!sources_[slot].empty()) backend_->SetSource(slot, sources_[slot].c_str());
-  return backend_.get();
+  for (int slot = 0; slot < 2; ++slot)
+    if (std::exchange(pending_[slot], false) && backend_) backend_->Play(slot);
 }
 
 void QtSound::Play(int slot) {
   // A footstep asked for while the last one still sounds starts it afresh.
   if (slot < 0 || slot > 1 || sources_[slot].empty()) return;
-  if (FootstepBackend* backend = Backend()) backend->Play(slot);
+  if (backend_) {
+    backend_->Play(slot);
+    return;
+  }
+  if (tried_) return;  // no module: silent
+  // Loading the module here would make the game wait inside a handler: it is
+  // loaded as soon as the event loop runs, and the footstep plays then.
+  pending_[slot] = true;
+  QTimer::singleShot(0, &context_, [this] { LoadModule(); });
 }
 
 }  // namespace marupeko

@@ -29,9 +29,11 @@ class QtSound : public SoundService {
   void Play(int slot) override;
 
  private:
-  FootstepBackend* Backend();
+  // Loads the module, once; a footstep asked for before plays now.
+  void LoadModule();
 
   std::string sources_[2];
+  bool pending_[2] = {false, false};
   QObject context_;  // ends the pending load with the object
   QString moduleDir_;
   bool tried_ = false;

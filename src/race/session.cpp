@@ -5,7 +5,7 @@ namespace marupeko {
 Session::Session(const CoreServices& services, RaceScreen& screen, SlotScreen& slot)
     : Timer1(services.scheduler, 0, &depth),
       Timer2(services.scheduler, 0, &depth),
-      // Timer3 starts with the toolkit's default interval and no handler:
+      // Timer3 starts with a timer's usual interval of a second and no handler:
       // it does nothing until a phase gives it one.
       Timer3(services.scheduler, 1000, &depth),
       SlotTimer(services.scheduler, 0, &depth),
