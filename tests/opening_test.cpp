@@ -28,8 +28,8 @@ TEST_F(OpeningTest, StepsRunOnTheirTimelineAndHandTheFirstTurnToPlayerOne) {
     EXPECT_EQ(p.quarter, 0);
   }
   const auto& speech = state().speech;
-  EXPECT_EQ(state().log, (std::vector<std::string>{speech[0][4], "", speech[0][2], speech[1][1],
-                                                    speech[0][0]}));
+  EXPECT_EQ(state().log,
+            (std::vector<std::string>{speech[0][4], "", speech[0][2], speech[1][1], speech[0][0]}));
   // Two footsteps each, after the second and the fourth quarter step.
   EXPECT_EQ(sound.played, (std::vector<int>{0, 1, 0, 1}));
   EXPECT_EQ(state().currentPlayer, 1);
@@ -59,10 +59,9 @@ TEST_F(OpeningTest, EveryStepTakesTheSpritesOffSavesBothBackgroundsThenDrawsBoth
   clock.Advance(200);  // player 1 speaks: the log is shown once, between the restores and saves
   const std::string walk2 = std::to_string(state().roles[0][SpriteRole::Walk + 2]);
   EXPECT_EQ(screen.Take(),
-            (std::vector<std::string>{"restore 0 135,30", "restore 1 95,60", "log 1",
-                                      "save 0 135,30", "save 1 95,60",
-                                      "sprite 0 #" + walk2 + " 135,30",
-                                      "sprite 1 #" + stand2 + " 95,60", "view 0"}));
+            (std::vector<std::string>{
+                "restore 0 135,30", "restore 1 95,60", "log 1", "save 0 135,30", "save 1 95,60",
+                "sprite 0 #" + walk2 + " 135,30", "sprite 1 #" + stand2 + " 95,60", "view 0"}));
 }
 
 TEST_F(OpeningTest, ARaceStartedAgainMidwayStartsTheOpeningFromTheBeginning) {

@@ -74,9 +74,7 @@ TEST(Timer, ALateTickDoesNotStretchTheRhythm) {
   const std::vector<Case> cases = {
       {"on time", 0, {100, 200, 300, 400}},
       {"30 ms late: the next tick is due from when this one was due", 30, {130, 200, 300, 400}},
-      {"more than an interval late: made up once, not for every tick missed",
-       250,
-       {350, 350, 450}},
+      {"more than an interval late: made up once, not for every tick missed", 250, {350, 350, 450}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

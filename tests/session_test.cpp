@@ -67,7 +67,7 @@ TEST_F(SessionTest, SetupShowsTheTemplatesAndKeepsWhatTheLastRaceLeftOnTheLabels
     const PlayerLabels& l = state().labels[std::size_t(player)];
     return l.name + " " + l.stamina + " " + l.speed + " " + l.arrow + " " + l.distance;
   };
-  EXPECT_EQ(shown(0), "まる 78 10 2 100");  // (100 / 40) x 5; arrow row 1 shows as 2
+  EXPECT_EQ(shown(0), "まる 78 10 2 100");    // (100 / 40) x 5; arrow row 1 shows as 2
   EXPECT_EQ(shown(1), "キランデ 80 30 1 7");  // (100 / 30) x 10
   EXPECT_EQ(state().labels[0].staminaColour, LabelColour::Red);
   EXPECT_EQ(state().players[1].control, Control::Computer);

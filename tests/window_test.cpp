@@ -226,8 +226,8 @@ TEST_F(MainWindowTest, OpeningPlaysItsStepsThenTheCameraHandsOverToPlayerOne) {
     EXPECT_EQ(p.quarter, 0);
   }
   const auto& speech = state().speech;
-  const std::vector<std::string> expected = {speech[0][4], speech[1][3], speech[0][2],
-                                             speech[1][1], speech[0][0]};
+  const std::vector<std::string> expected = {speech[0][4], speech[1][3], speech[0][2], speech[1][1],
+                                             speech[0][0]};
   EXPECT_EQ(state().log, expected);
   QStringList shown;
   for (const std::string& line : expected) shown.append(FromUtf8(line));
@@ -301,8 +301,8 @@ TEST_F(MainWindowTest, TheReelShowsItsThreeCellsFromTheStart) {
   // The reel picture holds the next digit and the three shown cells.
   const QImage& reel = form->Slot().ReelPicture();
   const SlotReelState& r = state().reel;
-  const QImage digit = QImage(QString(":/digit%1.png").arg(r.reel[1] + 1))
-                           .convertToFormat(QImage::Format_RGB32);
+  const QImage digit =
+      QImage(QString(":/digit%1.png").arg(r.reel[1] + 1)).convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(reel.copy(0, 60, 28, 30), digit);
   EXPECT_EQ(r.reelSrc, (Rect{0, 30, 30, 120}));
   EXPECT_EQ(W<QLabel>("Label24")->text(), "名前");
@@ -340,8 +340,8 @@ TEST(Footsteps, TheSoundModuleTakesPlayableFilesOnlyAndLoadsWithoutMakingTheGame
   EXPECT_TRUE(sound.Open(0, std::string(GAME_DATA_DIR) + "/effect01.wav"));
   EXPECT_FALSE(sound.Open(1, std::string(GAME_DATA_DIR) + "/map.ybd"));
   EXPECT_FALSE(sound.Open(1, std::string(GAME_DATA_DIR) + "/no-such.wav"));
-  sound.Play(0);  // asks for the module; silent without an audio device
-  sound.Play(1);  // nothing was opened for it
+  sound.Play(0);                       // asks for the module; silent without an audio device
+  sound.Play(1);                       // nothing was opened for it
   EXPECT_FALSE(sound.ModuleLoaded());  // not loaded inside the handler that played
   QCoreApplication::processEvents();
   EXPECT_TRUE(sound.ModuleLoaded());

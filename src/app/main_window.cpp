@@ -161,13 +161,11 @@ void TForm1::BuildRegistrationPanel() {
   l[1] = MakeLabel(Panel11, {64, 32}, "名前", GothicFont(16));
   const char* names[] = {"体力", "矢印位置", "回転間隔", "回転幅"};
   for (int k = 0; k < 4; ++k) {
-    l[std::size_t(2 + 2 * k)] =
-        MakeLabel(Panel11, {64, 56 + 16 * k}, names[k], GothicFont(12));
+    l[std::size_t(2 + 2 * k)] = MakeLabel(Panel11, {64, 56 + 16 * k}, names[k], GothicFont(12));
     l[std::size_t(3 + 2 * k)] =
         MakeValueLabel(Panel11, QRect(120, 56 + 16 * k, 39, 12), "0000", GothicFont(12));
   }
-  for (int n = 0; n < 11; ++n)
-    l[std::size_t(n)]->setObjectName(QString("Label%1").arg(25 + n));
+  for (int n = 0; n < 11; ++n) l[std::size_t(n)]->setObjectName(QString("Label%1").arg(25 + n));
   BitBtn1 = Named("BitBtn1", new QPushButton("OK", Panel11));
   BitBtn1->setGeometry(8, 128, 57, 25);
   Button1 = Named("Button1", new QPushButton("新たに読み込む", Panel11));

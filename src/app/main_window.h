@@ -48,16 +48,16 @@ inline constexpr int kClientHeight = 383;
 // One player's widgets and pictures. Every widget carries its design name as
 // its object name (player 1's stamina is "Label3", player 2's "Label13").
 struct PlayerWidgets {
-  Panel* panel = nullptr;                // Panel1, Panel2: the status panel
-  std::array<QLabel*, 10> labels{};      // Label1 ... Label10, Label11 ... Label20
-  Panel* portraitFrame = nullptr;        // Panel4, Panel5
-  ImageBox* portrait = nullptr;          // Image2, Image3
-  ImageList sprites{50, 60};             // ImageList1, ImageList3
-  ImageList portraits{100, 135};         // ImageList2, ImageList4
-  QGroupBox* group = nullptr;            // GroupBox1, GroupBox2: the player setup panel
-  QRadioButton* computer = nullptr;      // RadioButton1, RadioButton3
-  QRadioButton* person = nullptr;        // RadioButton2, RadioButton4
-  QPushButton* rename = nullptr;         // Button2, Button3
+  Panel* panel = nullptr;            // Panel1, Panel2: the status panel
+  std::array<QLabel*, 10> labels{};  // Label1 ... Label10, Label11 ... Label20
+  Panel* portraitFrame = nullptr;    // Panel4, Panel5
+  ImageBox* portrait = nullptr;      // Image2, Image3
+  ImageList sprites{50, 60};         // ImageList1, ImageList3
+  ImageList portraits{100, 135};     // ImageList2, ImageList4
+  QGroupBox* group = nullptr;        // GroupBox1, GroupBox2: the player setup panel
+  QRadioButton* computer = nullptr;  // RadioButton1, RadioButton3
+  QRadioButton* person = nullptr;    // RadioButton2, RadioButton4
+  QPushButton* rename = nullptr;     // Button2, Button3
   QLineEdit* nameEdit = nullptr;
 
   // Label n of the panel, 1 to 10.
@@ -130,7 +130,7 @@ class TForm1 : public QMainWindow, public RaceScreen {
   QLabel *Label21 = nullptr, *Label22 = nullptr;
   ProgressBar* ProgressBar1 = nullptr;
   SlotPanel* Panel7 = nullptr;
-  Panel* Panel11 = nullptr;  // character registration
+  Panel* Panel11 = nullptr;                      // character registration
   std::array<QLabel*, 11> registrationLabels{};  // Label25 ... Label35
   QPushButton *BitBtn1 = nullptr, *Button1 = nullptr;
   Panel* Panel12 = nullptr;  // player setup

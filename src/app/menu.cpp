@@ -6,9 +6,9 @@
 namespace marupeko {
 
 void TForm1::ShowPanels(bool show) {
-  for (QWidget* w : {static_cast<QWidget*>(players_[0].panel),
-                     static_cast<QWidget*>(players_[1].panel), static_cast<QWidget*>(Panel3),
-                     static_cast<QWidget*>(Memo1)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(players_[0].panel), static_cast<QWidget*>(players_[1].panel),
+        static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Memo1)})
     w->setVisible(show);
 }
 

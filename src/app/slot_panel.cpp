@@ -35,8 +35,8 @@ SlotPanel::SlotPanel(QWidget* parent)
   Panel8 = Named("Panel8", new Panel(this, QRect(20, 4, 32, 94), Panel::Bevel::Lowered));
   PaintBox6 = Named("PaintBox6", new PaintBox(Panel8, QRect(2, 2, 28, 90)));
   PaintBox6->onPaint = [this](QPainter& p) { PaintBox6Paint(p); };
-  Panel9 = Named("Panel9", new Panel(this, QRect(54, 4, 51, 49), Panel::Bevel::Raised,
-                                     Panel::Bevel::Lowered));
+  Panel9 = Named(
+      "Panel9", new Panel(this, QRect(54, 4, 51, 49), Panel::Bevel::Raised, Panel::Bevel::Lowered));
   Label23 = Named("Label23", new QLabel("Player", Panel9));
   Label23->setFont(GothicFont(12));
   Label23->setGeometry(2, 8, 32, 12);

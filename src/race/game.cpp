@@ -19,7 +19,8 @@ void Game::TakeRaceData(const RaceData& data) {
   s.mapLoaded = data.board.ok();
   if (s.mapLoaded) {
     s.squareCount = data.board.board.squareCount;
-    for (const Square& square : data.board.board.squares) s.squares[std::size_t(square.index)] = square;
+    for (const Square& square : data.board.board.squares)
+      s.squares[std::size_t(square.index)] = square;
   }
 
   for (std::size_t i = 0; i < 2; ++i)

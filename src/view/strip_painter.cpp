@@ -19,8 +19,7 @@ StripPainter::StripPainter() : strip_(kStripWidth, kStripHeight, QImage::Format_
 void StripPainter::DrawTiles(const std::array<std::int32_t, kStripTiles>& images,
                              const ImageList& tiles) {
   QPainter p(&strip_);
-  for (int i = 0; i < kStripTiles; ++i)
-    tiles.Draw(p, kSquarePixels * i, 0, images[std::size_t(i)]);
+  for (int i = 0; i < kStripTiles; ++i) tiles.Draw(p, kSquarePixels * i, 0, images[std::size_t(i)]);
 }
 
 void StripPainter::SaveBackground(int player, const Rect& at) {
