@@ -82,7 +82,8 @@ void TForm1::LoadAllData() {
   std::vector<std::string> unavailable = loaded.unavailable;  // reported once at the end
   const QImage title = TitlePicture(loaded);
   if (title.isNull()) {
-    unavailable.push_back(kTitleFile);
+    // A kind of bitmap that Qt's reader could not read either.
+    if (loaded.title.status == BmpStatus::Unsupported) unavailable.push_back(kTitleFile);
   } else {
     Image4->SetPicture(title);
     const QSize outer = OuterSize();

@@ -40,6 +40,7 @@ RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry) {
     data.title = ReadBmp(title.bytes);
     if (data.title.status == BmpStatus::Unsupported) data.titleFile = std::move(title.bytes);
   }
+  if (data.title.status == BmpStatus::Malformed) data.unavailable.push_back(kTitleFile);
   return data;
 }
 

@@ -38,7 +38,9 @@ struct RaceData {
   BmpImage title;
   Bytes titleFile;
   std::vector<RefusedFile> refused;      // in the order the files were read
-  std::vector<std::string> unavailable;  // footstep sounds that are missing or unplayable
+  // Footstep sounds that are missing or unplayable, and the title picture
+  // when it is missing or damaged.
+  std::vector<std::string> unavailable;
 
   std::string PathOf(const char* file) const { return folder + "/" + file; }
 };
