@@ -45,25 +45,28 @@ TForm5::TForm5() {
 // needed before, and their large fonts would only slow the game's start.
 void TForm5::Build() {
   if (BitBtn1) return;
-  BitBtn1 = new QPushButton("OK", this);
+  BitBtn1 = Named("BitBtn1", new QPushButton("OK", this));
   BitBtn1->setGeometry(144, 248, 75, 25);
   BitBtn1->setDefault(true);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 
-  Panel1 = new Panel(this, QRect(8, 8, 361, 193));
-  Label1 = MakeLabel(Panel1, {104, 16}, "まるぺこ", GothicFont(32));
-  Label2 = MakeLabel(Panel1, {208, 56}, "Version 1.01", GothicFont(24));
-  Label3 = MakeLabel(Panel1, {88, 88}, "すごろく かけっこ レース", GothicFont(16));
-  Label4 = MakeLabel(Panel1, {16, 112}, "作　まるぺこ制作チーム", GothicFont(16));
-  Label5 = MakeLabel(Panel1, {16, 136}, "絵も音も盤面も、みんな手作りです", GothicFont(16));
-  Label6 =
-      MakeLabel(Panel1, {16, 160}, "新しいキャラや盤は marupeko-pack で作れます", GothicFont(15));
-  Panel2 = new Panel(Panel1, QRect(8, 24, 68, 68), Panel::Bevel::Lowered, Panel::Bevel::None, 2);
-  Image1 = new ImageBox(Panel2, QRect(2, 2, 64, 64));
+  Panel1 = Named("Panel1", new Panel(this, QRect(8, 8, 361, 193)));
+  Label1 = Named("Label1", MakeLabel(Panel1, {104, 16}, "まるぺこ", GothicFont(32)));
+  Label2 = Named("Label2", MakeLabel(Panel1, {208, 56}, "Version 1.01", GothicFont(24)));
+  Label3 = Named("Label3", MakeLabel(Panel1, {88, 88}, "すごろく かけっこ レース", GothicFont(16)));
+  Label4 = Named("Label4", MakeLabel(Panel1, {16, 112}, "作　まるぺこ制作チーム", GothicFont(16)));
+  Label5 = Named("Label5",
+                 MakeLabel(Panel1, {16, 136}, "絵も音も盤面も、みんな手作りです", GothicFont(16)));
+  Label6 = Named(
+      "Label6",
+      MakeLabel(Panel1, {16, 160}, "新しいキャラや盤は marupeko-pack で作れます", GothicFont(15)));
+  Panel2 = Named("Panel2", new Panel(Panel1, QRect(8, 24, 68, 68), Panel::Bevel::Lowered,
+                                     Panel::Bevel::None, 2));
+  Image1 = Named("Image1", new ImageBox(Panel2, QRect(2, 2, 64, 64)));
   Image1->SetPicture(QImage(":/about-face.png"));
 
-  Panel3 = new Panel(this, QRect(8, 8, 361, 233));
-  Memo1 = new QPlainTextEdit(Panel3);
+  Panel3 = Named("Panel3", new Panel(this, QRect(8, 8, 361, 233)));
+  Memo1 = Named("Memo1", new QPlainTextEdit(Panel3));
   Memo1->setGeometry(8, 8, 345, 217);
   Memo1->setReadOnly(true);
   Memo1->setFont(GothicFont(13));
