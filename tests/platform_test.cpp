@@ -1,11 +1,51 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <memory>
 
 #include "platform/instance_lock.h"
+#include "platform/qt_scheduler.h"
 
 namespace marupeko {
 namespace {
+
+// Lets Qt's event loop run for a while, so that due timers fire too.
+void RunEventLoopFor(int ms) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (elapsed.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+TEST(QtScheduler, PostedCallsAndWakesRunUnlessCancelledAndNeverOutliveTheScheduler) {
+  std::vector<std::string> posted, woken;
+  auto scheduler = std::make_unique<QtScheduler>();
+  Scheduler::Token second = 0;
+  scheduler->Post([&] {
+    posted.push_back("first");
+    scheduler->Cancel(second);  // cancelled from inside another posted call
+  });
+  second = scheduler->Post([&] { posted.push_back("second"); });
+  const Scheduler::Token third = scheduler->Post([&] { posted.push_back("third"); });
+  scheduler->Post([&] { posted.push_back("fourth"); });
+  scheduler->Cancel(third);  // cancelled before the event loop runs
+  const std::int64_t now = scheduler->NowMs();
+  scheduler->Cancel(scheduler->WakeAt(now + 5, [&] { woken.push_back("cancelled"); }));
+  scheduler->WakeAt(now + 5, [&] { woken.push_back("kept"); });
+  RunEventLoopFor(50);
+  EXPECT_EQ(posted, (std::vector<std::string>{"first", "fourth"}));
+  EXPECT_EQ(woken, (std::vector<std::string>{"kept"}));
+
+  scheduler->Post([&] { posted.push_back("after the scheduler"); });
+  scheduler->WakeAt(scheduler->NowMs() + 5, [&] { woken.push_back("after the scheduler"); });
+  scheduler.reset();
+  RunEventLoopFor(50);
+  EXPECT_EQ(posted.size(), 2u);
+  EXPECT_EQ(woken.size(), 1u);
+}
 
 TEST(InstanceLock, OnlyOneHolderAndTheMarkGoesWithIt) {
   const std::string name = "marupeko-test-" + std::to_string(::getpid());

@@ -2,6 +2,7 @@
 // that drive the core on a manual clock.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,12 @@ namespace marupeko {
 
 class RecordingMessages : public MessageBoxService {
  public:
-  void ShowMessage(const std::string& text) override { shown.push_back(text); }
+  void ShowMessage(const std::string& text) override {
+    shown.push_back(text);
+    if (onShow) onShow(text);
+  }
   std::vector<std::string> shown;
+  std::function<void(const std::string&)> onShow;  // as the box would be up
 };
 
 class RecordingSound : public SoundService {

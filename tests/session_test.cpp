@@ -76,6 +76,53 @@ TEST_F(SessionTest, SetupShowsTheTemplatesAndKeepsWhatTheLastRaceLeftOnTheLabels
   EXPECT_NE(std::find(calls.begin(), calls.end(), "labels 1 キランデ 80 30 1 7"), calls.end());
 }
 
+TEST_F(SessionTest, AStartShowsTheLogLabelsStripPortraitsAndReelInThatOrder) {
+  game->StartRace();
+  std::vector<std::string> calls = screen.Take();
+  ASSERT_GT(calls.size(), 4u);
+  EXPECT_EQ(calls[4].substr(0, 6), "tiles ");
+  calls[4] = "tiles";
+  const RaceState& s = state();
+  auto image = [](std::int32_t i) { return " #" + std::to_string(i); };
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{
+                "slot hide", "log 0", "labels 0 サポル 78 10 2 100",
+                "labels 1 キランデ 80 30 1 100", "tiles", "save 0 95,30", "save 1 95,60",
+                "sprite 0" + image(s.roles[0][SpriteRole::Walk]) + " 95,30",
+                "sprite 1" + image(s.roles[1][SpriteRole::Walk]) + " 95,60",
+                "portrait 0" + image(s.roles[0][SpriteRole::Ordinary]),
+                "portrait 1" + image(s.roles[1][SpriteRole::Ordinary]), "view 0", "reel from 30"}));
+}
+
+TEST(SlotReel, IsFilledOnceFromTheSeedAndShownWithItsCellsInPlace) {
+  ManualScheduler clock;
+  RecordingSound sound;
+  RecordingScreen screen;
+  for (std::uint32_t seed : {1u, 2u, 1217u}) {
+    SCOPED_TRACE(seed);
+    GameRandom random(seed);
+    screen.calls.clear();
+    Game game(CoreServices{clock, random, sound}, screen, screen);
+    const SlotReelState& r = game.State().reel;
+    for (std::int32_t digit : {r.reelNext, r.reel[0], r.reel[1], r.reel[2]}) {
+      EXPECT_GE(digit, 0);
+      EXPECT_LT(digit, 6);
+    }
+    auto digit = [](std::int32_t image, int top) {
+      return "digit #" + std::to_string(image) + " at " + std::to_string(top);
+    };
+    EXPECT_EQ(screen.calls, (std::vector<std::string>{digit(r.reelNext, 0), digit(r.reel[0], 30),
+                                                      digit(r.reel[1], 60), digit(r.reel[2], 90),
+                                                      "reel from 30"}));
+    EXPECT_EQ(r.reelOffset, 30);
+    EXPECT_EQ(r.reelDst, (Rect{0, 0, 30, 90}));
+    GameRandom again(seed);  // the same seed gives the same reel
+    Game replay(CoreServices{clock, again, sound}, screen, screen);
+    EXPECT_EQ(replay.State().reel.reel, r.reel);
+    EXPECT_EQ(replay.State().reel.reelNext, r.reelNext);
+  }
+}
+
 TEST(RaceSetup, RotationSpeedDividesFirst) {
   struct Case {
     std::int32_t interval, step, speed;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,8 +42,10 @@ class WindowTest : public ::testing::Test {
   // clock starts afresh for the next one.
   void CloseWindow() {
     if (form) {
-      // Nothing came into the core while one of its handlers ran.
+      // Nothing came into the core while one of its handlers ran, and no
+      // handler ran an event loop.
       EXPECT_EQ(core().session.depth.Reentries(), 0);
+      EXPECT_EQ(eventLoopsInHandlers_, 0);
       form.reset();
     }
     EXPECT_TRUE(clock.Idle()) << "a timer or posted call outlived the window";
@@ -79,6 +82,13 @@ class WindowTest : public ::testing::Test {
     QDir::setCurrent(dir_->path());
     form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random});
     form->SetAboutWindow(&about);
+    eventLoopsInHandlers_ = 0;
+    // On the manual clock no game timer can come in through Qt's event loop,
+    // so an event loop run inside a handler is caught where Qt wakes up.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+                     form.get(), [this] {
+                       if (core().session.depth.Depth() > 0) ++eventLoopsInHandlers_;
+                     });
   }
 
   // Builds the window in the data folder, shows it and lets it load.
@@ -109,6 +119,7 @@ class WindowTest : public ::testing::Test {
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
+  int eventLoopsInHandlers_ = 0;
   QString previous_;
 };
 

@@ -129,7 +129,16 @@ TEST_F(MainWindowTest, MissingOrRefusedFiles) {
     SCOPED_TRACE(c.what);
     FreshFolder();
     c.change(*this);
+    // A refused file is reported while the loading panel is up; what could
+    // not be found is listed once the title is up.
+    std::vector<std::string> mismatched;
+    messages.onShow = [&](const std::string& text) {
+      const bool refusal = text.find(refused) != std::string::npos;
+      if (W("Panel6")->isVisible() != refusal) mismatched.push_back(text);
+    };
     Start();
+    messages.onShow = nullptr;
+    EXPECT_TRUE(mismatched.empty()) << mismatched.front();
     auto loaded = [&](const char* file) { return c.notLoaded != file; };
     EXPECT_EQ(state().mapLoaded, loaded("map.ybd"));
     EXPECT_EQ(state().tilesLoaded, loaded("haikei.ymd"));

@@ -69,9 +69,10 @@ void TForm1::ReportRefused(const std::string& fileName, const std::string& probl
 
 void TForm1::LoadAllData() {
   loadingStarted_ = loadingRunning_ = true;
-  RaceData loaded = LoadRaceData(game_->State().startDir,
-                                 [this](int entry, int count) { StepProgress(entry, count); });
-  for (const RefusedFile& r : loaded.refused) ReportRefused(r.file, r.problem, r.headerRefused);
+  // A refused file is reported at once, with the loading panel still up.
+  RaceData loaded = LoadRaceData(
+      game_->State().startDir, [this](int entry, int count) { StepProgress(entry, count); },
+      [this](const RefusedFile& r) { ReportRefused(r.file, r.problem, r.headerRefused); });
   for (std::size_t i = 0; i < 2; ++i)
     if (loaded.characters[i].ok())
       FillLists(loaded.characters[i].archive, players_[i].sprites, &players_[i].portraits);

@@ -6,21 +6,28 @@
 namespace marupeko {
 namespace {
 
-void NoteRefused(RaceData& data, const char* file, const ArchiveLoad& load) {
+void NoteRefused(RaceData& data, const RefusalReport& onRefused, RefusedFile refused) {
+  data.refused.push_back(std::move(refused));
+  if (onRefused) onRefused(data.refused.back());
+}
+
+void NoteRefused(RaceData& data, const RefusalReport& onRefused, const char* file,
+                 const ArchiveLoad& load) {
   if (load.status == LoadStatus::Refused)
-    data.refused.push_back(
-        {file, load.problem, load.archive.status == ArchiveStatus::HeaderRefused});
+    NoteRefused(data, onRefused,
+                {file, load.problem, load.archive.status == ArchiveStatus::HeaderRefused});
 }
 
 }  // namespace
 
-RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry) {
+RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry,
+                      const RefusalReport& onRefused) {
   RaceData data;
   data.folder = folder;
 
   data.board = LoadBoard(data.PathOf(kBoardFile));
   if (data.board.status == LoadStatus::Refused)
-    data.refused.push_back({kBoardFile, data.board.problem, false});
+    NoteRefused(data, onRefused, {kBoardFile, data.board.problem, false});
 
   for (std::size_t i = 0; i < kSoundFiles.size(); ++i) {
     data.soundPlayable[i] = IsPlayableWavFile(data.PathOf(kSoundFiles[i]));
@@ -29,11 +36,11 @@ RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry) {
 
   for (std::size_t i = 0; i < kCharacterFiles.size(); ++i) {
     data.characters[i] = LoadCharacter(data.PathOf(kCharacterFiles[i]), onEntry);
-    NoteRefused(data, kCharacterFiles[i], data.characters[i]);
+    NoteRefused(data, onRefused, kCharacterFiles[i], data.characters[i]);
   }
 
   data.tiles = LoadArchive(data.PathOf(kTileFile), ArchiveLayout::Tiles(), onEntry);
-  NoteRefused(data, kTileFile, data.tiles);
+  NoteRefused(data, onRefused, kTileFile, data.tiles);
 
   FileReadResult title = ReadWholeFile(data.PathOf(kTitleFile));
   if (title.status == FileReadStatus::Ok) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct RaceData {
   // bitmap it leaves to Qt's reader, the file's bytes as well.
   BmpImage title;
   Bytes titleFile;
-  std::vector<RefusedFile> refused;      // in the order the files were read
+  std::vector<RefusedFile> refused;  // in the order the files were read
   // Footstep sounds that are missing or unplayable, and the title picture
   // when it is missing or damaged.
   std::vector<std::string> unavailable;
@@ -45,8 +46,12 @@ struct RaceData {
   std::string PathOf(const char* file) const { return folder + "/" + file; }
 };
 
+using RefusalReport = std::function<void(const RefusedFile&)>;
+
 // Reads the board, the footsteps' presence, both characters, the tiles and
-// the title, in that order. `onEntry` steps once per archive entry.
-RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry = {});
+// the title, in that order. `onEntry` steps once per archive entry;
+// `onRefused` hears of each refused file as soon as it is refused.
+RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry = {},
+                      const RefusalReport& onRefused = {});
 
 }  // namespace marupeko

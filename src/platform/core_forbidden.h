@@ -4,11 +4,13 @@
 // its seed on a manual clock.
 #pragma once
 
-// The standard headers the core uses come first: some of them name these
-// functions themselves, which the poison below would refuse.
+// The standard headers the core may use come first: some of them name these
+// functions themselves, which the poison below would refuse. A standard
+// header that fails with "poisoned" in a core file belongs in this list.
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,4 +28,6 @@
 #include <utility>
 #include <vector>
 
-#pragma GCC poison rand srand time clock
+// The C library's clock and random numbers, and the standard library's.
+#pragma GCC poison rand srand drand48 time clock clock_gettime gettimeofday timespec_get
+#pragma GCC poison random_device system_clock steady_clock high_resolution_clock

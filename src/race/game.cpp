@@ -14,6 +14,13 @@ Game::Game(const CoreServices& services, RaceScreen& screen, SlotScreen& slot)
       turn(session, camera),
       reel(session) {}
 
+Game::~Game() {
+  session.StopRaceTimers();
+  for (GameTimer* t :
+       {&session.Timer1, &session.Timer2, &session.Timer3, &session.SlotTimer, &session.WaitNext})
+    t->ClearHandler();
+}
+
 void Game::TakeRaceData(const RaceData& data) {
   RaceState& s = State();
   s.mapLoaded = data.board.ok();
@@ -37,6 +44,7 @@ void Game::TakeRaceData(const RaceData& data) {
     keepHeader(load);
     s.sheetLoaded[i] = load.ok();
     if (!load.ok()) continue;
+    s.imageNames[i].clear();
     for (const ArchiveImage& image : load.archive.images) s.imageNames[i].push_back(image.name);
     s.imageCount[i] = std::int32_t(load.archive.images.size());
     // The character's name comes from the header, the rest from its sheet.
@@ -54,6 +62,7 @@ void Game::TakeRaceData(const RaceData& data) {
   keepHeader(data.tiles);
   s.tilesLoaded = data.tiles.ok();
   if (s.tilesLoaded) {
+    s.tileNames.clear();
     for (const ArchiveImage& image : data.tiles.archive.images) s.tileNames.push_back(image.name);
     s.tileImageCount = std::int32_t(data.tiles.archive.images.size());
   }

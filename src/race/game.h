@@ -18,6 +18,10 @@ class Game {
  public:
   // Fills the opening script and the reel; the reel is shown at once.
   Game(const CoreServices& services, RaceScreen& screen, SlotScreen& slot);
+  // Stops the timers before the objects their handlers call go.
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
 
   RaceState& State() { return session.State(); }
   const RaceState& State() const { return session.State(); }

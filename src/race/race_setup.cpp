@@ -22,7 +22,7 @@ void RefreshStatusLabels(Session& session) {
   }
 }
 
-void ShowLog(Session& session) {
+void ShowMessageLog(Session& session) {
   session.Screen().ShowLog(session.State().log);
 }
 
@@ -31,7 +31,7 @@ void SetupRace(Session& session, BoardView& board) {
   session.Timer1.SetInterval(300);
   s.scriptPos = 0;
   s.log.clear();
-  ShowLog(session);
+  ShowMessageLog(session);
   for (int i = 0; i < 2; ++i) {
     PlayerRecord& p = s.players[std::size_t(i)];
     const PlayerRecord& t = s.templates[std::size_t(i)];

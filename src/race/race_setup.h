@@ -20,6 +20,6 @@ void RefreshStatusLabels(Session& session);
 void SetupRace(Session& session, BoardView& board);
 
 // Writes the message log to the screen.
-void ShowLog(Session& session);
+void ShowMessageLog(Session& session);
 
 }  // namespace marupeko

@@ -33,7 +33,6 @@ class Session {
 
   RaceState& State() { return state_; }
   const RaceState& State() const { return state_; }
-  Scheduler& Clock() { return scheduler_; }
   GameRandom& Random() { return random_; }
   SoundService& Sound() { return sound_; }
   RaceScreen& Screen() { return screen_; }

@@ -29,7 +29,7 @@ void Opening::Say(int speaker, std::int32_t line) {
   s.log.front() = line >= 0 && line < kSpeechLines
                       ? s.speech[std::size_t(speaker)][std::size_t(line)]
                       : std::string();
-  ShowLog(session_);
+  ShowMessageLog(session_);
 }
 
 void Opening::ScriptTick() {
