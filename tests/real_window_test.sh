@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game in a real X window (run under xvfb-run): the window's client area,
-# the title picture's pixels where they belong, and the single-instance guard.
+# the title picture's pixels where they belong, the single-instance guard and
+# a race's opening on the real clock.
 #   real_window_test.sh GAME DATA_DIR
 set -euo pipefail
 game=$1 data=$2
@@ -22,7 +23,7 @@ wait_window() {
 }
 main_windows() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | wc -l; }
 
-"$game" 2>/dev/null & first=$!
+"$game" 2>"$work/first.err" & first=$!
 win=$(wait_window --onlyvisible --name '^Form1$') || fail "no game window"
 eval "$(xdotool getwindowgeometry --shell "$win")"   # X Y WIDTH HEIGHT of the outer window
 client=$(xwininfo -id "$win" -tree | grep -E ' 490x383\+0\+[0-9]+ ' | head -1)
@@ -35,15 +36,22 @@ echo "window ${WIDTH}x${HEIGHT} at $X,$Y; client area 490x383 at $client_x,$clie
 # third of the free outer height, inside the client area.
 read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
 left=$(( (WIDTH - tw) / 2 )) top=$(( (HEIGHT - th) / 3 ))
-matched=
-for _ in $(seq 100); do
-  import -window root shot.png
-  convert shot.png -crop "${tw}x${th}+$((client_x + left))+$((client_y + top))" +repage shown.png
-  diff=$(compare -metric AE shown.png title.bmp null: 2>&1 || true)
-  if [ "$diff" = 0 ]; then matched=1; break; fi
-  sleep 0.1
-done
-[ -n "$matched" ] || fail "the title picture is not at ($left, $top) of the client area ($diff pixels differ)"
+# Waits until the title picture's pixels are all where they belong (or, with
+# "gone", until they are not); prints how many pixels differ.
+title_shown() {
+  local want=${1:-shown} diff=
+  for _ in $(seq 100); do
+    import -window root shot.png
+    convert shot.png -crop "${tw}x${th}+$((client_x + left))+$((client_y + top))" +repage shown.png
+    diff=$(compare -metric AE shown.png title.bmp null: 2>&1 || true)
+    if [ "$want" = shown ] && [ "$diff" = 0 ]; then return 0; fi
+    if [ "$want" = gone ] && [ "$diff" != 0 ]; then return 0; fi
+    sleep 0.1
+  done
+  echo "$diff"
+  return 1
+}
+diff=$(title_shown) || fail "the title picture is not at ($left, $top) of the client area ($diff pixels differ)"
 echo "title picture at ($left, $top): every pixel matches"
 
 # A second copy says so in a message box, makes no game window and exits 0.
@@ -56,10 +64,26 @@ wait "$second" || fail "the second copy exited with $?"
 kill -0 "$first" 2>/dev/null || fail "the running copy ended"
 echo "second copy: message box, no window, exit 0"
 
+# A race on the real clock: started from the menu (its fourth item), the
+# opening played to the first turn, then back to the title. No game handler
+# may have been entered while another ran.
+menu() {
+  xdotool mousemove $((X + 20)) $((Y + 8)) click 1
+  sleep 0.3
+  xdotool key "$@"
+  xdotool mousemove 0 0
+}
+menu Down Down Down Return
+diff=$(title_shown gone) || fail "the race did not start: the title is still up"
+sleep 9.5  # the opening takes 8.5 s
+kill -0 "$first" 2>/dev/null || fail "the game ended during the opening: $(cat "$work/first.err")"
+menu Up Return  # "タイトルへ戻る", the last item a race leaves enabled
+diff=$(title_shown) || fail "the title did not come back ($diff pixels differ)"
+if grep -i 'while a game handler' "$work/first.err"; then fail "a handler came in while another ran"; fi
+echo "a race started, played its opening and went back to the title; no handler re-entered"
+
 # Closing with the menu's last item ends the game with exit code 0.
-xdotool mousemove $((X + 20)) $((Y + 8)) click 1
-sleep 0.3
-xdotool key Up Return
+menu Up Return
 wait "$first" || fail "the game exited with $?"
 echo "closed from the menu: exit 0"
 
