@@ -20,7 +20,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
   client = new QWidget(this);
   client->setFixedSize(kClientWidth, kClientHeight);
   // A native child window of its own, so that the client area is a real
-  // window of its own size, as the toolkit's client area is.
+  // window of its own size, as a desktop window's client area is.
   client->setAttribute(Qt::WA_NativeWindow);
   setCentralWidget(client);
   BuildMenu();

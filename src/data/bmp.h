@@ -1,5 +1,5 @@
 // A fast reader for the common kinds of Windows bitmap: uncompressed 24- and
-// 32-bit pictures. Other kinds are left to the toolkit's reader.
+// 32-bit pictures. Other kinds are left to Qt's reader.
 #pragma once
 
 #include <cstdint>
