@@ -39,8 +39,7 @@ TEST_F(SessionTest, LeavingARaceStopsEveryTimerAndDropsWhatItPosted) {
   session().WaitNext.SetInterval(1300);
   game->LeaveRace();
   EXPECT_EQ(session().PendingMessages(), 0u);
-  for (const GameTimer* t : {&session().Timer1, &session().Timer2, &session().Timer3,
-                             &session().SlotTimer, &session().WaitNext}) {
+  for (const GameTimer* t : session().Timers()) {
     EXPECT_EQ(t->Interval(), 0);
     EXPECT_FALSE(t->Running());
   }

@@ -16,9 +16,7 @@ Game::Game(const CoreServices& services, RaceScreen& screen, SlotScreen& slot)
 
 Game::~Game() {
   session.StopRaceTimers();
-  for (GameTimer* t :
-       {&session.Timer1, &session.Timer2, &session.Timer3, &session.SlotTimer, &session.WaitNext})
-    t->ClearHandler();
+  for (GameTimer* t : session.Timers()) t->ClearHandler();
 }
 
 void Game::TakeRaceData(const RaceData& data) {

@@ -43,7 +43,7 @@ void Session::Dispatch(int message, std::int64_t wParam, std::int64_t lParam) {
 }
 
 void Session::StopRaceTimers() {
-  for (GameTimer* t : {&Timer1, &Timer2, &Timer3, &SlotTimer, &WaitNext}) t->SetInterval(0);
+  for (GameTimer* t : Timers()) t->SetInterval(0);
   for (const auto& [id, token] : pending_) scheduler_.Cancel(token);
   pending_.clear();
 }

@@ -4,6 +4,7 @@
 // Timer3 by the computer's slot and the result.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,7 @@ class Session {
   // it; the timers below tick through it.
   HandlerDepth depth;
   GameTimer Timer1, Timer2, Timer3, SlotTimer, WaitNext;
+  std::array<GameTimer*, 5> Timers() { return {&Timer1, &Timer2, &Timer3, &SlotTimer, &WaitNext}; }
 
   using MessageHandler = std::function<void(std::int64_t wParam, std::int64_t lParam)>;
   // Makes `handler` the handler of `message` (UM_TURN ... UM_RACE_OVER).
