@@ -77,6 +77,10 @@ class TForm1 : public QMainWindow, public RaceScreen {
   const QImage& BoardStrip() const { return strip_.Strip(); }
   const SlotPanel& Slot() const { return *Panel7; }
 
+  // The timers and messages are the core's: CameraTick, ScriptTick and OnTurn
+  // are handlers of Camera, Opening and TurnSequence, which the session's
+  // timers and messages call without the window (docs/architecture.md).
+
   // --- construction, loading, menus ---
   void FormCreate();
   void FirstIdle();
