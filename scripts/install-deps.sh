@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth xdotool x11-utils imagemagick
+  pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do
