@@ -5,8 +5,15 @@
 #include "data/file_io.h"
 
 namespace marupeko {
+namespace {
 
-std::string WavProblem(ByteView file) {
+struct WavLayout {
+  int channels = 0, bits = 0, rate = 0;
+  ByteView data;
+};
+
+// Walks the chunks; empty when the file is playable, with its layout filled.
+std::string ReadLayout(ByteView file, WavLayout& layout) {
   ByteReader in(file);
   auto tagAt = [&](std::size_t at, const char* tag) {
     const auto f = in.Field(at, 4);
@@ -25,9 +32,16 @@ std::string WavProblem(ByteView file) {
       if (tag != 1) return "not PCM (format " + std::to_string(tag) + ")";
       if (channels < 1 || channels > 2 || (bits != 8 && bits != 16))
         return "only 8- or 16-bit mono or stereo PCM is played";
+      const std::int32_t rate = *in.I32(at + 12);
+      if (rate < 1000 || rate > 192000)
+        return "a sample rate of " + std::to_string(rate) + " Hz is not played";
+      layout.channels = channels;
+      layout.bits = bits;
+      layout.rate = rate;
       format = true;
     } else if (tagAt(at, "data")) {
       if (!in.Has(at + 8, size)) return "the data chunk is longer than the file";
+      layout.data = file.subspan(at + 8, size);
       data = true;
     }
     at += 8 + std::size_t(size) + (size & 1);
@@ -37,10 +51,43 @@ std::string WavProblem(ByteView file) {
   return {};
 }
 
+}  // namespace
+
+std::string WavProblem(ByteView file) {
+  WavLayout layout;
+  return ReadLayout(file, layout);
+}
+
+std::optional<WavSound> DecodeWav(ByteView file) {
+  WavLayout layout;
+  if (!ReadLayout(file, layout).empty()) return std::nullopt;
+  WavSound sound;
+  sound.rate = layout.rate;
+  sound.channels = layout.channels;
+  const std::size_t bytes = std::size_t(layout.bits / 8);
+  const std::size_t frames = layout.data.size() / (bytes * std::size_t(layout.channels));
+  sound.samples.resize(frames * std::size_t(layout.channels));
+  for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+    const std::uint8_t* p = layout.data.data() + i * bytes;
+    sound.samples[i] = layout.bits == 8 ? std::int16_t((int(p[0]) - 128) * 256)
+                                        : std::int16_t(std::uint16_t(p[0] | p[1] << 8));
+  }
+  return sound;
+}
+
+namespace {
+constexpr std::size_t kMaxWavBytes = 16u * 1024 * 1024;  // a footstep is a few kilobytes
+}  // namespace
+
 bool IsPlayableWavFile(const std::string& path) {
-  constexpr std::size_t kMaxWavBytes = 16u * 1024 * 1024;  // a footstep is a few kilobytes
   const FileReadResult file = ReadWholeFile(path, kMaxWavBytes);
   return file.status == FileReadStatus::Ok && WavProblem(file.bytes).empty();
+}
+
+std::optional<WavSound> ReadWavFile(const std::string& path) {
+  const FileReadResult file = ReadWholeFile(path, kMaxWavBytes);
+  if (file.status != FileReadStatus::Ok) return std::nullopt;
+  return DecodeWav(file.bytes);
 }
 
 }  // namespace marupeko

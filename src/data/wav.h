@@ -2,7 +2,10 @@
 // a PCM format chunk and a data chunk, all inside the file.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "data/bytes.h"
 
@@ -11,7 +14,21 @@ namespace marupeko {
 // Empty when playable; otherwise what is wrong.
 std::string WavProblem(ByteView file);
 
+// A footstep's samples, 16-bit and interleaved (8-bit files are widened).
+struct WavSound {
+  int rate = 0;
+  int channels = 0;
+  std::vector<std::int16_t> samples;
+};
+
+// The samples of a file WavProblem accepts; nothing otherwise. A data chunk
+// that ends inside a sample frame loses that frame.
+std::optional<WavSound> DecodeWav(ByteView file);
+
 // True when `path` names a WAV file that WavProblem accepts.
 bool IsPlayableWavFile(const std::string& path);
+
+// The samples of the file `path` names, when it is playable.
+std::optional<WavSound> ReadWavFile(const std::string& path);
 
 }  // namespace marupeko

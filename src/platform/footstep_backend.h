@@ -3,12 +3,20 @@
 // not wait for the sound system.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace marupeko {
 
 class FootstepBackend {
  public:
   virtual ~FootstepBackend() = default;
-  virtual void SetSource(int slot, const char* absolutePath) = 0;
+  // Interleaved 16-bit samples, copied. Set both sounds before Start.
+  virtual void SetSound(int slot, const std::int16_t* samples, std::size_t count, int channels,
+                        int rate) = 0;
+  // Opens the one sound stream every footstep plays through, in the format of
+  // the first sound set. Without a sound server the footsteps stay silent.
+  virtual void Start() = 0;
   virtual void Play(int slot) = 0;
 };
 

@@ -1,14 +1,11 @@
 #include "platform/qt_services.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <utility>
-
-#include "data/wav.h"
 
 namespace marupeko {
 
@@ -34,8 +31,8 @@ QtSound::~QtSound() {
 
 bool QtSound::Open(int slot, const std::string& path) {
   if (slot < 0 || slot > 1) return false;
-  if (!IsPlayableWavFile(path)) return false;
-  sources_[slot] = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+  sounds_[slot] = ReadWavFile(path);
+  if (!sounds_[slot]) return false;
   // Loaded a moment after the title is up, well before any footstep.
   QTimer::singleShot(kModuleDelayMs, &context_, [this] { LoadModule(); });
   return true;
@@ -56,16 +53,19 @@ void QtSound::LoadModule() {
       break;
     }
   }
-  if (backend_)
+  if (backend_) {
     for (int slot = 0; slot < 2; ++slot)
-      if (!sources_[slot].empty()) backend_->SetSource(slot, sources_[slot].c_str());
+      if (const auto& s = sounds_[slot])
+        backend_->SetSound(slot, s->samples.data(), s->samples.size(), s->channels, s->rate);
+    backend_->Start();
+  }
   for (int slot = 0; slot < 2; ++slot)
     if (std::exchange(pending_[slot], false) && backend_) backend_->Play(slot);
 }
 
 void QtSound::Play(int slot) {
   // A footstep asked for while the last one still sounds starts it afresh.
-  if (slot < 0 || slot > 1 || sources_[slot].empty()) return;
+  if (slot < 0 || slot > 1 || !sounds_[slot]) return;
   if (backend_) {
     backend_->Play(slot);
     return;

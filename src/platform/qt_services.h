@@ -4,7 +4,9 @@
 #include <QLibrary>
 #include <QObject>
 #include <memory>
+#include <optional>
 
+#include "data/wav.h"
 #include "platform/footstep_backend.h"
 #include "platform/services.h"
 
@@ -16,9 +18,10 @@ class QtMessageBox : public MessageBoxService {
 };
 
 // Footsteps through Qt Multimedia, in the sound module beside the game. The
-// files are checked at once; the module is loaded when the event loop next
-// runs. Without the module or an audio device the footsteps are silent;
-// nothing is reported, as nothing can be done about it.
+// files are read at once; the module is loaded, and its sound stream opened,
+// a moment later from the event loop. Without the module or a sound server
+// the footsteps are silent; nothing is reported, as nothing can be done
+// about it.
 class QtSound : public SoundService {
  public:
   // `moduleDir`: where the sound module is; empty for beside the game.
@@ -32,7 +35,7 @@ class QtSound : public SoundService {
   // Loads the module, once; a footstep asked for before plays now.
   void LoadModule();
 
-  std::string sources_[2];
+  std::optional<WavSound> sounds_[2];
   bool pending_[2] = {false, false};
   QObject context_;  // ends the pending load with the object
   QString moduleDir_;

@@ -1,32 +1,110 @@
-// The sound module: footsteps through Qt Multimedia's QSoundEffect.
-#include <QSoundEffect>
-#include <QUrl>
+// The sound module: both footsteps mixed into one stream through Qt
+// Multimedia. A stream opened for each footstep would let the sound server
+// drop its first or last milliseconds, which is most of a short footstep.
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "platform/footstep_backend.h"
+#include "platform/footstep_mixer.h"
 
 namespace marupeko {
 namespace {
 
-class SoundEffectBackend : public FootstepBackend {
+// How far the stream runs ahead of the game: a footstep is heard this much
+// after it is asked for, and the game may stall this long without a gap.
+constexpr int kStreamAheadMs = 80;
+
+// The endless stream the sound system pulls from.
+class MixerDevice : public QIODevice {
  public:
-  void SetSource(int slot, const char* absolutePath) override {
-    if (slot < 0 || slot > 1) return;
-    effects_[slot] = std::make_unique<QSoundEffect>();
-    effects_[slot]->setSource(QUrl::fromLocalFile(QString::fromUtf8(absolutePath)));
+  MixerDevice(FootstepMixer& mixer, std::mutex& lock) : mixer_(mixer), lock_(lock) {}
+  bool isSequential() const override { return true; }
+  qint64 bytesAvailable() const override { return std::numeric_limits<qint32>::max(); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const auto frameBytes = qint64(sizeof(std::int16_t)) * mixer_.Channels();
+    const auto frames = std::size_t(maxSize / frameBytes);
+    block_.resize(frames * std::size_t(mixer_.Channels()));
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      mixer_.Render(block_.data(), frames);
+    }
+    std::memcpy(data, block_.data(), block_.size() * sizeof(std::int16_t));
+    return qint64(frames) * frameBytes;
   }
-  // Without an audio device the effect stays silent; nothing else happens.
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  FootstepMixer& mixer_;
+  std::mutex& lock_;
+  std::vector<std::int16_t> block_;
+};
+
+class StreamBackend : public FootstepBackend {
+ public:
+  ~StreamBackend() override {
+    if (sink_) sink_->stop();
+  }
+
+  void SetSound(int slot, const std::int16_t* samples, std::size_t count, int channels,
+                int rate) override {
+    if (slot < 0 || slot > 1 || mixer_) return;
+    sounds_[slot] = Sound{std::vector<std::int16_t>(samples, samples + count), channels, rate};
+  }
+
+  void Start() override {
+    if (mixer_) return;
+    const Sound* first = sounds_[0] ? &*sounds_[0] : sounds_[1] ? &*sounds_[1] : nullptr;
+    if (!first) return;
+    mixer_ = std::make_unique<FootstepMixer>(first->rate, first->channels);
+    for (int slot = 0; slot < 2; ++slot)
+      if (const auto& s = sounds_[slot])
+        mixer_->SetSound(slot, s->samples.data(), s->samples.size(), s->channels, s->rate);
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (output.isNull()) return;  // no sound server: silent
+    QAudioFormat format;
+    format.setSampleRate(mixer_->Rate());
+    format.setChannelCount(mixer_->Channels());
+    format.setSampleFormat(QAudioFormat::Int16);
+    device_ = std::make_unique<MixerDevice>(*mixer_, lock_);
+    device_->open(QIODevice::ReadOnly |
+                  QIODevice::Unbuffered);  // no read-ahead: a footstep goes out in the next block
+    sink_ = std::make_unique<QAudioSink>(output, format);
+    sink_->setBufferSize(qsizetype(format.bytesForDuration(kStreamAheadMs * 1000)));
+    sink_->start(device_.get());
+  }
+
   void Play(int slot) override {
-    if (slot >= 0 && slot <= 1 && effects_[slot]) effects_[slot]->play();
+    if (!mixer_) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    mixer_->Play(slot);
   }
 
  private:
-  std::unique_ptr<QSoundEffect> effects_[2];
+  struct Sound {
+    std::vector<std::int16_t> samples;
+    int channels = 0, rate = 0;
+  };
+  std::optional<Sound> sounds_[2];
+  std::mutex lock_;
+  std::unique_ptr<FootstepMixer> mixer_;
+  std::unique_ptr<MixerDevice> device_;
+  std::unique_ptr<QAudioSink> sink_;  // stopped before the device and the mixer go
 };
 
 }  // namespace
 }  // namespace marupeko
 
 extern "C" Q_DECL_EXPORT marupeko::FootstepBackend* marupeko_create_footstep_backend() {
-  return new marupeko::SoundEffectBackend;
+  return new marupeko::StreamBackend;
 }
