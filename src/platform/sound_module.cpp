@@ -6,11 +6,13 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QThread>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/footstep_backend.h"
@@ -50,10 +52,39 @@ class MixerDevice : public QIODevice {
   std::vector<std::int16_t> block_;
 };
 
+// Feeds the stream from a thread of its own, so that a window busy drawing
+// does not leave the sound server without samples.
+class StreamThread : public QThread {
+ public:
+  StreamThread(QAudioDevice output, QAudioFormat format, FootstepMixer& mixer, std::mutex& lock)
+      : output_(std::move(output)), format_(std::move(format)), mixer_(mixer), lock_(lock) {}
+
+ protected:
+  void run() override {
+    MixerDevice device(mixer_, lock_);
+    // No read-ahead: a footstep goes out in the next block the sink asks for.
+    device.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QAudioSink sink(output_, format_);
+    sink.setBufferSize(qsizetype(format_.bytesForDuration(kStreamAheadMs * 1000)));
+    sink.start(&device);
+    exec();
+    sink.stop();
+  }
+
+ private:
+  QAudioDevice output_;
+  QAudioFormat format_;
+  FootstepMixer& mixer_;
+  std::mutex& lock_;
+};
+
 class StreamBackend : public FootstepBackend {
  public:
   ~StreamBackend() override {
-    if (sink_) sink_->stop();
+    if (thread_) {
+      thread_->quit();
+      thread_->wait();
+    }
   }
 
   void SetSound(int slot, const std::int16_t* samples, std::size_t count, int channels,
@@ -76,12 +107,8 @@ class StreamBackend : public FootstepBackend {
     format.setSampleRate(mixer_->Rate());
     format.setChannelCount(mixer_->Channels());
     format.setSampleFormat(QAudioFormat::Int16);
-    device_ = std::make_unique<MixerDevice>(*mixer_, lock_);
-    device_->open(QIODevice::ReadOnly |
-                  QIODevice::Unbuffered);  // no read-ahead: a footstep goes out in the next block
-    sink_ = std::make_unique<QAudioSink>(output, format);
-    sink_->setBufferSize(qsizetype(format.bytesForDuration(kStreamAheadMs * 1000)));
-    sink_->start(device_.get());
+    thread_ = std::make_unique<StreamThread>(output, format, *mixer_, lock_);
+    thread_->start(QThread::HighPriority);
   }
 
   void Play(int slot) override {
@@ -98,8 +125,7 @@ class StreamBackend : public FootstepBackend {
   std::optional<Sound> sounds_[2];
   std::mutex lock_;
   std::unique_ptr<FootstepMixer> mixer_;
-  std::unique_ptr<MixerDevice> device_;
-  std::unique_ptr<QAudioSink> sink_;  // stopped before the device and the mixer go
+  std::unique_ptr<StreamThread> thread_;  // ended before the mixer goes
 };
 
 }  // namespace
