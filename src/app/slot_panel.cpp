@@ -1,9 +1,9 @@
 #include "app/slot_panel.h"
 
 #include <QKeyEvent>
-#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace marupeko {
 namespace {
@@ -69,8 +69,8 @@ bool SlotPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Button11) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool press = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                       key->key() == Qt::Key_Space;
+    const bool press =
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
     if (!press) return false;
     // One press, one click: a held key's repeats and the release do nothing,
     // so a held key cannot start and stop the reel at once.

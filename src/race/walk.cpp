@@ -65,9 +65,8 @@ void PlayFootstep(Session& session, int playerNumber) {
 }
 
 Walk::Walk(Session& session, BoardView& board) : session_(session), board_(board) {
-  session_.Handle(UM_WALK, [this](std::int64_t kind, std::int64_t squares) {
-    OnWalk(kind, squares);
-  });
+  session_.Handle(UM_WALK,
+                  [this](std::int64_t kind, std::int64_t squares) { OnWalk(kind, squares); });
 }
 
 void Walk::OnWalk(std::int64_t kind, std::int64_t squares) {
