@@ -7,7 +7,8 @@ footstep sound each one is.
 RECORDING is mono signed 16-bit little-endian at RATE, the rate of both
 footstep files. Each sound in it is matched against both files by normalised
 cross-correlation: the better match names it, and the recorded sound must
-carry the file's whole energy (a footstep cut short carries less). Prints one
+carry the file's whole energy (a footstep cut short carries less) and sound
+no longer than the file (a footstep with a gap in it sounds longer). Prints one
 line a footstep. With EXPECT (e.g. "1,2,1,2@2.2,2.2,1.4~0.15") it also checks
 the order of the sounds and the gaps between their onsets, and exits 1 with
 the reason if they differ.
@@ -24,6 +25,7 @@ GAP_S = 0.25        # silence that separates two sounds
 SEARCH_S = 0.015    # how far around the first loud frame the match is sought
 MIN_MATCH = 0.8     # normalised correlation with the sound it is taken for
 MIN_ENERGY = 0.8    # share of the file's energy a whole footstep carries
+MAX_STRETCH_S = 0.03  # how much longer than in its file a footstep may sound
 
 
 def read_wav(path, rate):
@@ -95,6 +97,9 @@ def main():
     rate = int(sys.argv[2])
     recording = read_raw(sys.argv[1])
     templates = [read_wav(p, rate) for p in sys.argv[3:5]]
+    # How long each file sounds, measured as the recording is.
+    lengths = [sum(b - a for a, b in sounds(t + [0] * int(GAP_S * rate), rate))
+               for t in templates]
     steps, problems = [], []  # steps: (onset in seconds, sound number)
     for first, last in sounds(recording, rate):
         matches = [best_match(recording, first, t, rate) for t in templates]
@@ -112,6 +117,10 @@ def main():
         elif share < MIN_ENERGY:
             problems.append(f"the footstep at {offset / rate:.3f} s is cut short or faint "
                             f"({share:.2f} of its energy)")
+        elif last - first > lengths[which] + MAX_STRETCH_S * rate:
+            problems.append(f"the footstep at {offset / rate:.3f} s has a gap: it sounds "
+                            f"{(last - first) / rate * 1000:.0f} ms, its file "
+                            f"{lengths[which] / rate * 1000:.0f} ms")
         steps.append((offset / rate, which + 1))
     if problems:
         sys.exit("\n".join(problems))
