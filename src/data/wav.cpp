@@ -22,9 +22,16 @@ std::string WavProblem(ByteView file) {
       if (!fmt) return "the format chunk is cut short";
       const int tag = (*fmt)[0] | (*fmt)[1] << 8, channels = (*fmt)[2] | (*fmt)[3] << 8;
       const int bits = (*fmt)[14] | (*fmt)[15] << 8;
+      const int blockAlign = (*fmt)[12] | (*fmt)[13] << 8;
+      const auto rate = std::uint32_t(*in.I32(at + 12));
       if (tag != 1) return "not PCM (format " + std::to_string(tag) + ")";
       if (channels < 1 || channels > 2 || (bits != 8 && bits != 16))
         return "only 8- or 16-bit mono or stereo PCM is played";
+      if (rate == 0) return "the sample rate is 0";
+      if (blockAlign != channels * bits / 8)
+        return "the block size is " + std::to_string(blockAlign) + "; " + std::to_string(channels) +
+               " channel(s) of " + std::to_string(bits) + " bits take " +
+               std::to_string(channels * bits / 8) + " bytes";
       format = true;
     } else if (tagAt(at, "data")) {
       if (!in.Has(at + 8, size)) return "the data chunk is longer than the file";
@@ -37,10 +44,17 @@ std::string WavProblem(ByteView file) {
   return {};
 }
 
-bool IsPlayableWavFile(const std::string& path) {
+WavFileStatus CheckWavFile(const std::string& path) {
   constexpr std::size_t kMaxWavBytes = 16u * 1024 * 1024;  // a footstep is a few kilobytes
   const FileReadResult file = ReadWholeFile(path, kMaxWavBytes);
-  return file.status == FileReadStatus::Ok && WavProblem(file.bytes).empty();
+  if (file.status == FileReadStatus::Missing) return WavFileStatus::Missing;
+  return file.status == FileReadStatus::Ok && WavProblem(file.bytes).empty()
+             ? WavFileStatus::Playable
+             : WavFileStatus::Unplayable;
+}
+
+bool IsPlayableWavFile(const std::string& path) {
+  return CheckWavFile(path) == WavFileStatus::Playable;
 }
 
 }  // namespace marupeko

@@ -11,6 +11,11 @@ namespace marupeko {
 // Empty when playable; otherwise what is wrong.
 std::string WavProblem(ByteView file);
 
+enum class WavFileStatus { Playable, Missing, Unplayable };
+
+// Whether `path` is there and is a WAV file that WavProblem accepts.
+WavFileStatus CheckWavFile(const std::string& path);
+
 // True when `path` names a WAV file that WavProblem accepts.
 bool IsPlayableWavFile(const std::string& path);
 
