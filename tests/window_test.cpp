@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QLabel>
 #include <functional>
 
@@ -93,14 +95,52 @@ TEST_F(MainWindowTest, MissingOrRefusedFiles) {
   auto garbage = [](const char* file) {
     return [file](WindowTest& t) { t.Write(file, QByteArray(3000, 'x')); };
   };
+  // A named pipe or a folder under the file's name: nothing may block on it.
+  auto pipe = [](const char* file) {
+    return [file](WindowTest& t) {
+      t.Remove(file);
+      ASSERT_EQ(mkfifo(QFile::encodeName(t.Path(file)).constData(), 0600), 0);
+    };
+  };
+  auto folder = [](const char* file) {
+    return [file](WindowTest& t) {
+      t.Remove(file);
+      ASSERT_TRUE(QDir().mkdir(t.Path(file)));
+    };
+  };
+  // The WAV's format chunk: sample rate at 24, block size at 32.
+  auto wavField = [](const char* file, int at, int bytes) {
+    return [file, at, bytes](WindowTest& t) {
+      QByteArray b = t.Read(file);
+      b.replace(at, bytes, QByteArray(bytes, '\0'));
+      t.Write(file, b);
+    };
+  };
   const std::string refused = "はこのゲームには使えないデータです｡";
+  const std::string noRace = "次のファイルがないか使えないので、レースを始められません。\n　";
+  const std::string unusable = "次のファイルは使えませんでした。\n　";
   const std::vector<Case> cases = {
-      {"effect02.wav missing",
+      {"effect02.wav missing: silent footsteps, no message",
        remove("effect02.wav"),
        "effect02.wav",
-       {"見つからないか、読めませんでした。\neffect02.wav"}},
-      {"effect01.wav not a WAV", garbage("effect01.wav"), "effect01.wav", {"effect01.wav"}},
-      {"sapolu.ycd missing: no message", remove("sapolu.ycd"), "sapolu.ycd", {}},
+       {}},
+      {"effect01.wav not a WAV",
+       garbage("effect01.wav"),
+       "effect01.wav",
+       {unusable + "effect01.wav\nゲームはこのまま遊べます。"}},
+      {"effect01.wav at a sample rate of 0",
+       wavField("effect01.wav", 24, 4),
+       "effect01.wav",
+       {unusable + "effect01.wav"}},
+      {"effect02.wav with a block size of 0",
+       wavField("effect02.wav", 32, 2),
+       "effect02.wav",
+       {unusable + "effect02.wav"}},
+      {"effect02.wav a named pipe",
+       pipe("effect02.wav"),
+       "effect02.wav",
+       {unusable + "effect02.wav"}},
+      {"sapolu.ycd missing", remove("sapolu.ycd"), "sapolu.ycd", {noRace + "sapolu.ycd\n"}},
       {"kirande.ycd with a refused header",
        [](WindowTest& t) {
          QByteArray b = t.Read("kirande.ycd");
@@ -108,29 +148,47 @@ TEST_F(MainWindowTest, MissingOrRefusedFiles) {
          t.Write("kirande.ycd", b);
        },
        "kirande.ycd",
-       {"kirande.ycd" + refused}},
+       {"kirande.ycd" + refused, noRace + "kirande.ycd\n"}},
       {"kirande.ycd cut short",
        truncate("kirande.ycd", 5000),
        "kirande.ycd",
-       {"kirande.ycd" + refused + "\n("}},
+       {"kirande.ycd" + refused + "\n（ファイルが途中で切れています）", noRace + "kirande.ycd"}},
+      {"kirande.ycd a folder",
+       folder("kirande.ycd"),
+       "kirande.ycd",
+       {"kirande.ycd" + refused + "\n（ふつうのファイルではありません）", noRace + "kirande.ycd"}},
       {"haikei.ymd cut short",
        truncate("haikei.ymd", 100),
        "haikei.ymd",
-       {"haikei.ymd" + refused + "\n("}},
-      {"map.ybd missing: no message", remove("map.ybd"), "map.ybd", {}},
-      {"map.ybd that a race cannot finish on",
+       {"haikei.ymd" + refused + "\n（ファイルが途中で切れています）", noRace + "haikei.ymd"}},
+      {"map.ybd missing", remove("map.ybd"), "map.ybd", {noRace + "map.ybd\n"}},
+      {"map.ybd a named pipe",
+       pipe("map.ybd"),
+       "map.ybd",
+       {"map.ybd" + refused + "\n（ふつうのファイルではありません）", noRace + "map.ybd"}},
+      {"map.ybd cut short",
        truncate("map.ybd", 4 + 238 * 20),
        "map.ybd",
-       {"map.ybd" + refused + "\n("}},
-      {"title.bmp missing", remove("title.bmp"), "title.bmp", {"title.bmp"}},
-      {"title.bmp not a picture", garbage("title.bmp"), "title.bmp", {"title.bmp"}},
+       {"map.ybd" + refused + "\n（ファイルが途中で切れています）", noRace + "map.ybd"}},
+      {"map.ybd that a race cannot finish on: its first 20 squares",
+       [](WindowTest& t) {
+         QByteArray b = t.Read("map.ybd").left(4 + 238 * 20);
+         b[0] = 20;
+         b[1] = b[2] = b[3] = 0;
+         t.Write("map.ybd", b);
+       },
+       "map.ybd",
+       {"map.ybd" + refused + "\n（この盤ではレースがゴールできません）", noRace + "map.ybd"}},
+      {"title.bmp missing", remove("title.bmp"), "title.bmp", {unusable + "title.bmp"}},
+      {"title.bmp not a picture", garbage("title.bmp"), "title.bmp", {unusable + "title.bmp"}},
+      {"title.bmp a named pipe", pipe("title.bmp"), "title.bmp", {unusable + "title.bmp"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FreshFolder();
     c.change(*this);
     // A refused file is reported while the loading panel is up; what could
-    // not be found is listed once the title is up.
+    // not be used is told once the title is up.
     std::vector<std::string> mismatched;
     messages.onShow = [&](const std::string& text) {
       const bool refusal = text.find(refused) != std::string::npos;
@@ -164,11 +222,17 @@ TEST_F(MainWindowTest, MissingOrRefusedFiles) {
     }
     if (c.notLoaded.ends_with(".ycd") || c.notLoaded.ends_with(".ybd") ||
         c.notLoaded.ends_with(".ymd")) {
-      // The race cannot start: the title stays and the menu is unchanged.
+      // The race cannot start: the title stays, the menu is unchanged and
+      // the player is told why.
+      messages.shown.clear();
       form->K2Click();
       EXPECT_TRUE(Title()->isVisible());
       EXPECT_FALSE(RacePanelsVisible());
       EXPECT_EQ(Menus(), kTitleMenus);
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_NE(messages.shown[0].find("レースを始められません。"), std::string::npos);
+      EXPECT_NE(messages.shown[0].find("\n　" + c.notLoaded), std::string::npos)
+          << messages.shown[0];
     }
   }
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "data/race_data.h"
 #include "platform/image_list.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
@@ -117,8 +118,8 @@ class TForm1 : public QMainWindow, public RaceScreen {
   void BuildRegistrationPanel();
   void BuildSetupPanel();
   void CentreOnOuterSize();
-  void StepProgress(int entry, int count);
-  void ReportRefused(const std::string& fileName, const std::string& problem, bool headerRefused);
+  void StepProgress(int position, int count);
+  void ReportRefused(const RefusedFile& refused);
 
   Services services_;
   TForm5* aboutWindow_ = nullptr;

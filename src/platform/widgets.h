@@ -59,13 +59,18 @@ class ImageBox : public QWidget {
   QImage canvas_;
 };
 
-// A progress bar that repaints with the next frame rather than at every step:
-// the loading steps it once per image, far faster than the screen refreshes.
+// A horizontal progress bar, filled from the left.
 class ProgressBar : public QWidget {
  public:
+  // Later: with the next frame. Now: at once, for a caller that holds the
+  // event loop (the loading); only when the filled width changes, since the
+  // loading steps it far faster than the screen refreshes.
+  enum class Paint { Later, Now };
   ProgressBar(QWidget* parent, QRect geometry);
   void SetRange(int minimum, int maximum);
-  void SetPosition(int position);
+  void SetPosition(int position, Paint paint = Paint::Later);
+  // How many pixels of the bar's inside are filled.
+  int FilledWidth() const;
   int Minimum() const { return minimum_; }
   int Maximum() const { return maximum_; }
   int Position() const { return position_; }
