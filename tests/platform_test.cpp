@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <memory>
 
+#include "app/application.h"
 #include "platform/instance_lock.h"
 #include "platform/qt_scheduler.h"
 
@@ -59,6 +60,36 @@ TEST(InstanceLock, OnlyOneHolderAndTheMarkGoesWithIt) {
   InstanceLock again(name);
   EXPECT_TRUE(again.Held());
   std::remove(InstanceLock::PathFor(name).c_str());
+}
+
+// A handler that throws, as any of the game's might.
+class Thrower : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("a handler broke");
+    return QObject::event(e);
+  }
+};
+
+TEST(GameApplication, AnErrorInAHandlerIsShownOneBoxAtATimeAndTheGameGoesOn) {
+  auto* app = dynamic_cast<GameApplication*>(QCoreApplication::instance());
+  ASSERT_TRUE(app);
+  Thrower thrower;
+  std::vector<std::string> shown;
+  app->SetErrorBox([&](const std::string& what) {
+    shown.push_back(what);
+    // Another error while this box is up goes to standard error only.
+    QEvent again(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &again);
+  });
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown, (std::vector<std::string>{"a handler broke"}));
+  // The loop went on, and the next error has a box of its own.
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown.size(), 2u);
+  app->SetErrorBox(ShowErrorBox);
 }
 
 }  // namespace

@@ -58,11 +58,16 @@ class HandlerDepth {
   int Reentries() const { return reentries_; }
   // Called for each handler that came in while another one ran.
   void OnReentry(std::function<void()> report) { report_ = std::move(report); }
+  // Called when an exception escapes a handler, before it goes on to the
+  // caller: the game stops its timers, so one whose handler throws cannot
+  // throw again and again.
+  void OnEscape(std::function<void()> stop) { escape_ = std::move(stop); }
 
  private:
   int depth_ = 0;
   int reentries_ = 0;
   std::function<void()> report_;
+  std::function<void()> escape_;
 };
 
 // A window timer with the game's rules: it runs while its interval is not 0

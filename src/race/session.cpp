@@ -14,7 +14,9 @@ Session::Session(const CoreServices& services, RaceScreen& screen, SlotScreen& s
       random_(services.random),
       sound_(services.sound),
       screen_(screen),
-      slot_(slot) {}
+      slot_(slot) {
+  depth.OnEscape([this] { StopRaceTimers(); });
+}
 
 Session::~Session() {
   // Nothing posted may call into a session that is gone.
