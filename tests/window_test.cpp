@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 
 #include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
 #include <functional>
 
 #include "app/slot_panel.h"
@@ -50,6 +52,123 @@ TEST_F(MainWindowTest, BeforeLoadingOnlyTheLoadingPanelShows) {
   EXPECT_EQ(Label(3)->text(), "100");
   EXPECT_EQ(Label(8)->text(), "1");
   EXPECT_EQ(Label(18)->text(), "  1");
+}
+
+// One line of the window's inventory: a widget found by its design name.
+struct Item {
+  const char* name;
+  QRect geometry;  // in the parent; a size of 0 x 0: fits its text, only the place counts
+  int font = 0;    // pixel height; 0: not checked
+  bool bold = false;
+  const char* bevels = "";      // "outer/inner/width" of a panel, e.g. "raised/lowered/1"
+  const char* scrollBars = "";  // "vertical/horizontal" of a memo: "off/off", "on/off"
+};
+
+std::string BevelText(const Panel& p) {
+  auto name = [](Panel::Bevel b) {
+    return b == Panel::Bevel::Raised ? "raised" : b == Panel::Bevel::Lowered ? "lowered" : "none";
+  };
+  return std::string(name(p.Outer())) + "/" + name(p.Inner()) + "/" +
+         std::to_string(p.BevelWidth());
+}
+
+std::string ScrollText(const QPlainTextEdit& m) {
+  auto name = [](Qt::ScrollBarPolicy p) {
+    return p == Qt::ScrollBarAlwaysOn ? "on" : p == Qt::ScrollBarAlwaysOff ? "off" : "as needed";
+  };
+  return std::string(name(m.verticalScrollBarPolicy())) + "/" + name(m.horizontalScrollBarPolicy());
+}
+
+void ExpectInventory(const QWidget& window, const std::vector<Item>& items) {
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.name);
+    const auto* w = window.findChild<QWidget*>(QString::fromLatin1(item.name));
+    ASSERT_TRUE(w);
+    if (item.geometry.size().isEmpty())
+      EXPECT_EQ(w->pos(), item.geometry.topLeft());
+    else
+      EXPECT_EQ(w->geometry(), item.geometry);
+    if (item.font) {
+      EXPECT_EQ(w->font().pixelSize(), item.font);
+      EXPECT_EQ(w->font().bold(), item.bold);
+    }
+    if (*item.bevels) {
+      const auto* panel = dynamic_cast<const Panel*>(w);
+      ASSERT_TRUE(panel);
+      EXPECT_EQ(BevelText(*panel), item.bevels);
+    }
+    if (*item.scrollBars) {
+      const auto* memo = qobject_cast<const QPlainTextEdit*>(w);
+      ASSERT_TRUE(memo);
+      EXPECT_EQ(ScrollText(*memo), item.scrollBars);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, LayoutInventoryAsDesigned) {
+  Build();
+  form->show();
+  const std::vector<Item> window = {
+      {"Image4", {200, 56, 105, 105}},
+      {"Panel1", {0, 0, 241, 153}, 0, false, "lowered/none/2"},
+      {"Panel2", {248, 0, 241, 153}, 0, false, "lowered/none/2"},
+      {"Label1", {8, 8, 0, 0}, 15},
+      {"Label2", {8, 28, 0, 0}, 15},
+      {"Label3", {40, 28, 38, 15}, 15, true},
+      {"Label6", {86, 68, 35, 15}, 15},
+      {"Label16", {88, 68, 35, 15}, 15},
+      {"Label9", {8, 108, 0, 0}, 15},
+      {"Label20", {88, 108, 35, 15}, 15},
+      {"Panel4", {128, 8, 102, 137}},
+      {"Image3", {1, 1, 100, 135}},
+      {"Panel3", {3, 155, 484, 154}, 0, false, "raised/lowered/1"},
+      {"PaintBox5", {2, 2, 480, 150}, 12},
+      {"Memo1", {0, 310, 489, 73}, 15, false, "", "off/off"},
+      {"Label21", {71, 24, 0, 0}, 16, true},
+      {"Label22", {89, 56, 0, 0}, 16, true},
+      {"ProgressBar1", {16, 96, 249, 17}},
+      {"Panel7", {272, 354, 107, 103}},
+      {"Panel9", {54, 4, 51, 49}, 0, false, "raised/lowered/1"},
+      {"Panel11", {120, 136, 169, 161}, 0, false, "raised/none/2"},
+      {"Label35", {8, 8, 0, 0}, 16},
+      {"Label26", {64, 32, 0, 0}, 16},
+      {"Label27", {64, 56, 0, 0}, 12},
+      {"Label34", {120, 104, 39, 12}, 12},
+      {"BitBtn1", {8, 128, 57, 25}, 12},
+      {"Button1", {72, 128, 91, 25}, 12},
+      {"Panel12", {416, -24, 265, 209}},
+      {"GroupBox1", {8, 8, 241, 73}, 16},
+      {"RadioButton1", {16, 24, 113, 17}, 16},
+      {"RadioButton4", {16, 48, 113, 17}, 16},
+      {"Button3", {144, 42, 89, 25}, 16},
+      {"GroupBox2", {8, 88, 241, 73}, 16},
+      {"Button4", {88, 176, 75, 25}, 12},
+  };
+  ExpectInventory(*form, window);
+  EXPECT_EQ(form->centralWidget()->size(), QSize(kClientWidth, kClientHeight));
+  EXPECT_EQ(W("Panel6")->size(), QSize(273, 129));
+
+  about.SetPage(TForm5::kTextPage);
+  about.FormShow();
+  const std::vector<Item> aboutWindow = {
+      {"BitBtn1", {144, 248, 75, 25}, 12},
+      {"Panel1", {8, 8, 361, 193}},
+      {"Label1", {104, 16, 0, 0}, 32},
+      {"Label2", {208, 56, 0, 0}, 24},
+      {"Label3", {88, 88, 0, 0}, 16},
+      {"Label6", {16, 160, 0, 0}, 15},
+      {"Panel2", {8, 24, 68, 68}, 0, false, "lowered/none/2"},
+      {"Image1", {2, 2, 64, 64}},
+      {"Panel3", {8, 8, 361, 233}},
+      {"Memo1", {8, 8, 345, 217}, 13, false, "", "on/off"},
+  };
+  ExpectInventory(about, aboutWindow);
+  // Without a horizontal scroll bar every line of the text page must fit.
+  const auto* memo = about.Memo1;
+  const int room = memo->width() - memo->verticalScrollBar()->sizeHint().width() -
+                   2 * memo->frameWidth() - 2 * int(memo->document()->documentMargin());
+  for (const QString& line : memo->toPlainText().split('\n'))
+    EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), room) << line.toStdString();
 }
 
 TEST_F(MainWindowTest, CompleteDataSetReachesTheTitle) {
@@ -398,6 +517,24 @@ TEST_F(MainWindowTest, AboutWindowShowsOnePageAtATime) {
   about.SetPage(7);  // any other value changes nothing
   about.FormShow();
   EXPECT_TRUE(about.Panel1->isVisibleTo(&about));
+}
+
+TEST_F(MainWindowTest, AboutWindowsOkButtonShowsOnEitherPageAndClosesIt) {
+  Start();
+  for (int page : {TForm5::kTextPage, TForm5::kVersionPage}) {
+    SCOPED_TRACE(page);
+    std::vector<bool> okShown;
+    // The modal window is closed from inside its own loop, as a player would.
+    QTimer::singleShot(0, &about, [&] {
+      okShown.push_back(about.BitBtn1->isVisible());
+      if (about.BitBtn1->isVisible()) about.BitBtn1->click();
+    });
+    QTimer::singleShot(2000, &about, [&] { about.reject(); });  // never hang the tests
+    about.ShowPage(page);
+    EXPECT_EQ(okShown, (std::vector<bool>{true}));
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+    EXPECT_FALSE(about.isVisible());
+  }
 }
 
 }  // namespace

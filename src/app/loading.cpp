@@ -87,8 +87,7 @@ void TForm1::LoadAllData() {
     if (loaded.title.status == BmpStatus::Unsupported) unavailable.push_back(kTitleFile);
   } else {
     Image4->SetPicture(title);
-    const QSize outer = OuterSize();
-    Image4->move((outer.width() - title.width()) / 2, (outer.height() - title.height()) / 3);
+    PlaceTitle();
   }
   Image4->show();  // without a picture it shows nothing
   loadingRunning_ = false;

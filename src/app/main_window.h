@@ -110,6 +110,8 @@ class TForm1 : public QMainWindow, public RaceScreen {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -117,7 +119,11 @@ class TForm1 : public QMainWindow, public RaceScreen {
   void BuildStatusPanel(int index);
   void BuildRegistrationPanel();
   void BuildSetupPanel();
+  // The window centred on the screen, the loading panel and the title on
+  // the window, all by the window's outer size.
   void CentreOnOuterSize();
+  void PlaceTitle();
+  void RecentreIfFrameChanged();
   void StepProgress(int position, int count);
   void ReportRefused(const RefusedFile& refused);
 
@@ -149,6 +155,7 @@ class TForm1 : public QMainWindow, public RaceScreen {
   std::int32_t shownQuarter_ = 0;  // of the strip, as the core last showed it
   std::unique_ptr<Game> game_;
 
+  QSize centredFor_;  // the outer size the window was last centred for
   bool loadingStarted_ = false;
   bool loadingRunning_ = false;
   bool idleInstalled_ = false;

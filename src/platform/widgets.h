@@ -22,6 +22,9 @@ class Panel : public QFrame {
   enum class Bevel { None, Raised, Lowered };
   Panel(QWidget* parent, QRect geometry, Bevel outer = Bevel::Raised, Bevel inner = Bevel::None,
         int bevelWidth = 1);
+  Bevel Outer() const { return outer_; }
+  Bevel Inner() const { return inner_; }
+  int BevelWidth() const { return bevelWidth_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
