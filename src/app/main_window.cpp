@@ -138,7 +138,8 @@ void TForm1::BuildMenu() {
   K10 = Named("K10", versionMenu->addAction("バージョン情報"));
   K5->setEnabled(false);
   K3->setEnabled(false);
-  // Menu commands run once the menu has closed, as a toolkit's click does.
+  // Menu commands run once the menu has closed, so that a command that opens
+  // a box or a window never runs while the menu is still up.
   auto later = [this](QAction* action, void (TForm1::*handler)()) {
     connect(
         action, &QAction::triggered, this, [this, handler] { (this->*handler)(); },

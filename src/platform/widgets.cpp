@@ -61,7 +61,8 @@ void PaintBox::paintEvent(QPaintEvent*) {
 }
 
 void PaintBox::mouseReleaseEvent(QMouseEvent* e) {
-  // A click is a press and release over the box, as a toolkit's OnClick is.
+  // A click is a press and a release over the box: a press that slides off
+  // the box before its release is no click.
   if (onClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
     auto click = onClick;
     click();

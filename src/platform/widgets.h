@@ -1,5 +1,5 @@
-// Small widgets standing in for the window toolkit's panel, paint box and
-// picture, with the fonts the game's design names.
+// The game's small widgets: the bevelled panel, the paint box, the picture
+// and the progress bar, with the game's fonts.
 #pragma once
 
 #include <QFont>
@@ -12,7 +12,8 @@
 
 namespace marupeko {
 
-// "ＭＳ Ｐゴシック" and "ＭＳ Ｐ明朝" become the IPA proportional faces at the same pixel height.
+// The game's proportional Gothic and Mincho faces (IPA's, with Japanese
+// glyphs) at a pixel height.
 QFont GothicFont(int pixelHeight, bool bold = false);
 QFont MinchoFont(int pixelHeight);
 
