@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/slot_panel.h"
+#include "platform/qt_services.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -198,6 +199,71 @@ TEST_F(MainWindowTest, CompleteDataSetReachesTheTitle) {
   // The idle handler is gone: another idle moment loads nothing again.
   form->FirstIdle();
   EXPECT_EQ(form->Player(0).sprites.Count(), 10);
+}
+
+// Calls `onPaint` each time the watched widget is painted.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* watched, std::function<void()> onPaint) : onPaint_(std::move(onPaint)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) onPaint_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onPaint_;
+};
+
+TEST_F(MainWindowTest, TheLoadingBarIsSeenToFillOncePerArchive) {
+  Build();
+  form->show();
+  auto* bar = W<ProgressBar>("ProgressBar1");
+  // Empty and full look different.
+  bar->SetRange(0, 15);
+  bar->SetPosition(0);
+  const QImage empty = bar->grab().toImage();
+  bar->SetPosition(15);
+  EXPECT_NE(bar->grab().toImage(), empty);
+  bar->SetPosition(0);
+  // While the files load, the bar is drawn at each step, though the loading
+  // holds the event loop: positions 1 to n for each archive of n images.
+  std::vector<std::pair<int, int>> painted;  // (position, maximum) when drawn
+  PaintWatch watch(bar, [&] { painted.emplace_back(bar->Position(), bar->Maximum()); });
+  QCoreApplication::processEvents();
+  painted.clear();  // the first frame, before the loading
+  clock.RunPosted();
+  ASSERT_TRUE(form->LoadingDone());
+  std::vector<std::pair<int, int>> expected;
+  for (int n : {15, 15, 11})
+    for (int k = 1; k <= n; ++k) expected.emplace_back(k, n);
+  std::vector<std::pair<int, int>> steps;  // what was drawn, the empty bar between archives aside
+  for (const auto& p : painted)
+    if (p.first > 0) steps.push_back(p);
+  EXPECT_EQ(steps, expected);
+}
+
+TEST_F(MainWindowTest, MessageBoxesAreNeverWiderThanTheGameWindow) {
+  const std::string files = "\n　map.ybd\n　sapolu.ycd\n　kirande.ycd\n　haikei.ymd";
+  for (const std::string& text :
+       {"次のファイルがないか使えないので、レースを始められません。" + files +
+            "\nゲームを起動したフォルダにファイルを置いてから、もう一度起動してね。",
+        std::string(60, 'x') + " " + std::string(60, 'y'),
+        std::string("もう起動してるって(^^;)")}) {
+    SCOPED_TRACE(text);
+    for (auto icon : {QMessageBox::NoIcon, QMessageBox::Critical}) {
+      const auto box = BuildMessageBox(text, icon);
+      box->show();
+      // The box and the game window get the same frame around them.
+      EXPECT_LE(box->width(), kMaxMessageBoxWidth);
+      // Nothing of the text is cut off.
+      const auto* label = box->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively);
+      ASSERT_TRUE(label);
+      EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+      box->hide();
+    }
+  }
 }
 
 TEST_F(MainWindowTest, MissingOrRefusedFiles) {

@@ -58,6 +58,10 @@ std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::I
   QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
   layout->addWidget(buttons);
   box->adjustSize();
+  if (const int over = box->width() - kMaxMessageBoxWidth; over > 0) {
+    label->setFixedWidth(label->width() - over);  // what the margins and spacing took
+    box->adjustSize();
+  }
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     box->move(screen->geometry().center() - box->rect().center());
   return box;
