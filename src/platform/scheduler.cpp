@@ -64,6 +64,7 @@ void HandlerDepth::Run(const std::function<void()>& handler) {
     if (escape_) escape_();
     throw;
   }
+  if (depth_ == 1 && settle_) settle_();
 }
 
 GameTimer::~GameTimer() {

@@ -11,8 +11,11 @@ Game::Game(const CoreServices& services, RaceScreen& screen, SlotScreen& slot)
       board(session),
       camera(session, board),
       opening(session, board),
-      turn(session, camera),
-      reel(session) {}
+      reel(session),
+      walk(session, board),
+      landing(session),
+      turn(session, camera, reel),
+      result(session) {}
 
 Game::~Game() {
   session.StopRaceTimers();
@@ -79,10 +82,16 @@ bool Game::CanStartRace() const {
   return s.sheetLoaded[0] && s.sheetLoaded[1] && s.tilesLoaded && s.mapLoaded;
 }
 
+void Game::StopRace() {
+  session.StopRaceTimers();
+  reel.DisarmButton();
+  session.Slot().Hide();
+  result.Clear();
+}
+
 void Game::StartRace() {
   session.Run([this] {
-    session.Slot().Hide();
-    session.StopRaceTimers();
+    StopRace();
     SetupRace(session, board);
     opening.Play();
     reel.ShowCellsInPlace();
@@ -90,10 +99,7 @@ void Game::StartRace() {
 }
 
 void Game::LeaveRace() {
-  session.Run([this] {
-    session.StopRaceTimers();
-    session.Slot().Hide();
-  });
+  session.Run([this] { StopRace(); });
 }
 
 }  // namespace marupeko
