@@ -138,12 +138,14 @@ TEST(GameApplication, AnErrorInAHandlerIsShownOneBoxAtATimeAndTheGameGoesOn) {
     QEvent again(QEvent::User);
     QCoreApplication::sendEvent(&thrower, &again);
   });
+  // Two errors before the loop runs again: one box, after the handler.
   QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-  QCoreApplication::processEvents();
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  RunEventLoopFor(20);
   EXPECT_EQ(shown, (std::vector<std::string>{"a handler broke"}));
   // The loop went on, and the next error has a box of its own.
   QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-  QCoreApplication::processEvents();
+  RunEventLoopFor(20);
   EXPECT_EQ(shown.size(), 2u);
   app->SetErrorBox(ShowErrorBox);
 }

@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QMessageBox>
+#include <QMetaObject>
 #include <cstdio>
 #include <exception>
 
@@ -26,11 +27,19 @@ void GameApplication::ReportError(const std::string& what) {
   std::fprintf(stderr, "marupeko: %s\n", what.c_str());
   if (boxUp_ || !showBox_) return;
   boxUp_ = true;
-  struct Down {
-    bool& up;
-    ~Down() { up = false; }
-  } down{boxUp_};
-  showBox_(what);
+  // Shown once the handler that failed has unwound, from the event loop: a
+  // box opened inside a paint or a timer's handler would run its own loop
+  // there.
+  QMetaObject::invokeMethod(
+      this,
+      [this, what] {
+        struct Down {
+          bool& up;
+          ~Down() { up = false; }
+        } down{boxUp_};
+        showBox_(what);
+      },
+      Qt::QueuedConnection);
 }
 
 void ShowErrorBox(const std::string& what) {

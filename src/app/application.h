@@ -16,7 +16,8 @@ class GameApplication : public QApplication {
   // and the event counts as not handled.
   bool notify(QObject* receiver, QEvent* event) override;
 
-  // Shows `what` in the error box. While a box is up, a later error goes to
+  // Writes `what` to standard error and shows it in the error box once the
+  // event loop runs again. While a box is up or due, a later error goes to
   // standard error only: a handler that keeps throwing cannot stack boxes.
   void ReportError(const std::string& what);
   // How the box is shown; by default ShowErrorBox.
