@@ -144,7 +144,8 @@ TEST(Archive, KindTwoEntryKeepsTableAndListPositions) {
   const auto r =
       ReadImageArchive(file, ArchiveLayout::AnySize(), [&](int i, int) { stepped.push_back(i); });
   ASSERT_TRUE(r.ok()) << r.problem;
-  EXPECT_EQ(stepped, (std::vector<int>{0, 1, 2, 3}));  // the bar steps for the skipped entry too
+  // The range once the table is read, then a step per entry, the skipped one too.
+  EXPECT_EQ(stepped, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(r.images[0].listPosition, 0);
   EXPECT_EQ(r.images[1].listPosition, -1);
   EXPECT_TRUE(r.images[1].pixels.empty());
@@ -257,38 +258,77 @@ TEST(Archive, RefusesWhatCannotBeReadAsIntendedAndHandsOutNothing) {
   struct Case {
     const char* what;
     std::function<void(Bytes&)> change;
-    ArchiveStatus status;
+    Fault fault;
     ArchiveLayout layout = ArchiveLayout::Tiles();
   };
   const std::vector<Case> cases = {
-      {"mustBeOne 2", [](Bytes& b) { PutI32(b, 8, 2); }, ArchiveStatus::HeaderRefused},
-      {"mustBeZero 1", [](Bytes& b) { PutI32(b, 4, 1); }, ArchiveStatus::HeaderRefused},
-      {"151 images", [](Bytes& b) { PutI32(b, 54, 151); }, ArchiveStatus::Malformed},
-      {"negative image count", [](Bytes& b) { PutI32(b, 54, -1); }, ArchiveStatus::Malformed},
-      {"width 0", [](Bytes& b) { PutI32(b, 58 + 30, 0); }, ArchiveStatus::Malformed},
-      {"height below 0", [](Bytes& b) { PutI32(b, 58 + 34, -150); }, ArchiveStatus::Malformed},
-      {"not the list's cell size", [](Bytes& b) { PutI32(b, 58 + 30, 79); },
-       ArchiveStatus::Malformed},
+      {"mustBeOne 2", [](Bytes& b) { PutI32(b, 8, 2); }, Fault::WrongHeader},
+      {"mustBeZero 1", [](Bytes& b) { PutI32(b, 4, 1); }, Fault::WrongHeader},
+      {"151 images", [](Bytes& b) { PutI32(b, 54, 151); }, Fault::TooManyImages},
+      {"negative image count", [](Bytes& b) { PutI32(b, 54, -1); }, Fault::TooManyImages},
+      {"width 0", [](Bytes& b) { PutI32(b, 58 + 30, 0); }, Fault::WrongImageSize},
+      {"height below 0", [](Bytes& b) { PutI32(b, 58 + 34, -150); }, Fault::WrongImageSize},
+      {"not the list's cell size", [](Bytes& b) { PutI32(b, 58 + 30, 79); }, Fault::WrongImageSize},
       {"huge size",
        [](Bytes& b) {
          PutI32(b, 58 + 30, 1 << 30);
          PutI32(b, 58 + 34, 1 << 30);
        },
-       ArchiveStatus::Malformed, ArchiveLayout::AnySize()},
-      {"kind 1 in a tile archive", [](Bytes& b) { PutI32(b, 58 + 38, 1); },
-       ArchiveStatus::Malformed},
-      {"code start past the end", [](Bytes& b) { PutI32(b, 46, 1 << 30); },
-       ArchiveStatus::Malformed},
-      {"negative code start", [](Bytes& b) { PutI32(b, 46, -5); }, ArchiveStatus::Malformed},
+       Fault::WrongImageSize, ArchiveLayout::AnySize()},
+      {"kind 1 in a tile archive", [](Bytes& b) { PutI32(b, 58 + 38, 1); }, Fault::WrongImageSize},
+      {"code start past the end", [](Bytes& b) { PutI32(b, 46, 1 << 30); }, Fault::CutShort},
+      {"negative code start", [](Bytes& b) { PutI32(b, 46, -5); }, Fault::CutShort},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes b = good;
     c.change(b);
     const auto r = ReadImageArchive(b, c.layout);
-    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.status, c.fault == Fault::WrongHeader ? ArchiveStatus::HeaderRefused
+                                                      : ArchiveStatus::Malformed);
+    EXPECT_EQ(r.fault, c.fault);
     EXPECT_FALSE(r.problem.empty());
+    EXPECT_FALSE(FaultReason(r.fault).empty());
     EXPECT_TRUE(r.images.empty());
+  }
+}
+
+TEST(Archive, TooManyPixelsAreRefusedWithTheFigureAndTheLimit) {
+  // Nine 2048 x 2048 images: refused before a byte of them is decoded.
+  const Bytes file = RawArchive(std::vector<RawEntry>(9, {"big", 2048, 2048, 0}), {}, "000");
+  const auto r = ReadImageArchive(file, ArchiveLayout::AnySize());
+  EXPECT_EQ(r.fault, Fault::ImagesTooLarge);
+  EXPECT_NE(r.problem.find("37748736"), std::string::npos) << r.problem;
+  EXPECT_NE(r.problem.find("33554432"), std::string::npos) << r.problem;
+}
+
+TEST(Archive, TheBarGetsItsRangeOnceTheTableIsRead) {
+  struct Case {
+    const char* what;
+    Bytes file;
+    ArchiveLayout layout;
+    std::vector<std::pair<int, int>> progress;  // (position, count) as reported
+  };
+  const std::vector<Case> cases = {
+      {"no images", RawArchive({}, {}, ""), ArchiveLayout::Character(), {{0, 0}}},
+      {"refused for an image's size, before decoding",
+       RawArchive({{"a", 1, 1, 0}, {"b", 2, 2, 0}}, {{5, 1}}, "000 000 000 000 000"),
+       ArchiveLayout::Tiles(),
+       {{0, 2}}},
+      {"refused header: the bar is left alone",
+       RawArchive({{"a", 1, 1, 0}}, {{1, 1}}, "000", 2),
+       ArchiveLayout::AnySize(),
+       {}},
+      {"read whole",
+       RawArchive({{"a", 1, 1, 0}, {"b", 1, 1, 0}}, {{2, 1}}, "000 000"),
+       ArchiveLayout::AnySize(),
+       {{0, 2}, {1, 2}, {2, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<int, int>> progress;
+    ReadImageArchive(c.file, c.layout, [&](int at, int n) { progress.emplace_back(at, n); });
+    EXPECT_EQ(progress, c.progress);
   }
 }
 

@@ -55,7 +55,7 @@ TEST(Bmp, ReadsUncompressedPicturesTopRowFirst) {
   }
 }
 
-TEST(Bmp, OtherKindsAreLeftToTheToolkitAndBrokenOnesRefused) {
+TEST(Bmp, OtherKindsAreLeftToQtsReaderAndBrokenOnesRefused) {
   EXPECT_EQ(ReadBmp(MakeBmp(2, 2, 8)).status, BmpStatus::Unsupported);
   EXPECT_EQ(ReadBmp(MakeBmp(2, 2, 24, false, 1)).status, BmpStatus::Unsupported);  // RLE
   Bytes cut = MakeBmp(4, 4, 24);

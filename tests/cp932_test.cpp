@@ -8,7 +8,7 @@ namespace {
 TEST(Cp932, RoundTripsTheGamesTexts) {
   for (std::string s :
        {"データ読み込み中", "はこのゲームには使えないデータです｡", "腹減った～～(x x)",
-        "やったー＼(^O^)／、ゴーール", "ＭＳ Ｐゴシック", "plain ascii", ""}) {
+        "やったー＼(^O^)／、ゴーール", "全角ＡＢＣ　ゴシック", "plain ascii", ""}) {
     SCOPED_TRACE(s);
     const auto encoded = Utf8ToCp932(s);
     ASSERT_TRUE(encoded);

@@ -61,7 +61,7 @@ TEST(WavDecoding, SamplesComeOutAs16BitWholeFramesAtTheFilesRate) {
     EXPECT_EQ(sound->channels, c.channels);
     EXPECT_EQ(sound->samples, c.samples);
   }
-  EXPECT_EQ(WavProblem(Wav(1, 16, 0, {0, 0})), "a sample rate of 0 Hz is not played");
+  EXPECT_EQ(WavProblem(Wav(1, 16, 0, {0, 0})), "the sample rate is 0");
   EXPECT_FALSE(DecodeWav(Wav(1, 16, 0, {0, 0})));
   EXPECT_FALSE(DecodeWav(Wav(1, 24, 22050, {0, 0, 0})));
 }

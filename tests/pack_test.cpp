@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "data/archive_writer.h"
 #include "data/board_map.h"
 #include "data/character_file.h"
@@ -191,6 +193,122 @@ TEST(Pack, CheckNamesEachProblem) {
   }
   Save(tmp.filePath("short.ymd"), ByteView(WriteImageArchive(Character()).bytes).first(20));
   EXPECT_EQ(Check(tmp.filePath("short.ymd")).errors, 1);
+}
+
+// The first line that holds `what`, or "" when none does.
+std::string LineWith(const std::vector<std::string>& lines, const std::string& what) {
+  for (const auto& line : lines)
+    if (line.find(what) != std::string::npos) return line;
+  return {};
+}
+
+TEST(Pack, CheckRefusesOverlappingRegions) {
+  // Two plain tiles: one palette block, then the codes. An image count grown
+  // past the palette block makes the table run into the codes, and the
+  // palette block, which starts after the table, too. The extra entries are
+  // of no kind the game decodes, so it reads the file, and draws garbage.
+  ArchiveSource src;
+  src.name = "tiles";
+  for (const char* n : {"modoru", "HPup"})
+    src.images.push_back({n, 80, 150, 0, std::vector<std::uint32_t>(80 * 150, 0x336699)});
+  Bytes b = WriteImageArchive(src).bytes;
+  QTemporaryDir tmp;
+  const ArchiveReadResult read = ReadImageArchive(b, ArchiveLayout::Tiles());
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.paletteEnd, std::size_t(read.codeStart));  // the writer leaves no gap
+  const std::size_t codeStart = std::size_t(read.codeStart);
+  const std::size_t grownCount = (codeStart - kTableOffset) / kEntryBytes + 1;
+  b.resize(std::max(b.size(), kTableOffset + kEntryBytes * grownCount + 200));
+  for (std::size_t i = read.images.size(); i < grownCount; ++i)
+    b[kTableOffset + kEntryBytes * i + 38] = 9;
+  b[54] = std::uint8_t(grownCount);
+  ASSERT_TRUE(ReadImageArchive(b, ArchiveLayout::Tiles()).ok()) << "the game reads it";
+  Save(tmp.filePath("grown.ymd"), b);
+  const CheckReport r = Check(tmp.filePath("grown.ymd"));
+  EXPECT_GT(r.errors, 0);
+  EXPECT_NE(LineWith(r.lines, "the image table (bytes 58 to"), "") << r.lines.back();
+  EXPECT_NE(LineWith(r.lines, ") and the pixel codes (bytes " + std::to_string(codeStart)), "")
+      << r.lines.back();
+
+  // Grown by one only: the shifted palette blocks leave bytes read by nothing.
+  Bytes byOne = WriteImageArchive(Character()).bytes;
+  byOne[54] = std::uint8_t(byOne[54] + 1);
+  byOne[kTableOffset + kEntryBytes * 16 + 38] = 9;
+  Save(tmp.filePath("byone.ycd"), byOne);
+  EXPECT_NE(LineWith(Check(tmp.filePath("byone.ycd")).lines, "are read by nothing"), "");
+}
+
+TEST(Pack, WhatIsNotARegularFileIsRefusedByNameAndNothingWaits) {
+  QTemporaryDir tmp;
+  const QString fifo = tmp.filePath("pipe.ycd");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const CheckReport r = Check(fifo);
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_NE(LineWith(r.lines, P(fifo) + ": not a regular file"), "");
+  QString error;
+  EXPECT_FALSE(Unpack(fifo, tmp.filePath("out"), &error));
+  EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+  EXPECT_FALSE(QDir(tmp.filePath("out")).exists());
+  EXPECT_FALSE(ContactSheet(fifo, tmp.filePath("s.png"), &error));
+  EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+
+  // A named pipe in a source folder, where a manifest or a picture should be.
+  ASSERT_TRUE(Unpack(P(QString(GAME_DATA_DIR "/sapolu.ycd")).c_str(), tmp.filePath("src"), &error))
+      << error.toStdString();
+  for (const char* name : {"manifest.json", "000-wait01.png"}) {
+    SCOPED_TRACE(name);
+    const QString path = tmp.filePath(QString("src/") + name);
+    const QString kept = path + ".kept";
+    ASSERT_TRUE(QFile::rename(path, kept));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_NE(LineWith(Check(tmp.filePath("src"), FileType::Character).lines, "not a regular file"),
+              "");
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(kept, path));
+  }
+}
+
+TEST(Pack, SmallerReportsSayWhatIsWrong) {
+  QTemporaryDir tmp;
+  QString error;
+  // A folder that holds no sources.
+  ASSERT_TRUE(QDir().mkpath(tmp.filePath("photos")));
+  CheckReport r = Check(tmp.filePath("photos"));
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_NE(LineWith(r.lines, "not a source folder"), "");
+
+  // A manifest over the size cap is too large, not "not a JSON object".
+  ASSERT_TRUE(QDir().mkpath(tmp.filePath("big")));
+  Save(tmp.filePath("big/manifest.json"), Bytes((1 << 20) + 1, ' '));
+  r = Check(tmp.filePath("big"));
+  EXPECT_NE(LineWith(r.lines, "larger than 1048576 bytes"), "") << r.lines[0];
+  EXPECT_EQ(LineWith(r.lines, "JSON"), "");
+
+  // A character whose sheet cannot be read leaves no folder behind.
+  ArchiveSource src = Character();
+  src.sheet.clear();
+  Save(tmp.filePath("nosheet.ycd"), WriteImageArchive(src).bytes);
+  EXPECT_FALSE(Unpack(tmp.filePath("nosheet.ycd"), tmp.filePath("nosheet"), &error));
+  EXPECT_TRUE(error.contains("nothing was written")) << error.toStdString();
+  EXPECT_FALSE(QDir(tmp.filePath("nosheet")).exists());
+}
+
+TEST(Pack, ContactSheetStaysInBoundedSpace) {
+  // One 2048 x 1 image, then 149 of 1 x 2048 of alternating kinds: once a row
+  // for each change of kind, gigabytes of sheet.
+  ArchiveSource src;
+  src.name = "tall";
+  src.images.push_back({"wide", 2048, 1, 0, Pattern(2048, 1, 1)});
+  for (int i = 0; i < 149; ++i)
+    src.images.push_back({"tall", 1, 2048, i % 2, Pattern(1, 2048, std::uint32_t(i))});
+  const ArchiveWriteResult w = WriteImageArchive(src);
+  ASSERT_TRUE(w.ok) << w.error;
+  QTemporaryDir tmp;
+  Save(tmp.filePath("tall.ymd"), w.bytes);
+  QString error;
+  EXPECT_FALSE(ContactSheet(tmp.filePath("tall.ymd"), tmp.filePath("tall.png"), &error));
+  EXPECT_TRUE(error.contains("the contact sheet would be 2068 x ")) << error.toStdString();
+  EXPECT_TRUE(error.contains(QString::number(kMaxSheetPixels))) << error.toStdString();
 }
 
 TEST(Pack, ImageNamesFromAFileCannotLeaveTheFolder) {

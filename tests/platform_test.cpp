@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <memory>
 
+#include "app/application.h"
 #include "platform/instance_lock.h"
 #include "platform/qt_scheduler.h"
 
@@ -59,6 +69,85 @@ TEST(InstanceLock, OnlyOneHolderAndTheMarkGoesWithIt) {
   InstanceLock again(name);
   EXPECT_TRUE(again.Held());
   std::remove(InstanceLock::PathFor(name).c_str());
+}
+
+TEST(InstanceLock, AFileThatAnotherUserCouldHoldIsNeverTrusted) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  struct Case {
+    const char* what;
+    uid_t owner;  // -1: this user
+    mode_t mode;
+  };
+  const std::vector<Case> cases = {
+      {"another user's file, open to all", 65534, 0666},
+      {"another user's private file", 65534, 0600},
+      {"this user's file, readable by others", uid_t(-1), 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.filePath("Marupeko.lock").toStdString();
+    std::remove(path.c_str());
+    const int made = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(made, 0);
+    ASSERT_EQ(fchmod(made, c.mode), 0);
+    if (c.owner != uid_t(-1) && fchown(made, c.owner, c.owner) != 0) {
+      close(made);
+      continue;  // only the superuser can give a file away
+    }
+    // The other user holds the lock on the file they made.
+    ASSERT_EQ(flock(made, LOCK_EX | LOCK_NB), 0);
+    InstanceLock lock(InstanceLock::AtPath{path});
+    EXPECT_FALSE(lock.Held());
+    EXPECT_TRUE(lock.Unavailable());  // the game starts unguarded and says nothing
+    close(made);
+  }
+}
+
+TEST(InstanceLock, ARuntimeFolderOthersCanWriteIsNotUsed) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0700), 0);
+  EXPECT_EQ(InstanceLock::PathFor("M"), dir.filePath("M.lock").toStdString());
+  ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+  EXPECT_EQ(InstanceLock::PathFor("M"), "/tmp/M-" + std::to_string(geteuid()) + ".lock");
+  qunsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(InstanceLock::PathFor("M"), "/tmp/M-" + std::to_string(geteuid()) + ".lock");
+  qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+// A handler that throws, as any of the game's might.
+class Thrower : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("a handler broke");
+    return QObject::event(e);
+  }
+};
+
+TEST(GameApplication, AnErrorInAHandlerIsShownOneBoxAtATimeAndTheGameGoesOn) {
+  auto* app = dynamic_cast<GameApplication*>(QCoreApplication::instance());
+  ASSERT_TRUE(app);
+  Thrower thrower;
+  std::vector<std::string> shown;
+  app->SetErrorBox([&](const std::string& what) {
+    shown.push_back(what);
+    // Another error while this box is up goes to standard error only.
+    QEvent again(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &again);
+  });
+  // Two errors before the loop runs again: one box, after the handler.
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  RunEventLoopFor(20);
+  EXPECT_EQ(shown, (std::vector<std::string>{"a handler broke"}));
+  // The loop went on, and the next error has a box of its own.
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  RunEventLoopFor(20);
+  EXPECT_EQ(shown.size(), 2u);
+  app->SetErrorBox(ShowErrorBox);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // GoogleTest main for tests that need a Qt application (offscreen).
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include "app/application.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  marupeko::GameApplication app(argc, argv);  // as the game runs its handlers
   QApplication::setApplicationName("marupeko");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core_fixture.h"
@@ -58,7 +59,10 @@ class RaceTest : public CoreTest {
   }
 
   // The landing pause runs out and its effect applies.
-  void EndPause() { clock.Advance(kLandingPauseMs); }
+  void EndPause() {
+    ASSERT_EQ(session().WaitNext.Interval(), 1300);
+    clock.Advance(1300);
+  }
 
   // Runs the clock from one due event to the next until `reached` holds or an
   // hour has gone by; false if it never held.
@@ -242,7 +246,11 @@ TEST_F(RaceTest, EachSquareKindShowsItsPortraitAndLogLines) {
     EXPECT_EQ(state().log, (std::vector<std::string>{"ここは31", c.message, "", "older"}));
     EXPECT_EQ(state().portrait[1], state().roles[1][std::size_t(c.role)]);
     const std::vector<std::string>& calls = screen.calls;
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "log 4"), 1) << "the log is shown once";
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.rfind("log ", 0) == 0; }),
+              1)
+        << "the log is shown once, with its four lines";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "log 4"), calls.end());
     EXPECT_NE(
         std::find(calls.begin(), calls.end(), "portrait 1 #" + std::to_string(state().portrait[1])),
         calls.end());
@@ -271,18 +279,26 @@ TEST_F(RaceTest, SlotSlowerChangesTheReelOfTheSlotsPlayer) {
         << c.step << " " << c.interval << " " << c.row << " by " << c.n;
   }
 
-  // On the board: the status labels are written again, whatever the value.
-  SetSquare(11, SquareKind::Slot, 1);
-  TurnOf(1, 10);
-  state().players[0].stamina = 50;
-  state().players[0].spinStep = 15;
-  state().players[0].spinInterval = 50;
-  WalkAndCount(WalkKind::Forward, 1);
-  screen.calls.clear();
-  EndPause();
-  EXPECT_EQ(state().labels[0].speed, "10");
-  EXPECT_EQ(screen.calls[0].substr(0, 9), "labels 0 ");
-  EXPECT_EQ(screen.calls[1].substr(0, 9), "labels 1 ");
+  // On the board: the status labels are written again, even when nothing
+  // changed (value 2 with the arrow on the bottom cell).
+  for (const auto& [value, row, speed, arrow] :
+       {std::tuple{1, 0, "10", "1"}, std::tuple{2, 2, "30", "3"}}) {
+    game->LeaveRace();
+    SetSquare(11, SquareKind::Slot, value);
+    TurnOf(1, 10);
+    state().players[0].stamina = 50;
+    state().players[0].spinStep = 15;
+    state().players[0].spinInterval = 50;
+    state().players[0].arrowRow = row;
+    WalkAndCount(WalkKind::Forward, 1);
+    screen.calls.clear();
+    EndPause();
+    EXPECT_EQ(state().labels[0].speed, speed);
+    EXPECT_EQ(state().labels[0].arrow, arrow);
+    ASSERT_GE(screen.calls.size(), 2u);
+    EXPECT_EQ(screen.calls[0].substr(0, 9), "labels 0 ");
+    EXPECT_EQ(screen.calls[1].substr(0, 9), "labels 1 ");
+  }
 }
 
 TEST_F(RaceTest, AStaminaSquareFeedsClearsHungerAndColoursTheLabel) {
@@ -401,7 +417,7 @@ TEST_F(RaceTest, AClickOnTheBoardEndsTheLandingPauseOnlyWhileItRuns) {
   EXPECT_FALSE(session().BoardClick);
   game->ClickBoard();  // the pause is over: a second click does nothing
   EXPECT_EQ(state().currentPlayer, 2);
-  EXPECT_LT(clock.NowMs() - landed, kLandingPauseMs);
+  EXPECT_LT(clock.NowMs() - landed, 1300);
 }
 
 TEST_F(RaceTest, TheSecondFinisherEndsTheRaceAndTheResultShowsThreeSecondsLater) {
@@ -419,7 +435,8 @@ TEST_F(RaceTest, TheSecondFinisherEndsTheRaceAndTheResultShowsThreeSecondsLater)
     EXPECT_EQ(state().log.front(), "   しゅうりょう　　");
     EXPECT_EQ(state().log[1], "やったー、ゴールイン");
     EXPECT_FALSE(state().resultShown);
-    clock.Advance(kResultDelayMs - 1);
+    EXPECT_EQ(session().Timer3.Interval(), 3000);
+    clock.Advance(2999);
     EXPECT_FALSE(state().resultShown);
     clock.Advance(1);
     ASSERT_TRUE(state().resultShown);
@@ -578,6 +595,14 @@ TEST_F(SlotTest, TheNextTurnOpensThePanelWhereThePlayerLeftIt) {
   EXPECT_EQ(state().players[0].slotLeft, 200);
   EXPECT_EQ(state().players[0].slotTop, 10);
   EXPECT_EQ(state().players[1].slotTop, 220);
+  // Player 2's turn opens at its own place; player 1's next at the dragged one.
+  screen.calls.clear();
+  ASSERT_TRUE(RunUntil([this] { return state().activePlayer == 2; }));
+  EXPECT_EQ(CallsOf("slot show"), std::vector<std::string>{"slot show 0,220"});
+  game->LeaveRace();
+  TurnOf(1, state().players[0].square);
+  session().Run([this] { session().Send(UM_TURN, 1, 0); });
+  EXPECT_EQ(CallsOf("slot show"), std::vector<std::string>{"slot show 200,10"});
 }
 
 // --- whole races ---
@@ -634,6 +659,11 @@ TEST_F(RaceTest, RestartOrLeaveInAnyStateLeavesNothingRunning) {
       const SlotReelState reel = state().reel;
       if (restart) {
         game->StartRace();
+        EXPECT_EQ(session().PendingMessages(), 0u);
+        EXPECT_FALSE(session().BoardClick);
+        EXPECT_FALSE(state().resultShown);
+        EXPECT_EQ(session().Timer1.Interval(), 300) << "the opening starts again";
+        EXPECT_EQ(state().scriptPos, 0);
         for (GameTimer* t : session().Timers())
           if (t != &session().Timer1) {
             EXPECT_FALSE(t->Running());

@@ -137,11 +137,19 @@ TEST_F(RaceWindowTest, RestartOrTitleInEveryStateLeavesNothingRunning) {
   };
   auto session = [this]() -> Session& { return core().session; };
   const Moment moments[] = {
+      {"opening", [&] { return session().Timer1.Running() && state().scriptPos > 3; }},
       {"camera moving", [&] { return session().Timer2.Running(); }},
       {"slot open", [&] { return SlotOpen() && !session().SlotTimer.Running(); }},
       {"spinning", [&] { return session().SlotTimer.Running() && Button11()->text() == "Start"; }},
+      {"stopping", [&] { return session().SlotTimer.Running() && Button11()->text() == "Wait"; }},
       {"walking", [&] { return session().Timer1.Running() && state().walkKind != 0; }},
       {"landing pause", [&] { return session().WaitNext.Running(); }},
+      {"result pending",
+       [&] {
+         return session().Timer3.Running() && state().players[0].state >= 9 &&
+                state().players[1].state >= 9;
+       }},
+      {"result shown", [&] { return form->Result().has_value(); }},
   };
   Start();
   for (const Moment& m : moments) {
@@ -161,9 +169,19 @@ TEST_F(RaceWindowTest, RestartOrTitleInEveryStateLeavesNothingRunning) {
       if (restart) {
         form->K2Click();
         EXPECT_FALSE(Panel7()->isVisible());
+        EXPECT_FALSE(form->Result().has_value());
+        EXPECT_FALSE(session().BoardClick);
+        EXPECT_EQ(session().PendingMessages(), 0u);
+        EXPECT_EQ(session().Timer1.Interval(), 300);
+        for (GameTimer* t : session().Timers()) {
+          if (t != &session().Timer1) {
+            EXPECT_FALSE(t->Running());
+          }
+        }
       }
       form->K3Click();
       EXPECT_FALSE(Panel7()->isVisible());
+      EXPECT_FALSE(form->Result().has_value());
       EXPECT_TRUE(clock.Idle());
       Click(W("PaintBox5"));
       Click(Button11());
@@ -211,6 +229,37 @@ TEST_F(RaceWindowTest, TheResultIsDrawnOverTheBoardAndStaysUntilTheNextRace) {
   }
   EXPECT_EQ(drawn.copy(100, 40, 100, 110),
             portrait.copy(0, 0, 100, 110).convertToFormat(drawn.format()));
+  {
+    QPainter p(&portrait);
+    form->Player(1).portraits.Draw(p, 0, 0, form->Result()->portrait[1]);
+  }
+  EXPECT_EQ(drawn.copy(280, 40, 100, 110),
+            portrait.copy(0, 0, 100, 110).convertToFormat(drawn.format()));
+
+  // No box behind the marks: most of each mark's square still shows the
+  // board. And the marks are of a 47-pixel font: their ink is 35 to 47
+  // pixels high.
+  const RaceResultView result = *form->Result();
+  form->ClearResult();
+  const QImage board = view->grab().toImage();
+  form->ShowResult(result);
+  for (const QRect box : {QRect(40, 30, 47, 47), QRect(40, 90, 47, 47), QRect(400, 30, 47, 47),
+                          QRect(400, 90, 47, 47)}) {
+    int changed = 0, top = 150, bottom = -1;
+    for (int y = box.top(); y <= std::min(box.bottom(), 149); ++y)
+      for (int x = box.left(); x <= box.right(); ++x)
+        if (drawn.pixel(x, y) != board.pixel(x, y)) {
+          ++changed;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    EXPECT_GT(changed, 100) << box.x() << "," << box.y();
+    EXPECT_LT(changed, box.width() * box.height() * 2 / 3) << box.x() << "," << box.y();
+    if (box.y() == 30) {
+      EXPECT_GE(bottom - top + 1, 35) << box.x();
+      EXPECT_LE(bottom - top + 1, 47) << box.x();
+    }
+  }
 
   // Covered and uncovered, the result is still there.
   view->repaint();

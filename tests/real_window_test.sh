@@ -82,6 +82,19 @@ diff=$(title_shown) || fail "the title did not come back ($diff pixels differ)"
 if grep -i 'while a game handler' "$work/first.err"; then fail "a handler came in while another ran"; fi
 echo "a race started, played its opening and went back to the title; no handler re-entered"
 
+# The about window from the version menu (the menu right of the first, its
+# first item the text page): its OK button is there, and Enter closes it.
+menu Right Return
+about=$(wait_window --onlyvisible --name '^Form5$') || fail "no about window"
+sleep 0.3
+xdotool windowfocus --sync "$about" key Return
+for _ in $(seq 50); do
+  [ -z "$(xdotool search --onlyvisible --name '^Form5$' 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --name '^Form5$' 2>/dev/null)" ] || fail "Enter did not close the about window"
+echo "about window: Enter on its OK button closes it"
+
 # Closing with the menu's last item ends the game with exit code 0.
 menu Up Return
 wait "$first" || fail "the game exited with $?"

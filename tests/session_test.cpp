@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,23 @@ TEST_F(SessionTest, LeavingARaceStopsEveryTimerAndDropsWhatItPosted) {
   }
   EXPECT_TRUE(clock.Idle());
   EXPECT_EQ(screen.calls.back(), "slot hide");
+}
+
+TEST_F(SessionTest, AnErrorThatEscapesAHandlerStopsTheRaceFirst) {
+  game->StartRace();
+  session().Post(UM_TURN, 0, 0);
+  session().WaitNext.SetHandler([] {});
+  session().WaitNext.SetInterval(1300);
+  session().Timer2.SetHandler([] { throw std::runtime_error("a broken tick"); });
+  session().Timer2.SetInterval(10);
+  // The posted message comes first, then the opening's steps; the camera's
+  // tick throws and the error goes on to whoever shows it.
+  session().Handle(UM_TURN, [](std::int64_t, std::int64_t) {});
+  EXPECT_THROW(clock.Advance(10), std::runtime_error);
+  for (const GameTimer* t : session().Timers()) EXPECT_FALSE(t->Running());
+  EXPECT_EQ(session().PendingMessages(), 0u);
+  EXPECT_TRUE(clock.Idle());  // the tick cannot come back to throw again
+  EXPECT_EQ(session().depth.Depth(), 0);
 }
 
 TEST_F(SessionTest, AGameThatGoesTakesWhatItPostedAndTimedWithIt) {

@@ -1,7 +1,12 @@
+#include <sys/stat.h>
+
 #include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
 #include <functional>
 
 #include "app/slot_panel.h"
+#include "platform/qt_services.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -50,6 +55,123 @@ TEST_F(MainWindowTest, BeforeLoadingOnlyTheLoadingPanelShows) {
   EXPECT_EQ(Label(18)->text(), "  1");
 }
 
+// One line of the window's inventory: a widget found by its design name.
+struct Item {
+  const char* name;
+  QRect geometry;  // in the parent; a size of 0 x 0: fits its text, only the place counts
+  int font = 0;    // pixel height; 0: not checked
+  bool bold = false;
+  const char* bevels = "";      // "outer/inner/width" of a panel, e.g. "raised/lowered/1"
+  const char* scrollBars = "";  // "vertical/horizontal" of a memo: "off/off", "on/off"
+};
+
+std::string BevelText(const Panel& p) {
+  auto name = [](Panel::Bevel b) {
+    return b == Panel::Bevel::Raised ? "raised" : b == Panel::Bevel::Lowered ? "lowered" : "none";
+  };
+  return std::string(name(p.Outer())) + "/" + name(p.Inner()) + "/" +
+         std::to_string(p.BevelWidth());
+}
+
+std::string ScrollText(const QPlainTextEdit& m) {
+  auto name = [](Qt::ScrollBarPolicy p) {
+    return p == Qt::ScrollBarAlwaysOn ? "on" : p == Qt::ScrollBarAlwaysOff ? "off" : "as needed";
+  };
+  return std::string(name(m.verticalScrollBarPolicy())) + "/" + name(m.horizontalScrollBarPolicy());
+}
+
+void ExpectInventory(const QWidget& window, const std::vector<Item>& items) {
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.name);
+    const auto* w = window.findChild<QWidget*>(QString::fromLatin1(item.name));
+    ASSERT_TRUE(w);
+    if (item.geometry.size().isEmpty())
+      EXPECT_EQ(w->pos(), item.geometry.topLeft());
+    else
+      EXPECT_EQ(w->geometry(), item.geometry);
+    if (item.font) {
+      EXPECT_EQ(w->font().pixelSize(), item.font);
+      EXPECT_EQ(w->font().bold(), item.bold);
+    }
+    if (*item.bevels) {
+      const auto* panel = dynamic_cast<const Panel*>(w);
+      ASSERT_TRUE(panel);
+      EXPECT_EQ(BevelText(*panel), item.bevels);
+    }
+    if (*item.scrollBars) {
+      const auto* memo = qobject_cast<const QPlainTextEdit*>(w);
+      ASSERT_TRUE(memo);
+      EXPECT_EQ(ScrollText(*memo), item.scrollBars);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, LayoutInventoryAsDesigned) {
+  Build();
+  form->show();
+  const std::vector<Item> window = {
+      {"Image4", {200, 56, 105, 105}},
+      {"Panel1", {0, 0, 241, 153}, 0, false, "lowered/none/2"},
+      {"Panel2", {248, 0, 241, 153}, 0, false, "lowered/none/2"},
+      {"Label1", {8, 8, 0, 0}, 15},
+      {"Label2", {8, 28, 0, 0}, 15},
+      {"Label3", {40, 28, 38, 15}, 15, true},
+      {"Label6", {86, 68, 35, 15}, 15},
+      {"Label16", {88, 68, 35, 15}, 15},
+      {"Label9", {8, 108, 0, 0}, 15},
+      {"Label20", {88, 108, 35, 15}, 15},
+      {"Panel4", {128, 8, 102, 137}},
+      {"Image3", {1, 1, 100, 135}},
+      {"Panel3", {3, 155, 484, 154}, 0, false, "raised/lowered/1"},
+      {"PaintBox5", {2, 2, 480, 150}, 12},
+      {"Memo1", {0, 310, 489, 73}, 15, false, "", "off/off"},
+      {"Label21", {71, 24, 0, 0}, 16, true},
+      {"Label22", {89, 56, 0, 0}, 16, true},
+      {"ProgressBar1", {16, 96, 249, 17}},
+      {"Panel7", {272, 354, 107, 103}},
+      {"Panel9", {54, 4, 51, 49}, 0, false, "raised/lowered/1"},
+      {"Panel11", {120, 136, 169, 161}, 0, false, "raised/none/2"},
+      {"Label35", {8, 8, 0, 0}, 16},
+      {"Label26", {64, 32, 0, 0}, 16},
+      {"Label27", {64, 56, 0, 0}, 12},
+      {"Label34", {120, 104, 39, 12}, 12},
+      {"BitBtn1", {8, 128, 57, 25}, 12},
+      {"Button1", {72, 128, 91, 25}, 12},
+      {"Panel12", {416, -24, 265, 209}},
+      {"GroupBox1", {8, 8, 241, 73}, 16},
+      {"RadioButton1", {16, 24, 113, 17}, 16},
+      {"RadioButton4", {16, 48, 113, 17}, 16},
+      {"Button3", {144, 42, 89, 25}, 16},
+      {"GroupBox2", {8, 88, 241, 73}, 16},
+      {"Button4", {88, 176, 75, 25}, 12},
+  };
+  ExpectInventory(*form, window);
+  EXPECT_EQ(form->centralWidget()->size(), QSize(kClientWidth, kClientHeight));
+  EXPECT_EQ(W("Panel6")->size(), QSize(273, 129));
+
+  about.SetPage(TForm5::kTextPage);
+  about.FormShow();
+  const std::vector<Item> aboutWindow = {
+      {"BitBtn1", {144, 248, 75, 25}, 12},
+      {"Panel1", {8, 8, 361, 193}},
+      {"Label1", {104, 16, 0, 0}, 32},
+      {"Label2", {208, 56, 0, 0}, 24},
+      {"Label3", {88, 88, 0, 0}, 16},
+      {"Label6", {16, 160, 0, 0}, 15},
+      {"Panel2", {8, 24, 68, 68}, 0, false, "lowered/none/2"},
+      {"Image1", {2, 2, 64, 64}},
+      {"Panel3", {8, 8, 361, 233}},
+      {"Memo1", {8, 8, 345, 217}, 13, false, "", "on/off"},
+  };
+  ExpectInventory(about, aboutWindow);
+  // Without a horizontal scroll bar every line of the text page must fit.
+  const auto* memo = about.Memo1;
+  const int room = memo->width() - memo->verticalScrollBar()->sizeHint().width() -
+                   2 * memo->frameWidth() - 2 * int(memo->document()->documentMargin());
+  for (const QString& line : memo->toPlainText().split('\n'))
+    EXPECT_LE(memo->fontMetrics().horizontalAdvance(line), room) << line.toStdString();
+}
+
 TEST_F(MainWindowTest, CompleteDataSetReachesTheTitle) {
   Start();
   EXPECT_TRUE(messages.shown.empty());
@@ -79,6 +201,71 @@ TEST_F(MainWindowTest, CompleteDataSetReachesTheTitle) {
   EXPECT_EQ(form->Player(0).sprites.Count(), 10);
 }
 
+// Calls `onPaint` each time the watched widget is painted.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget* watched, std::function<void()> onPaint) : onPaint_(std::move(onPaint)) {
+    watched->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) onPaint_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onPaint_;
+};
+
+TEST_F(MainWindowTest, TheLoadingBarIsSeenToFillOncePerArchive) {
+  Build();
+  form->show();
+  auto* bar = W<ProgressBar>("ProgressBar1");
+  // Empty and full look different.
+  bar->SetRange(0, 15);
+  bar->SetPosition(0);
+  const QImage empty = bar->grab().toImage();
+  bar->SetPosition(15);
+  EXPECT_NE(bar->grab().toImage(), empty);
+  bar->SetPosition(0);
+  // While the files load, the bar is drawn at each step, though the loading
+  // holds the event loop: positions 1 to n for each archive of n images.
+  std::vector<std::pair<int, int>> painted;  // (position, maximum) when drawn
+  PaintWatch watch(bar, [&] { painted.emplace_back(bar->Position(), bar->Maximum()); });
+  QCoreApplication::processEvents();
+  painted.clear();  // the first frame, before the loading
+  clock.RunPosted();
+  ASSERT_TRUE(form->LoadingDone());
+  std::vector<std::pair<int, int>> expected;
+  for (int n : {15, 15, 11})
+    for (int k = 1; k <= n; ++k) expected.emplace_back(k, n);
+  std::vector<std::pair<int, int>> steps;  // what was drawn, the empty bar between archives aside
+  for (const auto& p : painted)
+    if (p.first > 0) steps.push_back(p);
+  EXPECT_EQ(steps, expected);
+}
+
+TEST_F(MainWindowTest, MessageBoxesAreNeverWiderThanTheGameWindow) {
+  const std::string files = "\n　map.ybd\n　sapolu.ycd\n　kirande.ycd\n　haikei.ymd";
+  for (const std::string& text :
+       {"次のファイルがないか使えないので、レースを始められません。" + files +
+            "\nゲームを起動したフォルダにファイルを置いてから、もう一度起動してね。",
+        std::string(60, 'x') + " " + std::string(60, 'y'),
+        std::string("もう起動してるって(^^;)")}) {
+    SCOPED_TRACE(text);
+    for (auto icon : {QMessageBox::NoIcon, QMessageBox::Critical}) {
+      const auto box = BuildMessageBox(text, icon);
+      box->show();
+      // The box and the game window get the same frame around them.
+      EXPECT_LE(box->width(), kMaxMessageBoxWidth);
+      // Nothing of the text is cut off.
+      const auto* label = box->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively);
+      ASSERT_TRUE(label);
+      EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+      box->hide();
+    }
+  }
+}
+
 TEST_F(MainWindowTest, MissingOrRefusedFiles) {
   struct Case {
     const char* what;
@@ -93,14 +280,52 @@ TEST_F(MainWindowTest, MissingOrRefusedFiles) {
   auto garbage = [](const char* file) {
     return [file](WindowTest& t) { t.Write(file, QByteArray(3000, 'x')); };
   };
+  // A named pipe or a folder under the file's name: nothing may block on it.
+  auto pipe = [](const char* file) {
+    return [file](WindowTest& t) {
+      t.Remove(file);
+      ASSERT_EQ(mkfifo(QFile::encodeName(t.Path(file)).constData(), 0600), 0);
+    };
+  };
+  auto folder = [](const char* file) {
+    return [file](WindowTest& t) {
+      t.Remove(file);
+      ASSERT_TRUE(QDir().mkdir(t.Path(file)));
+    };
+  };
+  // The WAV's format chunk: sample rate at 24, block size at 32.
+  auto wavField = [](const char* file, int at, int bytes) {
+    return [file, at, bytes](WindowTest& t) {
+      QByteArray b = t.Read(file);
+      b.replace(at, bytes, QByteArray(bytes, '\0'));
+      t.Write(file, b);
+    };
+  };
   const std::string refused = "はこのゲームには使えないデータです｡";
+  const std::string noRace = "次のファイルがないか使えないので、レースを始められません。\n　";
+  const std::string unusable = "次のファイルは使えませんでした。\n　";
   const std::vector<Case> cases = {
-      {"effect02.wav missing",
+      {"effect02.wav missing: silent footsteps, no message",
        remove("effect02.wav"),
        "effect02.wav",
-       {"見つからないか、読めませんでした。\neffect02.wav"}},
-      {"effect01.wav not a WAV", garbage("effect01.wav"), "effect01.wav", {"effect01.wav"}},
-      {"sapolu.ycd missing: no message", remove("sapolu.ycd"), "sapolu.ycd", {}},
+       {}},
+      {"effect01.wav not a WAV",
+       garbage("effect01.wav"),
+       "effect01.wav",
+       {unusable + "effect01.wav\nゲームはこのまま遊べます。"}},
+      {"effect01.wav at a sample rate of 0",
+       wavField("effect01.wav", 24, 4),
+       "effect01.wav",
+       {unusable + "effect01.wav"}},
+      {"effect02.wav with a block size of 0",
+       wavField("effect02.wav", 32, 2),
+       "effect02.wav",
+       {unusable + "effect02.wav"}},
+      {"effect02.wav a named pipe",
+       pipe("effect02.wav"),
+       "effect02.wav",
+       {unusable + "effect02.wav"}},
+      {"sapolu.ycd missing", remove("sapolu.ycd"), "sapolu.ycd", {noRace + "sapolu.ycd\n"}},
       {"kirande.ycd with a refused header",
        [](WindowTest& t) {
          QByteArray b = t.Read("kirande.ycd");
@@ -108,29 +333,47 @@ TEST_F(MainWindowTest, MissingOrRefusedFiles) {
          t.Write("kirande.ycd", b);
        },
        "kirande.ycd",
-       {"kirande.ycd" + refused}},
+       {"kirande.ycd" + refused, noRace + "kirande.ycd\n"}},
       {"kirande.ycd cut short",
        truncate("kirande.ycd", 5000),
        "kirande.ycd",
-       {"kirande.ycd" + refused + "\n("}},
+       {"kirande.ycd" + refused + "\n（ファイルが途中で切れています）", noRace + "kirande.ycd"}},
+      {"kirande.ycd a folder",
+       folder("kirande.ycd"),
+       "kirande.ycd",
+       {"kirande.ycd" + refused + "\n（ふつうのファイルではありません）", noRace + "kirande.ycd"}},
       {"haikei.ymd cut short",
        truncate("haikei.ymd", 100),
        "haikei.ymd",
-       {"haikei.ymd" + refused + "\n("}},
-      {"map.ybd missing: no message", remove("map.ybd"), "map.ybd", {}},
-      {"map.ybd that a race cannot finish on",
+       {"haikei.ymd" + refused + "\n（ファイルが途中で切れています）", noRace + "haikei.ymd"}},
+      {"map.ybd missing", remove("map.ybd"), "map.ybd", {noRace + "map.ybd\n"}},
+      {"map.ybd a named pipe",
+       pipe("map.ybd"),
+       "map.ybd",
+       {"map.ybd" + refused + "\n（ふつうのファイルではありません）", noRace + "map.ybd"}},
+      {"map.ybd cut short",
        truncate("map.ybd", 4 + 238 * 20),
        "map.ybd",
-       {"map.ybd" + refused + "\n("}},
-      {"title.bmp missing", remove("title.bmp"), "title.bmp", {"title.bmp"}},
-      {"title.bmp not a picture", garbage("title.bmp"), "title.bmp", {"title.bmp"}},
+       {"map.ybd" + refused + "\n（ファイルが途中で切れています）", noRace + "map.ybd"}},
+      {"map.ybd that a race cannot finish on: its first 20 squares",
+       [](WindowTest& t) {
+         QByteArray b = t.Read("map.ybd").left(4 + 238 * 20);
+         b[0] = 20;
+         b[1] = b[2] = b[3] = 0;
+         t.Write("map.ybd", b);
+       },
+       "map.ybd",
+       {"map.ybd" + refused + "\n（この盤ではレースがゴールできません）", noRace + "map.ybd"}},
+      {"title.bmp missing", remove("title.bmp"), "title.bmp", {unusable + "title.bmp"}},
+      {"title.bmp not a picture", garbage("title.bmp"), "title.bmp", {unusable + "title.bmp"}},
+      {"title.bmp a named pipe", pipe("title.bmp"), "title.bmp", {unusable + "title.bmp"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FreshFolder();
     c.change(*this);
     // A refused file is reported while the loading panel is up; what could
-    // not be found is listed once the title is up.
+    // not be used is told once the title is up.
     std::vector<std::string> mismatched;
     messages.onShow = [&](const std::string& text) {
       const bool refusal = text.find(refused) != std::string::npos;
@@ -164,11 +407,17 @@ TEST_F(MainWindowTest, MissingOrRefusedFiles) {
     }
     if (c.notLoaded.ends_with(".ycd") || c.notLoaded.ends_with(".ybd") ||
         c.notLoaded.ends_with(".ymd")) {
-      // The race cannot start: the title stays and the menu is unchanged.
+      // The race cannot start: the title stays, the menu is unchanged and
+      // the player is told why.
+      messages.shown.clear();
       form->K2Click();
       EXPECT_TRUE(Title()->isVisible());
       EXPECT_FALSE(RacePanelsVisible());
       EXPECT_EQ(Menus(), kTitleMenus);
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_NE(messages.shown[0].find("レースを始められません。"), std::string::npos);
+      EXPECT_NE(messages.shown[0].find("\n　" + c.notLoaded), std::string::npos)
+          << messages.shown[0];
     }
   }
 }
@@ -334,6 +583,24 @@ TEST_F(MainWindowTest, AboutWindowShowsOnePageAtATime) {
   about.SetPage(7);  // any other value changes nothing
   about.FormShow();
   EXPECT_TRUE(about.Panel1->isVisibleTo(&about));
+}
+
+TEST_F(MainWindowTest, AboutWindowsOkButtonShowsOnEitherPageAndClosesIt) {
+  Start();
+  for (int page : {TForm5::kTextPage, TForm5::kVersionPage}) {
+    SCOPED_TRACE(page);
+    std::vector<bool> okShown;
+    // The modal window is closed from inside its own loop, as a player would.
+    QTimer::singleShot(0, &about, [&] {
+      okShown.push_back(about.BitBtn1->isVisible());
+      if (about.BitBtn1->isVisible()) about.BitBtn1->click();
+    });
+    QTimer::singleShot(2000, &about, [&] { about.reject(); });  // never hang the tests
+    about.ShowPage(page);
+    EXPECT_EQ(okShown, (std::vector<bool>{true}));
+    EXPECT_EQ(about.result(), QDialog::Accepted);
+    EXPECT_FALSE(about.isVisible());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Start-up loading: every data file is read once, on the first idle moment,
 // behind the loading panel. The core reads and checks; the window takes the
 // pictures and tells the player what could not be used.
+#include <cstdio>
+
 #include "app/main_window.h"
 #include "data/race_data.h"
 
@@ -44,12 +46,10 @@ QImage TitlePicture(RaceData& data) {
 
 }  // namespace
 
-void TForm1::StepProgress(int entry, int count) {
-  if (entry == 0) {
-    ProgressBar1->SetRange(0, count);
-    ProgressBar1->SetPosition(0);
-  }
-  ProgressBar1->SetPosition(entry + 1);
+void TForm1::StepProgress(int position, int count) {
+  if (position == 0) ProgressBar1->SetRange(0, count);
+  // Drawn at once: the loading holds the event loop until it is done.
+  ProgressBar1->SetPosition(position, ProgressBar::Paint::Now);
 }
 
 void TForm1::FirstIdle() {
@@ -58,12 +58,12 @@ void TForm1::FirstIdle() {
   LoadAllData();
 }
 
-void TForm1::ReportRefused(const std::string& fileName, const std::string& problem,
-                           bool headerRefused) {
-  std::string text = RefusalMessage(fileName);
-  // A wrong header is the refusal the game has always shown; for every other
-  // reason the player is told what is wrong as well.
-  if (!headerRefused && !problem.empty()) text += "\n(" + problem + ")";
+void TForm1::ReportRefused(const RefusedFile& refused) {
+  std::string text = RefusalMessage(refused.file);
+  // A wrong header is told by the message itself; for every other reason the
+  // player hears what is wrong as well.
+  if (!refused.headerRefused && refused.fault != Fault::None)
+    text += "\n（" + FaultReason(refused.fault) + "）";
   services_.messages->ShowMessage(text);
 }
 
@@ -72,7 +72,7 @@ void TForm1::LoadAllData() {
   // A refused file is reported at once, with the loading panel still up.
   RaceData loaded = LoadRaceData(
       game_->State().startDir, [this](int entry, int count) { StepProgress(entry, count); },
-      [this](const RefusedFile& r) { ReportRefused(r.file, r.problem, r.headerRefused); });
+      [this](const RefusedFile& r) { ReportRefused(r); });
   for (std::size_t i = 0; i < 2; ++i)
     if (loaded.characters[i].ok())
       FillLists(loaded.characters[i].archive, players_[i].sprites, &players_[i].portraits);
@@ -80,25 +80,36 @@ void TForm1::LoadAllData() {
   game_->TakeRaceData(loaded);
 
   Panel6->hide();
-  std::vector<std::string> unavailable = loaded.unavailable;  // reported once at the end
+  std::vector<std::string> unavailable = loaded.unavailable;
   const QImage title = TitlePicture(loaded);
   if (title.isNull()) {
     // A kind of bitmap that Qt's reader could not read either.
     if (loaded.title.status == BmpStatus::Unsupported) unavailable.push_back(kTitleFile);
   } else {
     Image4->SetPicture(title);
-    const QSize outer = OuterSize();
-    Image4->move((outer.width() - title.width()) / 2, (outer.height() - title.height()) / 3);
+    PlaceTitle();
   }
   Image4->show();  // without a picture it shows nothing
   loadingRunning_ = false;
 
-  if (!unavailable.empty()) {
-    std::string text = "次のファイルが見つからないか、読めませんでした。";
-    for (const auto& f : unavailable) text += "\n" + f;
-    text += "\n\nゲームはこのまま遊べます。";
-    services_.messages->ShowMessage(text);
+  // A missing footstep only leaves those steps silent: nothing to tell the
+  // player, but a line for whoever looks.
+  for (const std::string& f : loaded.silentSounds)
+    std::fprintf(stderr, "marupeko: %s is not there; those footsteps are silent\n", f.c_str());
+  // Everything else that could not be used is told once, now the title is up.
+  std::string text;
+  if (!loaded.neededForRace.empty()) {
+    text = "次のファイルがないか使えないので、レースを始められません。";
+    for (const auto& f : loaded.neededForRace) text += "\n　" + f;
+    text += "\nゲームを起動したフォルダにファイルを置いてから、もう一度起動してね。";
   }
+  if (!unavailable.empty()) {
+    if (!text.empty()) text += "\n\n";
+    text += "次のファイルは使えませんでした。";
+    for (const auto& f : unavailable) text += "\n　" + f;
+    if (loaded.neededForRace.empty()) text += "\nゲームはこのまま遊べます。";
+  }
+  if (!text.empty()) services_.messages->ShowMessage(text);
 }
 
 }  // namespace marupeko

@@ -1,11 +1,12 @@
 // The game's entry point: refuses a second copy, makes the two windows and
 // runs the message loop.
 #include <QApplication>
-#include <QMessageBox>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <memory>
 
+#include "app/application.h"
 #include "app/main_window.h"
 #include "dialogs/about.h"
 #include "platform/instance_lock.h"
@@ -15,7 +16,7 @@
 
 int main(int argc, char** argv) {
   using namespace marupeko;
-  QApplication app(argc, argv);
+  GameApplication app(argc, argv);
   QApplication::setApplicationName("marupeko");
   app.setFont(GothicFont(12));
   QtMessageBox messages;
@@ -39,9 +40,12 @@ int main(int argc, char** argv) {
     form1.show();
     app.exec();
   } catch (const std::exception& e) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    QString::fromUtf8(e.what()), QMessageBox::Ok);
-    box.exec();
+    // Only an error outside the event loop gets here (an error in a handler
+    // is shown by the application and the game goes on): the game cannot
+    // run on, and says so in its exit status.
+    std::fprintf(stderr, "marupeko: %s\n", e.what());
+    ShowErrorBox(e.what());
+    return 1;
   }
   return 0;
 }

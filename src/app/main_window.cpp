@@ -32,7 +32,8 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Image4->hide();
   BuildStatusPanel(0);
   BuildStatusPanel(1);
-  Panel3 = Named("Panel3", new Panel(client, QRect(3, 155, 484, 154), Panel::Bevel::None,
+  // The board's frame: raised outside, lowered inside, as the slot's frame.
+  Panel3 = Named("Panel3", new Panel(client, QRect(3, 155, 484, 154), Panel::Bevel::Raised,
                                      Panel::Bevel::Lowered));
   PaintBox5 = Named("PaintBox5", new PaintBox(Panel3, QRect(2, 2, 480, 150)));
   PaintBox5->setFont(GothicFont(12));
@@ -43,6 +44,9 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Memo1->setFocusPolicy(Qt::NoFocus);
   Memo1->setFont(GothicFont(15));
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Three lines a landing, newest on top: the log never needs scrolling.
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Panel6 = Named("Panel6", new Panel(client, QRect(0, 0, 273, 129)));
   Panel6->setAttribute(Qt::WA_TransparentForMouseEvents);  // shows progress, takes no input
   Label21 = Named("Label21", MakeLabel(Panel6, {71, 24}, "データ読み込み中", GothicFont(16, true)));
@@ -80,12 +84,38 @@ QSize TForm1::OuterSize() const {
 
 void TForm1::CentreOnOuterSize() {
   const QSize outer = OuterSize();
+  centredFor_ = outer;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize s = screen->geometry().size();
     move((s.width() - outer.width()) / 2, (s.height() - outer.height()) / 2);
   }
-  // The loading panel depends only on the window's outer size.
+  // The loading panel and the title picture depend only on the window's outer size.
   Panel6->move((outer.width() - 273) / 2, (outer.height() - 129) / 3);
+  PlaceTitle();
+}
+
+void TForm1::PlaceTitle() {
+  if (Image4->Canvas().isNull()) return;
+  const QSize outer = OuterSize(), picture = Image4->Canvas().size();
+  Image4->move((outer.width() - picture.width()) / 2, (outer.height() - picture.height()) / 3);
+}
+
+void TForm1::RecentreIfFrameChanged() {
+  // The window manager's frame is known only some time after the window is
+  // shown: once it is, the outer size grows, and the window, the loading
+  // panel and the title are placed on it again. A window the player moved
+  // keeps its outer size, and stays where it was put.
+  if (isVisible() && OuterSize() != centredFor_) CentreOnOuterSize();
+}
+
+void TForm1::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  RecentreIfFrameChanged();
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  RecentreIfFrameChanged();
 }
 
 void TForm1::BuildMenu() {
@@ -110,7 +140,8 @@ void TForm1::BuildMenu() {
   K10 = Named("K10", versionMenu->addAction("バージョン情報"));
   K5->setEnabled(false);
   K3->setEnabled(false);
-  // Menu commands run once the menu has closed, as a toolkit's click does.
+  // Menu commands run once the menu has closed, so that a command that opens
+  // a box or a window never runs while the menu is still up.
   auto later = [this](QAction* action, void (TForm1::*handler)()) {
     connect(
         action, &QAction::triggered, this, [this, handler] { (this->*handler)(); },
@@ -199,9 +230,9 @@ void TForm1::BuildSetupPanel() {
     w.nameEdit->setGeometry(32, 42, 105, 24);
     w.nameEdit->hide();
   }
+  // Outside the group boxes: the window's own 12-pixel font.
   Button4 = Named("Button4", new QPushButton("OK", Panel12));
   Button4->setGeometry(88, 176, 75, 25);
-  Button4->setFont(f);
 }
 
 void TForm1::FormCreate() {
@@ -212,9 +243,7 @@ void TForm1::FormCreate() {
 
 void TForm1::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  // The frame is known only now: centre the window and the loading panel
-  // again on the true outer size.
-  if (idleInstalled_) CentreOnOuterSize();
+  RecentreIfFrameChanged();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "data/race_data.h"
 #include "platform/image_list.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
@@ -114,6 +115,8 @@ class TForm1 : public QMainWindow, public RaceScreen {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -121,9 +124,13 @@ class TForm1 : public QMainWindow, public RaceScreen {
   void BuildStatusPanel(int index);
   void BuildRegistrationPanel();
   void BuildSetupPanel();
+  // The window centred on the screen, the loading panel and the title on
+  // the window, all by the window's outer size.
   void CentreOnOuterSize();
-  void StepProgress(int entry, int count);
-  void ReportRefused(const std::string& fileName, const std::string& problem, bool headerRefused);
+  void PlaceTitle();
+  void RecentreIfFrameChanged();
+  void StepProgress(int position, int count);
+  void ReportRefused(const RefusedFile& refused);
 
   Services services_;
   TForm5* aboutWindow_ = nullptr;
@@ -154,6 +161,7 @@ class TForm1 : public QMainWindow, public RaceScreen {
   std::optional<RaceResultView> result_;
   std::unique_ptr<Game> game_;
 
+  QSize centredFor_;  // the outer size the window was last centred for
   bool loadingStarted_ = false;
   bool loadingRunning_ = false;
   bool idleInstalled_ = false;

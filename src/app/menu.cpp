@@ -17,7 +17,19 @@ void TForm1::EnableMenus(bool enable) {
 }
 
 void TForm1::K2Click() {
-  if (!game_->CanStartRace()) return;
+  if (!game_->CanStartRace()) {
+    // Say why rather than do nothing: a player cannot tell otherwise.
+    const RaceState& s = game_->State();
+    std::string text = "レースを始められません。次のファイルがないか使えません。";
+    if (!s.mapLoaded) text += std::string("\n　") + kBoardFile;
+    for (std::size_t i = 0; i < 2; ++i)
+      if (!s.sheetLoaded[i])
+        text += std::string("\n　") + kCharacterFiles[i] +
+                (i == 0 ? "（プレイヤー１）" : "（プレイヤー２）");
+    if (!s.tilesLoaded) text += std::string("\n　") + kTileFile;
+    services_.messages->ShowMessage(text);
+    return;
+  }
   Image4->hide();
   K4->setEnabled(false);
   K8->setEnabled(false);

@@ -99,7 +99,7 @@ void TForm1::ShowPortrait(int player, std::int32_t image) {
     QPainter painter(&w.portrait->Canvas());
     w.portraits.Draw(painter, 0, 0, image);
   }
-  w.portrait->update();
+  w.portrait->repaint();  // at once, as the landing shows it
 }
 
 }  // namespace marupeko

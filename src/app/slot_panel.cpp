@@ -79,7 +79,8 @@ bool SlotPanel::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   switch (event->type()) {
-    case QEvent::MouseButtonPress: {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {  // the second press of a quick pair drags too
       const auto* mouse = static_cast<QMouseEvent*>(event);
       dragging_ = true;
       dragOffset_ = mouse->globalPosition().toPoint() - pos();

@@ -1,4 +1,4 @@
-// A fast reader for the common kinds of Windows bitmap: uncompressed 24- and
+// A fast reader for the common kinds of BMP picture: uncompressed 24- and
 // 32-bit pictures. Other kinds are left to Qt's reader.
 #pragma once
 

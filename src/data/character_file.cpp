@@ -8,13 +8,16 @@ namespace {
 template <typename Load>
 bool ReadOrReport(const std::string& path, Load& load, Bytes& bytes) {
   FileReadResult file = ReadWholeFile(path);
-  if (file.status == FileReadStatus::CannotOpen) {
+  if (file.status == FileReadStatus::Missing) {
     load.status = LoadStatus::Missing;
     return false;
   }
-  if (file.status == FileReadStatus::TooLarge) {
+  if (file.status != FileReadStatus::Ok) {
+    // A folder, a named pipe or a file that cannot be read under the name
+    // of a data file is refused like a damaged file, not taken as missing.
     load.status = LoadStatus::Refused;
-    load.problem = "the file is larger than any data file of the game can be";
+    load.problem = FileReadProblem(file.status);
+    load.fault = FaultOf(file.status);
     return false;
   }
   bytes = std::move(file.bytes);
@@ -24,6 +27,7 @@ bool ReadOrReport(const std::string& path, Load& load, Bytes& bytes) {
 void FromArchive(ArchiveLoad& load, ArchiveReadResult archive) {
   load.status = archive.ok() ? LoadStatus::Ok : LoadStatus::Refused;
   load.problem = archive.problem;
+  load.fault = archive.fault;
   load.archive = std::move(archive);
 }
 
@@ -43,15 +47,18 @@ CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry) {
   if (!load.ok()) return load;
   SheetReadResult sheet = ReadCharacterSheet(file);
   std::string why = sheet.problem;
+  Fault fault = Fault::Sheet;
   if (sheet.ok)
     for (const SheetProblem& p : SheetPlayProblems(sheet.sheet))
       if (p.blocking) {
         why = p.text;
+        fault = Fault::CharacterValues;
         break;
       }
   if (!why.empty()) {
     load.status = LoadStatus::Refused;
     load.problem = why;
+    load.fault = fault;
     load.archive.images.clear();
     return load;
   }
@@ -72,11 +79,13 @@ BoardLoad ParseBoard(ByteView file) {
   load.status = LoadStatus::Refused;
   if (!load.board.ok()) {
     load.problem = load.board.problem;
+    load.fault = load.board.squareCount > kMaxSquares ? Fault::TooManySquares : Fault::CutShort;
     return load;
   }
   const auto problems = BoardPlayProblems(load.board.squareCount, load.board.squares);
   if (!problems.empty()) {
     load.problem = problems.front();
+    load.fault = Fault::Unplayable;
     return load;
   }
   load.status = LoadStatus::Ok;

@@ -13,13 +13,14 @@ namespace marupeko {
 
 enum class LoadStatus {
   Ok,
-  Missing,  // cannot be opened: left out without a message
-  Refused,  // shown to the player with RefusalMessage and `problem`
+  Missing,  // there is no such file
+  Refused,  // cannot be used: shown to the player with RefusalMessage and `fault`
 };
 
 struct ArchiveLoad {
   LoadStatus status = LoadStatus::Missing;
-  std::string problem;
+  std::string problem;        // in a character maker's words
+  Fault fault = Fault::None;  // as the player is told
   ArchiveReadResult archive;  // its header is valid whenever the file could be read
   bool ok() const { return status == LoadStatus::Ok; }
 };
@@ -39,6 +40,7 @@ CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry = {});
 struct BoardLoad {
   LoadStatus status = LoadStatus::Missing;
   std::string problem;
+  Fault fault = Fault::None;
   BoardReadResult board;
   bool ok() const { return status == LoadStatus::Ok; }
 };

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace marupeko {
 namespace {
@@ -13,24 +15,71 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
 }  // namespace
 
 FileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   FileReadResult result;
-  File f(std::fopen(path.c_str(), "rb"));
-  if (!f) return result;
+  // Opening without waiting: opening a named pipe for reading would otherwise
+  // block until someone writes to it. The type is tested on what was opened.
+  Descriptor d{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (d.fd < 0) {
+    result.status = errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing
+                    : errno == ENXIO                    ? FileReadStatus::NotAFile
+                                                        : FileReadStatus::Unreadable;
+    return result;
+  }
   struct stat st {};
-  // Only regular files: a FIFO or a device under a data file's name would hang or never end.
-  if (fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) return result;
+  if (fstat(d.fd, &st) != 0) {
+    result.status = FileReadStatus::Unreadable;
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.status = FileReadStatus::NotAFile;
+    return result;
+  }
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
     result.status = FileReadStatus::TooLarge;
     return result;
   }
   result.bytes.resize(static_cast<std::size_t>(st.st_size));
-  const std::size_t got = std::fread(result.bytes.data(), 1, result.bytes.size(), f.get());
-  result.bytes.resize(got);  // a file that shrank under us is read as far as it goes
+  std::size_t got = 0;
+  while (got < result.bytes.size()) {
+    const ssize_t n = read(d.fd, result.bytes.data() + got, result.bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result.bytes.clear();
+      result.status = FileReadStatus::Unreadable;  // a folder on some systems, an I/O error
+      return result;
+    }
+    if (n == 0) break;  // a file that shrank under us is read as far as it goes
+    got += std::size_t(n);
+  }
+  result.bytes.resize(got);
   result.status = FileReadStatus::Ok;
   return result;
+}
+
+std::string FileReadProblem(FileReadStatus status, std::size_t maxBytes) {
+  switch (status) {
+    case FileReadStatus::Ok:
+      return {};
+    case FileReadStatus::Missing:
+      return "no such file";
+    case FileReadStatus::NotAFile:
+      return "not a regular file (a folder, a named pipe or a device)";
+    case FileReadStatus::Unreadable:
+      return "cannot be read (no permission, or a read error)";
+    case FileReadStatus::TooLarge:
+      return "larger than " + std::to_string(maxBytes) + " bytes, the most a data file can be";
+  }
+  return {};
 }
 
 bool WriteWholeFile(const std::string& path, ByteView bytes, std::string* error) {

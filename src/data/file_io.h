@@ -12,14 +12,26 @@ namespace marupeko {
 // than read, so a hostile file cannot make the game allocate without bound.
 inline constexpr std::size_t kMaxDataFileBytes = 64u * 1024 * 1024;
 
-enum class FileReadStatus { Ok, CannotOpen, TooLarge };
+enum class FileReadStatus {
+  Ok,
+  Missing,     // nothing of that name
+  NotAFile,    // a folder, a named pipe, a device: never opened for reading
+  Unreadable,  // there, but it cannot be read (no permission, an I/O error)
+  TooLarge,    // over the limit given
+};
 
 struct FileReadResult {
-  FileReadStatus status = FileReadStatus::CannotOpen;
+  FileReadStatus status = FileReadStatus::Missing;
   Bytes bytes;
 };
 
+// Reads a regular file whole. Nothing that is not a regular file is read: a
+// named pipe or a device under a data file's name would block or never end.
 FileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes = kMaxDataFileBytes);
+
+// What is wrong with a file that could not be read, for a character maker
+// ("is a folder, not a file"); empty for Ok.
+std::string FileReadProblem(FileReadStatus status, std::size_t maxBytes = kMaxDataFileBytes);
 
 bool WriteWholeFile(const std::string& path, ByteView bytes, std::string* error);
 

@@ -83,6 +83,12 @@ class PixelDecoder {
   }
 
   const std::string& problem() const { return problem_; }
+  std::size_t paletteEnd() const { return paletteOffset_; }
+  // The first byte after the last code used.
+  std::size_t codeEnd(std::size_t codeStart) const {
+    const std::size_t usedBits = (codePos_ - codeStart) * 8 - std::size_t(bitCount_);
+    return codeStart + (usedBits + 7) / 8;
+  }
 
  private:
   // A pixel whose palette block has run out. The palette is checked before
@@ -149,8 +155,10 @@ std::string SizeText(std::int32_t w, std::int32_t h) {
   return std::to_string(w) + " x " + std::to_string(h);
 }
 
-ArchiveReadResult Refuse(ArchiveReadResult r, ArchiveStatus status, std::string problem) {
+ArchiveReadResult Refuse(ArchiveReadResult r, ArchiveStatus status, Fault fault,
+                         std::string problem) {
   r.status = status;
+  r.fault = fault;
   r.problem = std::move(problem);
   r.images.clear();
   return r;
@@ -182,7 +190,7 @@ ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
   ByteReader in(file);
   std::memcpy(r.header.raw.data(), file.data(), std::min(file.size(), kHeaderBytes));
   if (file.size() < kHeaderBytes)
-    return Refuse(std::move(r), ArchiveStatus::Malformed,
+    return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::CutShort,
                   "the file is " + std::to_string(file.size()) + " bytes, shorter than the " +
                       std::to_string(kHeaderBytes) + "-byte header");
   r.header.reserved0 = *in.I32(0);
@@ -192,27 +200,26 @@ ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
   r.header.name =
       Cp932ToUtf8(FieldUpToNul(*in.Field(kHeaderNameOffset, kNameField), &r.header.nameTerminated));
   if (r.header.mustBeZero != 0 || r.header.mustBeOne != 1)
-    return Refuse(std::move(r), ArchiveStatus::HeaderRefused,
+    return Refuse(std::move(r), ArchiveStatus::HeaderRefused, Fault::WrongHeader,
                   "the header's check words are " + std::to_string(r.header.mustBeZero) + " and " +
                       std::to_string(r.header.mustBeOne) + " instead of 0 and 1");
 
   const auto codeStart = in.I32(46), sheetOffset = in.I32(50), count = in.I32(54);
   if (!count)
-    return Refuse(std::move(r), ArchiveStatus::Malformed, "the file ends inside the header");
+    return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::CutShort,
+                  "the file ends inside the header");
   r.codeStart = *codeStart;
   r.sheetOffset = *sheetOffset;
   if (*count < 0 || *count > kMaxImages)
-    return Refuse(std::move(r), ArchiveStatus::Malformed,
+    return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::TooManyImages,
                   "the image count is " + std::to_string(*count) + "; an archive holds 0 to " +
                       std::to_string(kMaxImages) + " images");
   const auto n = static_cast<std::size_t>(*count);
   if (!in.Has(kTableOffset, kEntryBytes * n))
-    return Refuse(std::move(r), ArchiveStatus::Malformed,
+    return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::CutShort,
                   "the file ends inside the image table of " + std::to_string(n) + " entries");
 
-  // Read and check the whole table before decoding anything.
-  std::int32_t perKind[2] = {0, 0};
-  std::uint64_t totalPixels = 0;
+  // Read the whole table, then check it, before decoding anything.
   r.images.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t at = kTableOffset + kEntryBytes * i;
@@ -221,39 +228,51 @@ ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
     e.width = *in.I32(at + 30);
     e.height = *in.I32(at + 34);
     e.kind = *in.I32(at + 38);
+  }
+  if (onEntry) onEntry(0, static_cast<int>(n));  // the bar's range: one step per entry
+
+  std::int32_t perKind[2] = {0, 0};
+  std::uint64_t totalPixels = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    ArchiveImage& e = r.images[i];
     if (e.kind != kMaskedImage && e.kind != kPlainImage) continue;  // skipped: no codes
     if (std::string why = SizeProblem(e, layout); !why.empty())
-      return Refuse(std::move(r), ArchiveStatus::Malformed,
+      return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::WrongImageSize,
                     "image " + std::to_string(i) + " \"" + e.name + "\" " + why);
     e.listPosition = perKind[e.kind]++;
     totalPixels += std::uint64_t(e.width) * std::uint64_t(e.height);
   }
 
   if (totalPixels > 0) {
+    if (totalPixels > ArchiveLayout::kMaxTotalPixels)
+      return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::ImagesTooLarge,
+                    "the images hold " + std::to_string(totalPixels) + " pixels; at most " +
+                        std::to_string(ArchiveLayout::kMaxTotalPixels) + " are read");
     // Every pixel takes at least three bits of code: refuse a file too short
     // for its images before allocating anything for them.
-    constexpr std::uint64_t kMaxTotalPixels = 32u * 1024 * 1024;
     if (r.codeStart < 0 || std::size_t(r.codeStart) >= file.size() ||
         totalPixels * 3 > (file.size() - std::size_t(r.codeStart)) * 8)
-      return Refuse(std::move(r), ArchiveStatus::Malformed,
+      return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::CutShort,
                     "the pixel codes (from offset " + std::to_string(r.codeStart) +
                         ") cannot hold the " + std::to_string(totalPixels) +
                         " pixels of the images");
-    if (totalPixels > kMaxTotalPixels)
-      return Refuse(std::move(r), ArchiveStatus::Malformed, "the images are too large");
   }
 
-  PixelDecoder decoder(file, std::size_t(std::max(r.codeStart, 0)), kTableOffset + kEntryBytes * n);
+  const std::size_t codeFrom = std::size_t(std::max(r.codeStart, 0));
+  PixelDecoder decoder(file, codeFrom, kTableOffset + kEntryBytes * n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (onEntry) onEntry(static_cast<int>(i), static_cast<int>(n));
+    if (onEntry) onEntry(static_cast<int>(i + 1), static_cast<int>(n));
     ArchiveImage& e = r.images[i];
     if (e.listPosition < 0) continue;
     e.pixels.resize(std::size_t(e.width) * std::size_t(e.height));
     if (!decoder.DecodeImage(e.pixels.size(), e.pixels.data()))
-      return Refuse(std::move(r), ArchiveStatus::Malformed,
+      return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::CutShort,
                     "image " + std::to_string(i) + " \"" + e.name + "\": " + decoder.problem());
   }
   r.status = ArchiveStatus::Ok;
+  r.tableEnd = kTableOffset + kEntryBytes * n;
+  r.paletteEnd = decoder.paletteEnd();
+  r.codeEnd = totalPixels > 0 ? decoder.codeEnd(codeFrom) : codeFrom;
   return r;
 }
 

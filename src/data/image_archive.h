@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/fault.h"
 
 namespace marupeko {
 
@@ -38,6 +39,8 @@ struct ArchiveLayout {
   bool anySize = false;             // true: both kinds, any size up to kMaxSide
 
   static constexpr std::int32_t kMaxSide = 2048;
+  // All the images of an archive together; far more than any list holds.
+  static constexpr std::uint64_t kMaxTotalPixels = 32u * 1024 * 1024;
   static ArchiveLayout Character() { return {ImageSize{50, 60}, ImageSize{100, 135}, false}; }
   static ArchiveLayout Tiles() { return {ImageSize{80, 150}, std::nullopt, false}; }
   static ArchiveLayout AnySize() { return {std::nullopt, std::nullopt, true}; }
@@ -73,21 +76,29 @@ enum class ArchiveStatus {
 
 struct ArchiveReadResult {
   ArchiveStatus status = ArchiveStatus::Malformed;
-  std::string problem;   // what is wrong, in a character maker's words; empty when Ok
-  ArchiveHeader header;  // whatever the header said, also for a refused file
+  std::string problem;        // what is wrong, in a character maker's words; empty when Ok
+  Fault fault = Fault::None;  // the same, as the player is told
+  ArchiveHeader header;       // whatever the header said, also for a refused file
   std::int32_t codeStart = 0;
   std::int32_t sheetOffset = 0;
   std::vector<ArchiveImage> images;  // every table entry in table order; empty unless Ok
+  // Where the decoding ended, once Ok: the palette blocks lie in
+  // [tableEnd, paletteEnd), the codes the images used in [codeStart, codeEnd).
+  std::size_t tableEnd = 0;
+  std::size_t paletteEnd = 0;
+  std::size_t codeEnd = 0;
 
   bool ok() const { return status == ArchiveStatus::Ok; }
 };
 
-// Called once per table entry with its index and the number of entries.
-using EntryProgress = std::function<void(int index, int count)>;
+// The loading bar's position out of `count`, the number of table entries.
+using EntryProgress = std::function<void(int position, int count)>;
 
 // Parses and decodes a whole archive held in memory. Nothing is handed out
-// unless the whole file reads as intended. `onEntry` is called once per table
-// entry, before that entry's image is decoded (the loading bar steps on it).
+// unless the whole file reads as intended. `onEntry` is called with position
+// 0 once the table has been read (also for an archive of no images, and for
+// one refused for what its table says), then with position i + 1 before
+// entry i is decoded: the loading bar fills once per archive.
 ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
                                    const EntryProgress& onEntry = {});
 

@@ -11,11 +11,17 @@ void NoteRefused(RaceData& data, const RefusalReport& onRefused, RefusedFile ref
   if (onRefused) onRefused(data.refused.back());
 }
 
-void NoteRefused(RaceData& data, const RefusalReport& onRefused, const char* file,
-                 const ArchiveLoad& load) {
+template <typename Load>
+void NoteUnusable(RaceData& data, const RefusalReport& onRefused, const char* file,
+                  const Load& load, bool headerRefused) {
   if (load.status == LoadStatus::Refused)
-    NoteRefused(data, onRefused,
-                {file, load.problem, load.archive.status == ArchiveStatus::HeaderRefused});
+    NoteRefused(data, onRefused, {file, load.problem, load.fault, headerRefused});
+  if (!load.ok()) data.neededForRace.push_back(file);
+}
+
+void NoteUnusable(RaceData& data, const RefusalReport& onRefused, const char* file,
+                  const ArchiveLoad& load) {
+  NoteUnusable(data, onRefused, file, load, load.archive.status == ArchiveStatus::HeaderRefused);
 }
 
 }  // namespace
@@ -26,21 +32,22 @@ RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry,
   data.folder = folder;
 
   data.board = LoadBoard(data.PathOf(kBoardFile));
-  if (data.board.status == LoadStatus::Refused)
-    NoteRefused(data, onRefused, {kBoardFile, data.board.problem, false});
+  NoteUnusable(data, onRefused, kBoardFile, data.board, false);
 
   for (std::size_t i = 0; i < kSoundFiles.size(); ++i) {
-    data.soundPlayable[i] = IsPlayableWavFile(data.PathOf(kSoundFiles[i]));
-    if (!data.soundPlayable[i]) data.unavailable.push_back(kSoundFiles[i]);
+    const WavFileStatus sound = CheckWavFile(data.PathOf(kSoundFiles[i]));
+    data.soundPlayable[i] = sound == WavFileStatus::Playable;
+    if (sound == WavFileStatus::Missing) data.silentSounds.push_back(kSoundFiles[i]);
+    if (sound == WavFileStatus::Unplayable) data.unavailable.push_back(kSoundFiles[i]);
   }
 
   for (std::size_t i = 0; i < kCharacterFiles.size(); ++i) {
     data.characters[i] = LoadCharacter(data.PathOf(kCharacterFiles[i]), onEntry);
-    NoteRefused(data, onRefused, kCharacterFiles[i], data.characters[i]);
+    NoteUnusable(data, onRefused, kCharacterFiles[i], data.characters[i]);
   }
 
   data.tiles = LoadArchive(data.PathOf(kTileFile), ArchiveLayout::Tiles(), onEntry);
-  NoteRefused(data, onRefused, kTileFile, data.tiles);
+  NoteUnusable(data, onRefused, kTileFile, data.tiles);
 
   FileReadResult title = ReadWholeFile(data.PathOf(kTitleFile));
   if (title.status == FileReadStatus::Ok) {

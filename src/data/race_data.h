@@ -24,7 +24,8 @@ inline constexpr const char* kTitleFile = "title.bmp";
 // A file the game refuses, to be shown with RefusalMessage.
 struct RefusedFile {
   std::string file;
-  std::string problem;
+  std::string problem;  // in a character maker's words
+  Fault fault = Fault::None;
   bool headerRefused = false;  // the archive's check words are wrong
 };
 
@@ -39,8 +40,13 @@ struct RaceData {
   BmpImage title;
   Bytes titleFile;
   std::vector<RefusedFile> refused;  // in the order the files were read
-  // Footstep sounds that are missing or unplayable, and the title picture
-  // when it is missing or damaged.
+  // The board, character and tile files that are missing or refused: no
+  // race can start without them.
+  std::vector<std::string> neededForRace;
+  // Footstep sounds that are not there: those footsteps are silent.
+  std::vector<std::string> silentSounds;
+  // Footstep sounds that are there but cannot be played, and the title
+  // picture when it is missing or damaged.
   std::vector<std::string> unavailable;
 
   std::string PathOf(const char* file) const { return folder + "/" + file; }

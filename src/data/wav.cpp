@@ -29,15 +29,20 @@ std::string ReadLayout(ByteView file, WavLayout& layout) {
       if (!fmt) return "the format chunk is cut short";
       const int tag = (*fmt)[0] | (*fmt)[1] << 8, channels = (*fmt)[2] | (*fmt)[3] << 8;
       const int bits = (*fmt)[14] | (*fmt)[15] << 8;
+      const int blockAlign = (*fmt)[12] | (*fmt)[13] << 8;
+      const auto rate = std::uint32_t(*in.I32(at + 12));
       if (tag != 1) return "not PCM (format " + std::to_string(tag) + ")";
       if (channels < 1 || channels > 2 || (bits != 8 && bits != 16))
         return "only 8- or 16-bit mono or stereo PCM is played";
-      const std::int32_t rate = *in.I32(at + 12);
-      if (rate < 1000 || rate > 192000)
-        return "a sample rate of " + std::to_string(rate) + " Hz is not played";
+      if (rate == 0) return "the sample rate is 0";
+      if (rate > 384000) return "the sample rate " + std::to_string(rate) + " is above 384000";
+      if (blockAlign != channels * bits / 8)
+        return "the block size is " + std::to_string(blockAlign) + "; " + std::to_string(channels) +
+               " channel(s) of " + std::to_string(bits) + " bits take " +
+               std::to_string(channels * bits / 8) + " bytes";
       layout.channels = channels;
       layout.bits = bits;
-      layout.rate = rate;
+      layout.rate = int(rate);
       format = true;
     } else if (tagAt(at, "data")) {
       if (!in.Has(at + 8, size)) return "the data chunk is longer than the file";
@@ -50,6 +55,8 @@ std::string ReadLayout(ByteView file, WavLayout& layout) {
   if (!data) return "no data chunk";
   return {};
 }
+
+constexpr std::size_t kMaxWavBytes = 16u * 1024 * 1024;  // a footstep is a few kilobytes
 
 }  // namespace
 
@@ -75,13 +82,16 @@ std::optional<WavSound> DecodeWav(ByteView file) {
   return sound;
 }
 
-namespace {
-constexpr std::size_t kMaxWavBytes = 16u * 1024 * 1024;  // a footstep is a few kilobytes
-}  // namespace
+WavFileStatus CheckWavFile(const std::string& path) {
+  const FileReadResult file = ReadWholeFile(path, kMaxWavBytes);
+  if (file.status == FileReadStatus::Missing) return WavFileStatus::Missing;
+  return file.status == FileReadStatus::Ok && WavProblem(file.bytes).empty()
+             ? WavFileStatus::Playable
+             : WavFileStatus::Unplayable;
+}
 
 bool IsPlayableWavFile(const std::string& path) {
-  const FileReadResult file = ReadWholeFile(path, kMaxWavBytes);
-  return file.status == FileReadStatus::Ok && WavProblem(file.bytes).empty();
+  return CheckWavFile(path) == WavFileStatus::Playable;
 }
 
 std::optional<WavSound> ReadWavFile(const std::string& path) {

@@ -14,6 +14,11 @@ namespace marupeko {
 // Empty when playable; otherwise what is wrong.
 std::string WavProblem(ByteView file);
 
+enum class WavFileStatus { Playable, Missing, Unplayable };
+
+// Whether `path` is there and is a WAV file that WavProblem accepts.
+WavFileStatus CheckWavFile(const std::string& path);
+
 // A footstep's samples, 16-bit and interleaved (8-bit files are widened).
 struct WavSound {
   int rate = 0;

@@ -18,7 +18,7 @@ const char* const kTextPageText =
     "体力が 0 になると腹ぺこで、進める数が半分になります。\n"
     "「プレイヤー登録」でコンピューター対戦や名前の変更を。\n"
     "\n"
-    "【データファイル】ゲームと同じフォルダに置きます\n"
+    "【データファイル】ゲームを起動したフォルダから読みます\n"
     "map.ybd すごろく盤　haikei.ymd マスの絵\n"
     "sapolu.ycd / kirande.ycd プレイヤー１・２のキャラ\n"
     "title.bmp タイトル絵　effect01/02.wav 足音\n"
@@ -35,10 +35,27 @@ TForm5::TForm5() {
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(376, 277);
   // Centred on the screen once; if the player moves it, it opens there next time.
+  CentreOnOuterSize();
+}
+
+void TForm5::CentreOnOuterSize() {
+  centredFor_ = frameGeometry().size();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize s = screen->geometry().size();
-    move((s.width() - frameGeometry().width()) / 2, (s.height() - frameGeometry().height()) / 2);
+    move((s.width() - centredFor_.width()) / 2, (s.height() - centredFor_.height()) / 2);
   }
+}
+
+void TForm5::RecentreIfFrameChanged() {
+  // The window manager's frame is known only once the window is first up:
+  // then its outer size grows, and it is centred on it. A window the player
+  // moved keeps its outer size, and opens where it was left.
+  if (isVisible() && frameGeometry().size() != centredFor_) CentreOnOuterSize();
+}
+
+void TForm5::moveEvent(QMoveEvent* e) {
+  QDialog::moveEvent(e);
+  RecentreIfFrameChanged();
 }
 
 // The pages are built the first time the window is shown: nothing of them is
@@ -49,6 +66,9 @@ void TForm5::Build() {
   BitBtn1->setGeometry(144, 248, 75, 25);
   BitBtn1->setDefault(true);
   connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+  // Built while the window is being shown, after its children were: it must
+  // be shown on its own. The pages are shown and hidden by FormShow.
+  BitBtn1->show();
 
   Panel1 = Named("Panel1", new Panel(this, QRect(8, 8, 361, 193)));
   Label1 = Named("Label1", MakeLabel(Panel1, {104, 16}, "まるぺこ", GothicFont(32)));
@@ -71,6 +91,7 @@ void TForm5::Build() {
   Memo1->setReadOnly(true);
   Memo1->setFont(GothicFont(13));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Memo1->setPlainText(QString::fromUtf8(kTextPageText));
 }
@@ -94,6 +115,7 @@ void TForm5::FormShow() {
 void TForm5::showEvent(QShowEvent* e) {
   FormShow();
   QDialog::showEvent(e);
+  RecentreIfFrameChanged();
 }
 
 }  // namespace marupeko

@@ -32,9 +32,14 @@ class TForm5 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
 
  private:
+  void CentreOnOuterSize();
+  void RecentreIfFrameChanged();
+
   int page_ = 0;
+  QSize centredFor_;  // the outer size the window was last centred for
 };
 
 }  // namespace marupeko

@@ -12,13 +12,22 @@ class InstanceLock {
   // Tries to take the mark named `name`. Held() tells whether this process
   // is the running copy.
   explicit InstanceLock(const std::string& name);
+  // The same with the lock file at `path`.
+  struct AtPath {
+    std::string path;
+  };
+  explicit InstanceLock(const AtPath& at);
   ~InstanceLock();
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
 
   bool Held() const { return held_; }
-  // True when the mark could not be made at all (the game then runs unguarded).
+  // True when no safe mark could be had (the game then runs unguarded): the
+  // file cannot be made, or it is not a plain file of this user's that no
+  // one else may open.
   bool Unavailable() const { return fd_ < 0; }
+  // In the runtime folder when it is this user's own and private, otherwise
+  // a per-user name in the shared temporary folder.
   static std::string PathFor(const std::string& name);
 
  private:

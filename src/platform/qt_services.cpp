@@ -1,22 +1,71 @@
 #include "platform/qt_services.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace marupeko {
 
-void QtMessageBox::ShowMessage(const std::string& text) {
-  // No icon, one OK button, the application's title, centred on the screen.
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                  QString::fromStdString(text), QMessageBox::Ok);
-  box.adjustSize();
+std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::Icon icon) {
+  auto box = std::make_unique<QDialog>();
+  box->setWindowTitle(QApplication::applicationName());
+  box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  auto* layout = new QVBoxLayout(box.get());
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  auto* row = new QHBoxLayout;
+  layout->addLayout(row);
+  int iconWidth = 0;
+  if (icon != QMessageBox::NoIcon) {
+    auto* picture = new QLabel;
+    const QStyle::StandardPixmap kind =
+        icon == QMessageBox::Critical  ? QStyle::SP_MessageBoxCritical
+        : icon == QMessageBox::Warning ? QStyle::SP_MessageBoxWarning
+                                       : QStyle::SP_MessageBoxInformation;
+    const int side = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box.get());
+    picture->setPixmap(box->style()->standardIcon(kind, nullptr, box.get()).pixmap(side, side));
+    picture->setAlignment(Qt::AlignTop);
+    row->addWidget(picture);
+    iconWidth = picture->sizeHint().width() + row->spacing();
+  }
+  auto* label = new QLabel(QString::fromStdString(text));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  // As wide as the longest line, wrapped where it would make the box wider
+  // than the game window.
+  const QMargins m = layout->contentsMargins();
+  const int widest = kMaxMessageBoxWidth - m.left() - m.right() - iconWidth;
+  int natural = 0;
+  for (const QString& line : label->text().split('\n'))
+    natural = std::max(natural, label->fontMetrics().horizontalAdvance(line) + 2);
+  label->setFixedWidth(std::clamp(natural, 120, widest));
+  row->addWidget(label);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+  buttons->setCenterButtons(true);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, box.get(), &QDialog::accept);
+  layout->addWidget(buttons);
+  box->adjustSize();
+  if (const int over = box->width() - kMaxMessageBoxWidth; over > 0) {
+    label->setFixedWidth(label->width() - over);  // what the margins and spacing took
+    box->adjustSize();
+  }
   if (const QScreen* screen = QGuiApplication::primaryScreen())
-    box.move(screen->geometry().center() - box.rect().center());
-  box.exec();
+    box->move(screen->geometry().center() - box->rect().center());
+  return box;
+}
+
+void QtMessageBox::ShowMessage(const std::string& text) {
+  BuildMessageBox(text)->exec();
 }
 
 namespace {

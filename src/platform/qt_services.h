@@ -1,16 +1,28 @@
 // The Qt side of the platform services: message boxes and footstep sounds.
 #pragma once
 
+#include <QDialog>
 #include <QLibrary>
+#include <QMessageBox>
 #include <QObject>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "data/wav.h"
 #include "platform/footstep_backend.h"
 #include "platform/services.h"
 
 namespace marupeko {
+
+// No message box is wider than this: the game window's client area.
+inline constexpr int kMaxMessageBoxWidth = 490;
+
+// The game's message box, not yet shown: `text`, wrapped to fit
+// kMaxMessageBoxWidth, an optional icon and one OK button, captioned with the
+// application's name and centred on the screen.
+std::unique_ptr<QDialog> BuildMessageBox(const std::string& text,
+                                         QMessageBox::Icon icon = QMessageBox::NoIcon);
 
 class QtMessageBox : public MessageBoxService {
  public:

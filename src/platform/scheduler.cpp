@@ -58,7 +58,12 @@ void HandlerDepth::Run(const std::function<void()>& handler) {
     int& depth;
     ~Leave() { --depth; }
   } leave{depth_};  // an exception that escapes the handler leaves too
-  handler();
+  try {
+    handler();
+  } catch (...) {
+    if (escape_) escape_();
+    throw;
+  }
   if (depth_ == 1 && settle_) settle_();
 }
 

@@ -60,6 +60,10 @@ class HandlerDepth {
   int Reentries() const { return reentries_; }
   // Called for each handler that came in while another one ran.
   void OnReentry(std::function<void()> report) { report_ = std::move(report); }
+  // Called when an exception escapes a handler, before it goes on to the
+  // caller: the game stops its timers, so one whose handler throws cannot
+  // throw again and again.
+  void OnEscape(std::function<void()> stop) { escape_ = std::move(stop); }
   // Called when an outermost handler has returned normally: what it changed
   // is shown once, not at every step on the way.
   void OnSettle(std::function<void()> settle) { settle_ = std::move(settle); }
@@ -68,6 +72,7 @@ class HandlerDepth {
   int depth_ = 0;
   int reentries_ = 0;
   std::function<void()> report_;
+  std::function<void()> escape_;
   std::function<void()> settle_;
 };
 

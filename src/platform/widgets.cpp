@@ -2,8 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionProgressBar>
 #include <algorithm>
 
 namespace marupeko {
@@ -63,7 +61,8 @@ void PaintBox::paintEvent(QPaintEvent*) {
 }
 
 void PaintBox::mouseReleaseEvent(QMouseEvent* e) {
-  // A click is a press and release over the box, as a toolkit's OnClick is.
+  // A click is a press and a release over the box: a press that slides off
+  // the box before its release is no click.
   if (onClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
     auto click = onClick;
     click();
@@ -99,20 +98,36 @@ void ProgressBar::SetRange(int minimum, int maximum) {
   update();
 }
 
-void ProgressBar::SetPosition(int position) {
+void ProgressBar::SetPosition(int position, Paint paint) {
+  const int before = FilledWidth();
   position_ = std::clamp(position, minimum_, maximum_);
-  update();
+  if (paint == Paint::Now && FilledWidth() != before && isVisible())
+    repaint();
+  else
+    update();
+}
+
+int ProgressBar::FilledWidth() const {
+  const int inside = std::max(width() - 4, 0);
+  const int span = maximum_ - minimum_;
+  if (span <= 0) return 0;
+  return int(std::int64_t(inside) * (position_ - minimum_) / span);
 }
 
 void ProgressBar::paintEvent(QPaintEvent*) {
-  QStyleOptionProgressBar option;
-  option.initFrom(this);
-  option.minimum = minimum_;
-  option.maximum = maximum_;
-  option.progress = position_;
-  option.textVisible = false;
+  // A sunken frame with the filled part in the highlight colour, growing to
+  // the right: empty and full must look different in every style.
   QPainter p(this);
-  style()->drawControl(QStyle::CE_ProgressBar, &option, &p, this);
+  const QPalette& pal = palette();
+  p.fillRect(rect(), pal.color(QPalette::Base));
+  p.setPen(pal.color(QPalette::Dark));
+  p.drawLine(0, 0, width() - 1, 0);
+  p.drawLine(0, 0, 0, height() - 1);
+  p.setPen(pal.color(QPalette::Light));
+  p.drawLine(0, height() - 1, width() - 1, height() - 1);
+  p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+  if (const int filled = FilledWidth(); filled > 0)
+    p.fillRect(QRect(2, 2, filled, height() - 4), pal.color(QPalette::Highlight));
 }
 
 QLabel* MakeLabel(QWidget* parent, QPoint at, const QString& text, const QFont& font) {

@@ -1,5 +1,5 @@
-// Small widgets standing in for the window toolkit's panel, paint box and
-// picture, with the fonts the game's design names.
+// The game's small widgets: the bevelled panel, the paint box, the picture
+// and the progress bar, with the game's fonts.
 #pragma once
 
 #include <QFont>
@@ -12,7 +12,8 @@
 
 namespace marupeko {
 
-// "ＭＳ Ｐゴシック" and "ＭＳ Ｐ明朝" become the IPA proportional faces at the same pixel height.
+// The game's proportional Gothic and Mincho faces (IPA's, with Japanese
+// glyphs) at a pixel height.
 QFont GothicFont(int pixelHeight, bool bold = false);
 QFont MinchoFont(int pixelHeight);
 
@@ -22,6 +23,9 @@ class Panel : public QFrame {
   enum class Bevel { None, Raised, Lowered };
   Panel(QWidget* parent, QRect geometry, Bevel outer = Bevel::Raised, Bevel inner = Bevel::None,
         int bevelWidth = 1);
+  Bevel Outer() const { return outer_; }
+  Bevel Inner() const { return inner_; }
+  int BevelWidth() const { return bevelWidth_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -59,13 +63,18 @@ class ImageBox : public QWidget {
   QImage canvas_;
 };
 
-// A progress bar that repaints with the next frame rather than at every step:
-// the loading steps it once per image, far faster than the screen refreshes.
+// A horizontal progress bar, filled from the left.
 class ProgressBar : public QWidget {
  public:
+  // Later: with the next frame. Now: at once, for a caller that holds the
+  // event loop (the loading); only when the filled width changes, since the
+  // loading steps it far faster than the screen refreshes.
+  enum class Paint { Later, Now };
   ProgressBar(QWidget* parent, QRect geometry);
   void SetRange(int minimum, int maximum);
-  void SetPosition(int position);
+  void SetPosition(int position, Paint paint = Paint::Later);
+  // How many pixels of the bar's inside are filled.
+  int FilledWidth() const;
   int Minimum() const { return minimum_; }
   int Maximum() const { return maximum_; }
   int Position() const { return position_; }

@@ -15,6 +15,7 @@ Session::Session(const CoreServices& services, RaceScreen& screen, SlotScreen& s
       sound_(services.sound),
       screen_(screen),
       slot_(slot) {
+  depth.OnEscape([this] { StopRaceTimers(); });
   depth.OnSettle([this] { ShowChangedLog(); });
 }
 

@@ -18,7 +18,7 @@ bool ContactSheet(const QString& file, const QString& png, QString* error) {
   }
   FileReadResult bytes = ReadWholeFile(QFile::encodeName(file).toStdString());
   if (bytes.status != FileReadStatus::Ok) {
-    *error = file + ": cannot be read";
+    *error = file + ": " + QString::fromStdString(FileReadProblem(bytes.status));
     return false;
   }
   ArchiveReadResult archive = ReadImageArchive(bytes.bytes, ArchiveLayout::AnySize());
@@ -26,29 +26,46 @@ bool ContactSheet(const QString& file, const QString& png, QString* error) {
     *error = file + ": " + QString::fromStdString(archive.problem);
     return false;
   }
-  // Rows of one kind each, so sprites and portraits do not share a row.
+  // Sprites first, then portraits, each in table order: one kind to a row,
+  // with a single change of kind whatever the table's order. Rows are as wide
+  // as the widest picture, at least kMinRowWidth.
   struct Cell {
     const ArchiveImage* image;
     int x, y;
   };
-  constexpr int kPad = 10, kLabel = 20, kTitle = 34, kMinCell = 84, kMaxRowWidth = 720;
+  constexpr int kPad = 10, kLabel = 20, kTitle = 34, kMinCell = 84, kMinRowWidth = 720;
+  std::vector<const ArchiveImage*> order;
+  for (const auto& img : archive.images)
+    if (!img.pixels.empty()) order.push_back(&img);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const ArchiveImage* a, const ArchiveImage* b) { return a->kind < b->kind; });
+  int rowWidth = kMinRowWidth;
+  for (const ArchiveImage* img : order) rowWidth = std::max(rowWidth, img->width + 2 * kPad);
   std::vector<Cell> cells;
-  int x = kPad, y = kTitle, rowHeight = 0, width = 0, lastKind = -1;
-  for (const auto& img : archive.images) {
-    if (img.pixels.empty()) continue;
-    const int cellW = std::max(img.width, kMinCell);
-    if (x > kPad && (img.kind != lastKind || x + cellW > kMaxRowWidth)) {
+  std::int64_t x = kPad, y = kTitle, rowHeight = 0, width = 0;
+  int lastKind = -1;
+  for (const ArchiveImage* img : order) {
+    const int cellW = std::max(img->width, kMinCell);
+    if (x > kPad && (img->kind != lastKind || x + cellW + kPad > rowWidth)) {
       x = kPad;
       y += rowHeight + kLabel + kPad;
       rowHeight = 0;
     }
-    cells.push_back({&img, x, y});
+    cells.push_back({img, int(x), int(y)});
     x += cellW + kPad;
     width = std::max(width, x);
-    rowHeight = std::max(rowHeight, img.height);
-    lastKind = img.kind;
+    rowHeight = std::max<std::int64_t>(rowHeight, img->height);
+    lastKind = img->kind;
   }
-  QImage sheet(std::max(width, 320), y + rowHeight + kLabel + kPad, QImage::Format_RGB32);
+  const std::int64_t sheetWidth = std::max<std::int64_t>(width, 320);
+  const std::int64_t sheetHeight = y + rowHeight + kLabel + kPad;
+  if (sheetWidth * sheetHeight > kMaxSheetPixels) {
+    *error = file + ": the contact sheet would be " + QString::number(sheetWidth) + " x " +
+             QString::number(sheetHeight) + " pixels; at most " + QString::number(kMaxSheetPixels) +
+             " pixels are drawn";
+    return false;
+  }
+  QImage sheet(int(sheetWidth), int(sheetHeight), QImage::Format_RGB32);
   sheet.fill(QColor(236, 236, 240));
   QPainter p(&sheet);
   QFont font("IPAPGothic");

@@ -55,9 +55,17 @@ int Fail(const QString& error) {
   return 1;
 }
 
+// Qt's own remarks (a runtime folder it would make, a font it substitutes)
+// say nothing about the files: only its errors are worth a line.
+void QuietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg)
+    std::fprintf(stderr, "marupeko-pack: %s\n", qPrintable(message));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  qInstallMessageHandler(QuietQt);
   // The tool never shows a window; fonts for the contact sheet still need a GUI application.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

@@ -43,18 +43,19 @@ QByteArray ToQt(ByteView b) {
   return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
 }
 
-std::optional<Bytes> ReadBytes(const QString& path, QString* error) {
-  FileReadResult r = ReadWholeFile(QFile::encodeName(path).toStdString());
-  if (r.status == FileReadStatus::CannotOpen) {
-    *error = path + ": cannot be opened";
-    return std::nullopt;
-  }
-  if (r.status == FileReadStatus::TooLarge) {
-    *error = path + ": larger than any data file of the game can be";
+// Every file the tool reads goes through here: nothing that is not a
+// regular file is opened for reading, so a named pipe cannot hang the tool.
+std::optional<Bytes> ReadBytes(const QString& path, QString* error,
+                               std::size_t maxBytes = kMaxDataFileBytes) {
+  FileReadResult r = ReadWholeFile(QFile::encodeName(path).toStdString(), maxBytes);
+  if (r.status != FileReadStatus::Ok) {
+    *error = path + ": " + Q(FileReadProblem(r.status, maxBytes));
     return std::nullopt;
   }
   return std::move(r.bytes);
 }
+
+QByteArray ToQt(ByteView b);
 
 QImage ToImage(const ArchiveImage& img) {
   QImage out(img.width, img.height, QImage::Format_RGB32);
@@ -147,14 +148,13 @@ bool SheetFromJson(const QJsonObject& o, CharacterSheet& s, const QString& where
   return true;
 }
 
+constexpr std::size_t kMaxJsonBytes = 1 << 20;  // far more than a manifest of 150 images
+
 std::optional<QJsonObject> ReadJson(const QString& path, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    *error = path + ": cannot be opened";
-    return std::nullopt;
-  }
+  const auto bytes = ReadBytes(path, error, kMaxJsonBytes);
+  if (!bytes) return std::nullopt;
   QJsonParseError pe;
-  const QJsonDocument doc = QJsonDocument::fromJson(f.read(1 << 20), &pe);
+  const QJsonDocument doc = QJsonDocument::fromJson(ToQt(*bytes), &pe);
   if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
     *error = path + ": not a JSON object (" + pe.errorString() + ")";
     return std::nullopt;
@@ -168,7 +168,9 @@ std::optional<QImage> LoadPicture(const QDir& dir, const QString& name, QString*
     *error = dir.filePath("manifest.json") + ": \"" + name + "\" is not a plain file name";
     return std::nullopt;
   }
-  QImage img(dir.filePath(name));
+  const auto bytes = ReadBytes(dir.filePath(name), error);
+  if (!bytes) return std::nullopt;
+  QImage img = QImage::fromData(ToQt(*bytes));
   if (img.isNull()) {
     *error = dir.filePath(name) + ": missing or not a readable picture";
     return std::nullopt;
@@ -222,13 +224,10 @@ QString Unescape(const QString& s) {
 }
 
 std::optional<Bytes> BoardFromTsv(const QString& path, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    *error = path + ": cannot be opened";
-    return std::nullopt;
-  }
+  const auto bytes = ReadBytes(path, error, 4 << 20);
+  if (!bytes) return std::nullopt;
   std::vector<Square> squares;
-  const QStringList lines = QString::fromUtf8(f.read(4 << 20)).split('\n');
+  const QStringList lines = QString::fromUtf8(ToQt(*bytes)).split('\n');
   for (qsizetype i = 0; i < lines.size(); ++i) {
     QString line = lines[i];
     if (line.endsWith('\r')) line.chop(1);
@@ -362,6 +361,59 @@ std::string ImageLabel(std::size_t i, const ArchiveImage& img) {
   return "image " + std::to_string(i) + " \"" + img.name + "\"";
 }
 
+struct Region {
+  const char* what;
+  std::size_t begin, end;  // [begin, end)
+};
+
+// The game takes the palette blocks from right after the image table and the
+// codes and the sheet from where the header says: a file whose regions
+// overlap reads, but not as its maker meant (a grown image count turns
+// palette blocks into table entries and codes into palette blocks).
+void CheckRegions(CheckReport& report, const QString& file, ByteView bytes,
+                  const ArchiveReadResult& archive, FileType type) {
+  std::vector<Region> regions = {
+      {"the header", 0, kTableOffset},
+      {"the image table", kTableOffset, archive.tableEnd},
+      {"the palette blocks", archive.tableEnd, archive.paletteEnd},
+      {"the pixel codes", std::size_t(std::max(archive.codeStart, 0)), archive.codeEnd},
+  };
+  if (type == FileType::Character) {
+    const SheetReadResult sheet = ReadCharacterSheet(bytes);
+    if (sheet.ok) {
+      const std::size_t at = std::size_t(archive.sheetOffset);
+      regions.push_back({"the character sheet", at,
+                         at + kSheetFixedBytes + kSpeechField * sheet.sheet.lines.size()});
+    }
+  }
+  // Bytes between two regions are read by nothing: allowed, but what a grown
+  // image count leaves of the palette blocks it shifted.
+  std::vector<Region> used;
+  for (const Region& r : regions)
+    if (r.begin < r.end) used.push_back(r);
+  std::sort(used.begin(), used.end(),
+            [](const Region& x, const Region& y) { return x.begin < y.begin; });
+  std::size_t reached = 0;
+  for (const Region& r : used) {
+    if (r.begin > reached)
+      Add(report, file, "",
+          "bytes " + std::to_string(reached) + " to " + std::to_string(r.begin - 1) + ", before " +
+              r.what + ", are read by nothing",
+          false);
+    reached = std::max(reached, r.end);
+  }
+  for (std::size_t a = 0; a < regions.size(); ++a)
+    for (std::size_t b = a + 1; b < regions.size(); ++b) {
+      const Region &x = regions[a], &y = regions[b];
+      if (x.begin < x.end && y.begin < y.end && x.begin < y.end && y.begin < x.end)
+        Add(report, file, "",
+            std::string(x.what) + " (bytes " + std::to_string(x.begin) + " to " +
+                std::to_string(x.end - 1) + ") and " + y.what + " (bytes " +
+                std::to_string(y.begin) + " to " + std::to_string(y.end - 1) + ") overlap",
+            true);
+    }
+}
+
 void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, FileType type) {
   const ArchiveLayout strict =
       type == FileType::Character ? ArchiveLayout::Character() : ArchiveLayout::Tiles();
@@ -370,6 +422,7 @@ void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, File
     Add(report, file, "", any.problem, true);
     return;
   }
+  CheckRegions(report, file, bytes, any, type);
   if (!any.header.nameTerminated)
     Add(report, file, "header name", "fills its 30 bytes without a terminating zero", false);
   std::vector<std::string> names;
@@ -471,11 +524,15 @@ bool Unpack(const QString& file, const QString& dirPath, QString* error) {
   }
   const auto bytes = ReadBytes(file, error);
   if (!bytes) return false;
-  if (!QDir().mkpath(dirPath)) {
-    *error = dirPath + ": cannot be created";
-    return false;
-  }
-  const QDir dir(dirPath);
+  // Everything is read and checked before the folder is made: a file the
+  // tool cannot take apart leaves nothing behind.
+  auto makeFolder = [&]() -> std::optional<QDir> {
+    if (!QDir().mkpath(dirPath)) {
+      *error = dirPath + ": cannot be created";
+      return std::nullopt;
+    }
+    return QDir(dirPath);
+  };
   if (type == FileType::Board) {
     const BoardReadResult board = ReadBoardMap(*bytes);
     if (!board.ok()) {
@@ -486,7 +543,8 @@ bool Unpack(const QString& file, const QString& dirPath, QString* error) {
     for (const Square& s : board.squares)
       tsv +=
           Escape(Q(s.kindName)) + '\t' + QString::number(s.value) + '\t' + Escape(Q(s.text)) + '\n';
-    return WriteFile(dir.filePath("board.tsv"), tsv.toUtf8(), error);
+    const auto dir = makeFolder();
+    return dir && WriteFile(dir->filePath("board.tsv"), tsv.toUtf8(), error);
   }
   const ArchiveReadResult archive = ReadImageArchive(*bytes, ArchiveLayout::AnySize());
   if (!archive.ok()) {
@@ -496,6 +554,16 @@ bool Unpack(const QString& file, const QString& dirPath, QString* error) {
   QJsonObject manifest;
   manifest["format"] = QString(Extension(type)).mid(1);
   manifest["name"] = Q(archive.header.name);
+  if (type == FileType::Character) {
+    const SheetReadResult sheet = ReadCharacterSheet(*bytes);
+    if (!sheet.ok) {
+      *error = file + ": " + Q(sheet.problem) + "; nothing was written";
+      return false;
+    }
+    manifest["sheet"] = SheetToJson(sheet.sheet);
+  }
+  const auto dir = makeFolder();
+  if (!dir) return false;
   QJsonArray images;
   for (std::size_t i = 0; i < archive.images.size(); ++i) {
     const ArchiveImage& img = archive.images[i];
@@ -507,8 +575,9 @@ bool Unpack(const QString& file, const QString& dirPath, QString* error) {
     if (!img.pixels.empty()) {
       const QString png =
           QString("%1-%2.png").arg(i, 3, 10, QChar('0')).arg(SafeFilePart(Q(img.name)));
-      if (!ToImage(img).save(dir.filePath(png), "PNG")) {
-        *error = dir.filePath(png) + ": cannot be written";
+      if (!ToImage(img).save(dir->filePath(png), "PNG")) {
+        *error = dir->filePath(png) + ": cannot be written; the pictures before it are in " +
+                 dirPath + ", without manifest.json";
         return false;
       }
       o["file"] = png;
@@ -516,15 +585,7 @@ bool Unpack(const QString& file, const QString& dirPath, QString* error) {
     images.append(o);
   }
   manifest["images"] = images;
-  if (type == FileType::Character) {
-    const SheetReadResult sheet = ReadCharacterSheet(*bytes);
-    if (!sheet.ok) {
-      *error = file + ": " + Q(sheet.problem);
-      return false;
-    }
-    manifest["sheet"] = SheetToJson(sheet.sheet);
-  }
-  return WriteFile(dir.filePath("manifest.json"), QJsonDocument(manifest).toJson(), error);
+  return WriteFile(dir->filePath("manifest.json"), QJsonDocument(manifest).toJson(), error);
 }
 
 std::optional<Bytes> BuildFromFolder(const QString& dirPath, FileType type, QString* error,
@@ -554,8 +615,17 @@ CheckReport Check(const QString& path, FileType as) {
   std::optional<Bytes> bytes;
   FileType type = as;
   if (QFileInfo(path).isDir()) {
+    const QDir dir(path);
+    if (type == FileType::Unknown && !dir.exists("board.tsv") && !dir.exists("character.json") &&
+        !dir.exists("manifest.json") && !dir.exists(QString(kTileNames[0]) + ".png")) {
+      report.lines.push_back(U8(path) +
+                             ": not a source folder: it holds no manifest.json, character.json, "
+                             "board.tsv or tile pictures (" +
+                             kTileNames[0] + ".png ...)");
+      ++report.errors;
+      return report;
+    }
     if (type == FileType::Unknown) {
-      const QDir dir(path);
       type = dir.exists("board.tsv")        ? FileType::Board
              : dir.exists("character.json") ? FileType::Character
              : dir.exists("manifest.json")  ? (ReadJson(dir.filePath("manifest.json"), &error)

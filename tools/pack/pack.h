@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,13 @@ struct CheckReport {
 // (Unknown: guessed from the folder's contents).
 CheckReport Check(const QString& path, FileType as = FileType::Unknown);
 
+// The largest contact sheet drawn, in pixels (64 MB of picture; a
+// character of 150 portraits needs a hundredth of it).
+inline constexpr std::int64_t kMaxSheetPixels = 16ll * 1024 * 1024;
+
 // Every image of an archive on one picture with its name under it; sprites on
-// a checkerboard so that their transparent white shows.
+// a checkerboard so that their transparent white shows. A sheet larger than
+// kMaxSheetPixels is refused with its size.
 bool ContactSheet(const QString& file, const QString& png, QString* error);
 
 // Safe file-name part for an image name taken from a file.

@@ -53,7 +53,7 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 done; 1 a data file is missing or refused (one line per file,\n"
     "with the reason); 2 a usage error; 3 a race still running after a million\n"
-    "seconds of game time.\n";
+    "seconds of game time, or stopped with nothing left to run.\n";
 
 namespace {
 
@@ -291,7 +291,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     while (!recorder.Over()) {
       if (clock.Idle() || clock.NowMs() - start > kRaceLimitMs) {
         err << "marupeko-sim: race " << race << " of seed " << o.seed
-            << " is still running after a million seconds of game time\n";
+            << (clock.Idle() ? " stopped before its end: nothing was left to run\n"
+                             : " is still running after a million seconds of game time\n");
         return 3;
       }
       clock.Advance(clock.NextDueMs() - clock.NowMs());
