@@ -63,6 +63,7 @@ TEST(WavDecoding, SamplesComeOutAs16BitWholeFramesAtTheFilesRate) {
   }
   EXPECT_EQ(WavProblem(Wav(1, 16, 0, {0, 0})), "the sample rate is 0");
   EXPECT_FALSE(DecodeWav(Wav(1, 16, 0, {0, 0})));
+  EXPECT_FALSE(DecodeWav(Wav(1, 16, 384001, {0, 0})));  // more than a sound stream takes
   EXPECT_FALSE(DecodeWav(Wav(1, 24, 22050, {0, 0, 0})));
 }
 
