@@ -37,6 +37,8 @@ class Game {
   void StartRace();
   // Stops whatever runs: back to the title.
   void LeaveRace();
+  // From StartRace to LeaveRace; the roster (race/roster.h) stays as it is.
+  bool RaceRunning() const { return raceRunning_; }
 
   Session session;
   BoardView board;
@@ -44,6 +46,9 @@ class Game {
   Opening opening;
   TurnSequence turn;
   SlotReel reel;
+
+ private:
+  bool raceRunning_ = false;
 };
 
 }  // namespace marupeko
