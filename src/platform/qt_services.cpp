@@ -1,8 +1,11 @@
 #include "platform/qt_services.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -20,6 +23,28 @@ void QtMessageBox::ShowMessage(const std::string& text) {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     box.move(screen->geometry().center() - box.rect().center());
   box.exec();
+}
+
+std::string QtFileChooser::ChooseCharacterFile(const std::string& folder,
+                                               const std::string& previous) {
+  const QString start = QString::fromStdString(folder);
+  QFileDialog dialog(QApplication::activeWindow(), "キャラクターファイルを開く", start,
+                     "キャラクターファイル (*.ycd)");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!previous.empty()) {
+    const QFileInfo last(QString::fromStdString(previous));
+    if (last.absoluteDir() == QDir(start)) {
+      dialog.selectFile(last.fileName());
+    } else if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) {
+      // Still opening in the start-up folder, with the last file's whole
+      // path in the name field: Enter reads it again.
+      name->setText(last.absoluteFilePath());
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front().toStdString();
 }
 
 namespace {
