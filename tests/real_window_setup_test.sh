@@ -106,8 +106,22 @@ shot registration-1-read
 [ -z "$(xdotool search --onlyvisible --name 'キャラクターファイル' 2>/dev/null)" ] ||
   fail "the file chooser is still open"
 [ "$(cd "/proc/$pid/cwd" && pwd -P)" = "$(pwd -P)" ] || fail "the working directory moved"
+# Again: the chooser opens in the start-up folder, offering the last file;
+# Escape cancels it and leaves the panel up.
+click $((reg_x + 72 + 45)) $((reg1_y + 128 + 12))
+chooser=$(wait_window --onlyvisible --name 'キャラクターファイル') || fail "no file chooser the second time"
+sleep 0.5
+shot chooser-again
+xdotool windowfocus --sync "$chooser" key Escape
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name 'キャラクターファイル' 2>/dev/null)" ] ||
+  fail "Escape left the file chooser open"
+shot registration-1-cancelled
+differ "$(crop registration-1-read "$reg_x" "$reg1_y" 169 161)" \
+       "$(crop registration-1-cancelled "$reg_x" "$reg1_y" 169 161)" &&
+  fail "cancelling changed the registration panel"
 click $((reg_x + 8 + 28)) $((reg1_y + 128 + 12))
-echo "registration: both panels opened; player 1 read a file from outside the start-up folder"
+echo "registration: both panels opened; player 1 read a file from outside the start-up folder; a cancel changed nothing"
 
 # The next race shows both new names on the status panels.
 menu Down Down Down Return
