@@ -56,12 +56,13 @@ TEST_F(OpeningTest, EveryStepTakesTheSpritesOffSavesBothBackgroundsThenDrawsBoth
                                       "sprite 1 #" + stand2 + " 95,60", "view 0"}));
   clock.Advance(200);  // a second step
   screen.calls.clear();
-  clock.Advance(200);  // player 1 speaks: the log is shown once, between the restores and saves
+  clock.Advance(200);  // player 1 speaks: the log is shown once, when the tick is over
   const std::string walk2 = std::to_string(state().roles[0][SpriteRole::Walk + 2]);
   EXPECT_EQ(screen.Take(),
             (std::vector<std::string>{
-                "restore 0 135,30", "restore 1 95,60", "log 1", "save 0 135,30", "save 1 95,60",
-                "sprite 0 #" + walk2 + " 135,30", "sprite 1 #" + stand2 + " 95,60", "view 0"}));
+                "restore 0 135,30", "restore 1 95,60", "save 0 135,30", "save 1 95,60",
+                "sprite 0 #" + walk2 + " 135,30", "sprite 1 #" + stand2 + " 95,60", "view 0",
+                "log 1"}));
 }
 
 TEST_F(OpeningTest, ARaceStartedAgainMidwayStartsTheOpeningFromTheBeginning) {

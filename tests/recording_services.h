@@ -88,6 +88,10 @@ class RecordingScreen : public RaceScreen, public SlotScreen {
   void ShowPortrait(int player, std::int32_t image) override {
     calls.push_back("portrait " + std::to_string(player) + " #" + std::to_string(image));
   }
+  void ShowResult(const RaceResultView& result) override {
+    calls.push_back("result " + std::to_string(result.winner));
+  }
+  void ClearResult() override { calls.push_back("clear result"); }
 
   void Show(Point at) override { calls.push_back("slot show " + Xy(at.x, at.y)); }
   void Hide() override { calls.push_back("slot hide"); }

@@ -75,22 +75,23 @@ TEST_F(SessionTest, SetupShowsTheTemplatesAndKeepsWhatTheLastRaceLeftOnTheLabels
   EXPECT_NE(std::find(calls.begin(), calls.end(), "labels 1 キランデ 80 30 1 7"), calls.end());
 }
 
-TEST_F(SessionTest, AStartShowsTheLogLabelsStripPortraitsAndReelInThatOrder) {
+TEST_F(SessionTest, AStartShowsTheLabelsStripPortraitsReelAndThenTheLog) {
   game->StartRace();
   std::vector<std::string> calls = screen.Take();
-  ASSERT_GT(calls.size(), 4u);
-  EXPECT_EQ(calls[4].substr(0, 6), "tiles ");
-  calls[4] = "tiles";
+  ASSERT_GT(calls.size(), 3u);
+  EXPECT_EQ(calls[3].substr(0, 6), "tiles ");
+  calls[3] = "tiles";
   const RaceState& s = state();
   auto image = [](std::int32_t i) { return " #" + std::to_string(i); };
   EXPECT_EQ(calls,
             (std::vector<std::string>{
-                "slot hide", "log 0", "labels 0 サポル 78 10 2 100",
+                "slot hide", "labels 0 サポル 78 10 2 100",
                 "labels 1 キランデ 80 30 1 100", "tiles", "save 0 95,30", "save 1 95,60",
                 "sprite 0" + image(s.roles[0][SpriteRole::Walk]) + " 95,30",
                 "sprite 1" + image(s.roles[1][SpriteRole::Walk]) + " 95,60",
                 "portrait 0" + image(s.roles[0][SpriteRole::Ordinary]),
-                "portrait 1" + image(s.roles[1][SpriteRole::Ordinary]), "view 0", "reel from 30"}));
+                "portrait 1" + image(s.roles[1][SpriteRole::Ordinary]), "view 0", "reel from 30",
+                "log 0"}));
 }
 
 TEST(SlotReel, IsFilledOnceFromTheSeedAndShownWithItsCellsInPlace) {

@@ -56,6 +56,8 @@ TForm1::TForm1(const Services& services) : services_(services) {
   // camera and the reel, filled and shown.
   game_ = std::make_unique<Game>(
       CoreServices{*services.scheduler, *services.random, *services.sound}, *this, *Panel7);
+  PaintBox5->onClick = [this] { game_->ClickBoard(); };
+  Panel7->onButtonClick = [this] { game_->ClickSlotButton(); };
   game_->session.depth.OnReentry([] {
     qWarning("marupeko: a timer or message came in while a game handler was still running");
   });

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,11 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   void ShowLabels(int player, const PlayerLabels& shown) override;
   void ShowLog(const std::vector<std::string>& lines) override;
   void ShowPortrait(int player, std::int32_t image) override;
+  void ShowResult(const RaceResultView& result) override;
+  void ClearResult() override;
   void PaintBox5Paint(QPainter& p);
+  // The result over the board view, while one is shown.
+  const std::optional<RaceResultView>& Result() const { return result_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -146,6 +151,7 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
 
   StripPainter strip_;
   std::int32_t shownQuarter_ = 0;  // of the strip, as the core last showed it
+  std::optional<RaceResultView> result_;
   std::unique_ptr<Game> game_;
 
   bool loadingStarted_ = false;

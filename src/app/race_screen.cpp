@@ -4,6 +4,12 @@
 #include "app/main_window.h"
 
 namespace marupeko {
+namespace {
+
+// Text of 35 points on a 96-dot-per-inch screen.
+inline constexpr int kResultMarkPixels = 47;
+
+}  // namespace
 
 void TForm1::DrawTiles(const std::array<std::int32_t, kStripTiles>& images) {
   strip_.DrawTiles(images, ImageList5);
@@ -28,6 +34,33 @@ void TForm1::RedrawView(std::int32_t quarter) {
 
 void TForm1::PaintBox5Paint(QPainter& p) {
   strip_.Paint(p, shownQuarter_, PaintBox5->size());
+  if (!result_) return;
+  // The marks are 47 pixels high whatever the screen's resolution, with no
+  // box behind them; each character's top-left is at its point.
+  p.setFont(GothicFont(kResultMarkPixels));
+  auto marks = [&p](const std::array<ResultMark, 2>& side) {
+    for (const ResultMark& m : side) {
+      p.setPen(m.red ? QColor(255, 0, 0) : QColor(0, 0, 0));
+      p.drawText(QRect(m.at.x, m.at.y, kResultMarkPixels * 2, kResultMarkPixels * 2),
+                 Qt::AlignLeft | Qt::AlignTop, FromUtf8(m.text));
+    }
+  };
+  marks(result_->left);
+  players_[0].portraits.Draw(p, result_->portraitAt[0].x, result_->portraitAt[0].y,
+                             result_->portrait[0]);
+  marks(result_->right);
+  players_[1].portraits.Draw(p, result_->portraitAt[1].x, result_->portraitAt[1].y,
+                             result_->portrait[1]);
+}
+
+void TForm1::ShowResult(const RaceResultView& result) {
+  result_ = result;
+  PaintBox5->update();
+}
+
+void TForm1::ClearResult() {
+  result_.reset();
+  PaintBox5->update();
 }
 
 void TForm1::ShowLabels(int player, const PlayerLabels& shown) {

@@ -1,6 +1,9 @@
 #include "app/slot_panel.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace marupeko {
 namespace {
@@ -52,6 +55,56 @@ SlotPanel::SlotPanel(QWidget* parent)
     ImageList6.Add(
         QImage(QString(":/digit%1.png").arg(k + 1)).convertToFormat(QImage::Format_RGB32));
   reelBitmap_.fill(Qt::white);
+
+  connect(Button11, &QPushButton::clicked, this, [this] {
+    if (onButtonClick) onButtonClick();
+  });
+  Button11->installEventFilter(this);
+  installEventFilter(this);
+  for (QWidget* part : findChildren<QWidget*>())
+    if (part != Button11) part->installEventFilter(this);
+}
+
+bool SlotPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Button11) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool press =
+        key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+    if (!press) return false;
+    // One press, one click: a held key's repeats and the release do nothing,
+    // so a held key cannot start and stop the reel at once.
+    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat() && Button11->isEnabled())
+      Button11->click();
+    return true;
+  }
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      dragging_ = true;
+      dragOffset_ = mouse->globalPosition().toPoint() - pos();
+      return true;
+    }
+    case QEvent::MouseMove:
+      if (!dragging_) return false;
+      MoveInside(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
+      return true;
+    case QEvent::MouseButtonRelease:
+      if (!dragging_) return false;
+      dragging_ = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SlotPanel::MoveInside(QPoint at) {
+  const QWidget* area = parentWidget();
+  if (area) {
+    at.setX(std::clamp(at.x(), 0, std::max(0, area->width() - width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, area->height() - height())));
+  }
+  move(at);
 }
 
 void SlotPanel::Show(Point at) {
@@ -60,6 +113,7 @@ void SlotPanel::Show(Point at) {
 }
 
 void SlotPanel::Hide() {
+  dragging_ = false;
   hide();
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 #include "platform/image_list.h"
 #include "platform/widgets.h"
@@ -27,9 +28,19 @@ class SlotPanel : public Panel, public SlotScreen {
   void ScrollReel() override;
   void ShowReel(const Rect& source, const Rect& at) override;
   Point Position() const override;
+  // Moves the panel to `at`, kept inside its parent.
+  void MoveInside(QPoint at);
 
   void PaintBox6Paint(QPainter& p);
   const QImage& ReelPicture() const { return reelBitmap_; }
+
+  // A press of Button11: a click, or Return or Space while it has the focus.
+  std::function<void()> onButtonClick;
+
+ protected:
+  // Dragging from any part but the button moves the panel; Return and Space
+  // press the button.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Panel *Panel8 = nullptr, *Panel9 = nullptr, *Panel10 = nullptr;
@@ -39,6 +50,8 @@ class SlotPanel : public Panel, public SlotScreen {
   QPushButton* Button11 = nullptr;
   ImageList ImageList6{28, 30};
   QImage reelBitmap_;
+  QPoint dragOffset_;  // from the panel's top-left to the mouse, while dragging
+  bool dragging_ = false;
   Rect shownSource_, shownAt_;
 };
 

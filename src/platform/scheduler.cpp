@@ -59,6 +59,7 @@ void HandlerDepth::Run(const std::function<void()>& handler) {
     ~Leave() { --depth; }
   } leave{depth_};  // an exception that escapes the handler leaves too
   handler();
+  if (depth_ == 1 && settle_) settle_();
 }
 
 GameTimer::~GameTimer() {

@@ -38,6 +38,8 @@ class ManualScheduler : public Scheduler {
   // Runs posted messages only (the clock stays).
   void RunPosted();
   bool Idle() const { return posted_.empty() && wakes_.empty(); }
+  // When the next wake-up falls due; -1 when none is waiting.
+  std::int64_t NextDueMs() const { return wakes_.empty() ? -1 : wakes_.begin()->first.first; }
 
  private:
   std::int64_t now_ = 0;
@@ -58,11 +60,15 @@ class HandlerDepth {
   int Reentries() const { return reentries_; }
   // Called for each handler that came in while another one ran.
   void OnReentry(std::function<void()> report) { report_ = std::move(report); }
+  // Called when an outermost handler has returned normally: what it changed
+  // is shown once, not at every step on the way.
+  void OnSettle(std::function<void()> settle) { settle_ = std::move(settle); }
 
  private:
   int depth_ = 0;
   int reentries_ = 0;
   std::function<void()> report_;
+  std::function<void()> settle_;
 };
 
 // A window timer with the game's rules: it runs while its interval is not 0

@@ -12,8 +12,11 @@ Game::Game(const CoreServices& services, RaceScreen& screen, SlotScreen& slot)
       board(session),
       camera(session, board),
       opening(session, board),
-      turn(session, camera),
-      reel(session) {}
+      reel(session),
+      walk(session, board),
+      landing(session),
+      turn(session, camera, reel),
+      result(session) {}
 
 Game::~Game() {
   session.StopRaceTimers();
@@ -65,11 +68,17 @@ bool Game::CanStartRace() const {
   return s.sheetLoaded[0] && s.sheetLoaded[1] && s.tilesLoaded && s.mapLoaded;
 }
 
+void Game::StopRace() {
+  session.StopRaceTimers();
+  reel.DisarmButton();
+  session.Slot().Hide();
+  result.Clear();
+}
+
 void Game::StartRace() {
   raceRunning_ = true;
   session.Run([this] {
-    session.Slot().Hide();
-    session.StopRaceTimers();
+    StopRace();
     SetupRace(session, board);
     opening.Play();
     reel.ShowCellsInPlace();
@@ -78,10 +87,7 @@ void Game::StartRace() {
 
 void Game::LeaveRace() {
   raceRunning_ = false;
-  session.Run([this] {
-    session.StopRaceTimers();
-    session.Slot().Hide();
-  });
+  session.Run([this] { StopRace(); });
 }
 
 }  // namespace marupeko

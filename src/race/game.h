@@ -5,8 +5,11 @@
 #pragma once
 
 #include "data/race_data.h"
+#include "race/landing.h"
+#include "race/result.h"
 #include "race/session.h"
 #include "race/turn.h"
+#include "race/walk.h"
 #include "slot/reel.h"
 #include "view/board_view.h"
 #include "view/camera.h"
@@ -40,14 +43,26 @@ class Game {
   // From StartRace to LeaveRace; the roster (race/roster.h) stays as it is.
   bool RaceRunning() const { return raceRunning_; }
 
+  // A click on the board view and a press of the slot's button, from the
+  // window.
+  void ClickBoard() { session.ClickBoard(); }
+  void ClickSlotButton() { reel.ClickButton(); }
+
   Session session;
   BoardView board;
   Camera camera;
   Opening opening;
-  TurnSequence turn;
   SlotReel reel;
+  Walk walk;
+  Landing landing;
+  TurnSequence turn;
+  RaceResult result;
 
  private:
+  // Nothing of a race goes on: no timer, no posted message, no click
+  // handler, no slot, no result.
+  void StopRace();
+
   bool raceRunning_ = false;
 };
 

@@ -10,4 +10,12 @@ inline constexpr int UM_EFFECT = WM_USER + 2;
 inline constexpr int UM_LANDED = WM_USER + 3;
 inline constexpr int UM_RACE_OVER = WM_USER + 4;
 
+// The kind of a walk, UM_WALK's wParam; also the sprite role its animation
+// starts from.
+namespace WalkKind {
+inline constexpr int Forward = 7;
+inline constexpr int Back = 16;
+inline constexpr int Bonus = 12;
+}  // namespace WalkKind
+
 }  // namespace marupeko

@@ -18,6 +18,8 @@ class NullScreen : public RaceScreen, public SlotScreen {
   void ShowLabels(int, const PlayerLabels&) override {}
   void ShowLog(const std::vector<std::string>&) override {}
   void ShowPortrait(int, std::int32_t) override {}
+  void ShowResult(const RaceResultView&) override {}
+  void ClearResult() override {}
 
   void Show(Point at) override { position_ = at; }
   void Hide() override {}

@@ -37,6 +37,11 @@ class RaceScreen {
   virtual void ShowLog(const std::vector<std::string>& lines) = 0;
   // Portrait `image` of the player's portrait list, drawn over the portrait.
   virtual void ShowPortrait(int player, std::int32_t image) = 0;
+
+  // The race's result over the board view: it stays, repaints included,
+  // until ClearResult.
+  virtual void ShowResult(const RaceResultView& result) = 0;
+  virtual void ClearResult() = 0;
 };
 
 }  // namespace marupeko

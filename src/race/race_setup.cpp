@@ -23,7 +23,7 @@ void RefreshStatusLabels(Session& session) {
 }
 
 void ShowMessageLog(Session& session) {
-  session.Screen().ShowLog(session.State().log);
+  session.LogChanged();
 }
 
 void SetupRace(Session& session, BoardView& board) {

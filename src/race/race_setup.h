@@ -19,7 +19,8 @@ void RefreshStatusLabels(Session& session);
 // empty, the view at the board's start, drawn; Timer1 set for the opening.
 void SetupRace(Session& session, BoardView& board);
 
-// Writes the message log to the screen.
+// The message log was written: the screen shows it once the handler that
+// wrote it has returned.
 void ShowMessageLog(Session& session);
 
 }  // namespace marupeko

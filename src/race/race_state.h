@@ -49,6 +49,25 @@ struct SlotReelState {
   Rect reelSrc;
 };
 
+// The win and loss marks and the portraits drawn over the board view when a
+// race is over. The left side is player 1's, in red; the right side player
+// 2's, in black.
+struct ResultMark {
+  std::string text;
+  Point at;  // top-left of the character
+  bool red = false;
+  friend bool operator==(const ResultMark&, const ResultMark&) = default;
+};
+struct RaceResultView {
+  std::int32_t winner = 0;
+  // Drawn in this order: the left marks, player 1's portrait, the right
+  // marks, player 2's portrait.
+  std::array<ResultMark, 2> left, right;
+  std::array<std::int32_t, 2> portrait{};  // image of each player's portrait list
+  std::array<Point, 2> portraitAt{};
+  friend bool operator==(const RaceResultView&, const RaceResultView&) = default;
+};
+
 inline constexpr int kSpeechLines = 7;
 inline constexpr int kScriptSteps = 50;
 
@@ -93,6 +112,13 @@ struct RaceState {
   SlotReelState reel;
   // The number (1 or 2) of the player whose slot opened last; 0 before any.
   std::int32_t activePlayer = 0;
+
+  // The walk under way or last ended: its kind and UM_WALK's count.
+  std::int32_t walkKind = 0;
+  std::int32_t walkCount = 0;
+  // The result on the board view, once the race is over.
+  bool resultShown = false;
+  RaceResultView result;
 
   // The message log, newest line first.
   std::vector<std::string> log;

@@ -14,7 +14,9 @@ Session::Session(const CoreServices& services, RaceScreen& screen, SlotScreen& s
       random_(services.random),
       sound_(services.sound),
       screen_(screen),
-      slot_(slot) {}
+      slot_(slot) {
+  depth.OnSettle([this] { ShowChangedLog(); });
+}
 
 Session::~Session() {
   // Nothing posted may call into a session that is gone.
@@ -42,8 +44,27 @@ void Session::Dispatch(int message, std::int64_t wParam, std::int64_t lParam) {
   if (it != handlers_.end() && it->second) it->second(wParam, lParam);
 }
 
+void Session::ClickBoard() {
+  Run([this] {
+    auto click = BoardClick;  // the handler takes itself off while it runs
+    if (click) click();
+  });
+}
+
+void Session::LogChanged() {
+  logChanged_ = true;
+  if (depth.Depth() == 0) ShowChangedLog();
+}
+
+void Session::ShowChangedLog() {
+  if (!logChanged_) return;
+  logChanged_ = false;
+  screen_.ShowLog(state_.log);
+}
+
 void Session::StopRaceTimers() {
   for (GameTimer* t : Timers()) t->SetInterval(0);
+  BoardClick = nullptr;
   for (const auto& [id, token] : pending_) scheduler_.Cancel(token);
   pending_.clear();
 }

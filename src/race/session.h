@@ -18,6 +18,19 @@
 
 namespace marupeko {
 
+// Watches a race from outside: the simulator writes its transcript from
+// these. Each is called after the step it names has run.
+class RaceObserver {
+ public:
+  virtual ~RaceObserver() = default;
+  // A slot opened for player 1 or 2.
+  virtual void SlotOpened(int player) = 0;
+  // A walk ended and its landing was written, before the square's effect.
+  virtual void Landed() = 0;
+  // The result was shown.
+  virtual void ResultShown(int winner) = 0;
+};
+
 // The platform services the core runs on.
 struct CoreServices {
   Scheduler& scheduler;
@@ -55,9 +68,22 @@ class Session {
   // Posted messages that have not arrived yet.
   std::size_t PendingMessages() const { return pending_.size(); }
 
-  // Stops all five timers. A message the race posted that has not arrived
-  // yet belongs to the race that is left: it is dropped.
+  // Stops all five timers and takes the landing pause's click handler off
+  // the board view. A message the race posted that has not arrived yet
+  // belongs to the race that is left: it is dropped.
   void StopRaceTimers();
+
+  // The click handler of the board view; empty outside the landing pause.
+  std::function<void()> BoardClick;
+  // A click on the board view, from the window.
+  void ClickBoard();
+
+  // The log was written: the screen shows it once the current handler has
+  // returned (at once outside a handler).
+  void LogChanged();
+
+  // Told of each turn, landing and result; may be null.
+  RaceObserver* observer = nullptr;
 
   // A command from the window: a menu, a click.
   void Run(const std::function<void()>& command) { depth.Run(command); }
@@ -72,6 +98,9 @@ class Session {
   SlotScreen& slot_;
   RaceState state_;
   std::map<int, MessageHandler> handlers_;
+  void ShowChangedLog();
+
+  bool logChanged_ = false;
   std::uint64_t nextPost_ = 1;
   std::map<std::uint64_t, Scheduler::Token> pending_;
 };

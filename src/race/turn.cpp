@@ -1,11 +1,34 @@
 #include "race/turn.h"
 
+#include "race/landing.h"
 #include "race/messages.h"
 
 namespace marupeko {
+namespace {
 
-TurnSequence::TurnSequence(Session& session, Camera& camera) : session_(session), camera_(camera) {
+bool Finished(const PlayerRecord& p) {
+  return p.state == PlayerState::FinishedFirst || p.state == PlayerState::FinishedSecond;
+}
+
+}  // namespace
+
+void ChooseNextPlayer(RaceState& s) {
+  for (;;) {
+    const int other = s.currentPlayer == 1 ? 2 : 1;
+    PlayerRecord& p = s.players[std::size_t(other - 1)];
+    // A player who finished first has left the race: the same player goes on.
+    if (p.state == PlayerState::FinishedFirst) return;
+    s.currentPlayer = other;
+    const bool wasPlaying = p.state == PlayerState::Playing;
+    p.state = PlayerState::Playing;
+    if (wasPlaying) return;
+  }
+}
+
+TurnSequence::TurnSequence(Session& session, Camera& camera, SlotReel& reel)
+    : session_(session), camera_(camera), reel_(reel) {
   session_.Handle(UM_TURN, [this](std::int64_t wParam, std::int64_t) { OnTurn(wParam); });
+  session_.Handle(UM_EFFECT, [this](std::int64_t, std::int64_t) { OnEffect(); });
 }
 
 void TurnSequence::OnTurn(std::int64_t wParam) {
@@ -14,6 +37,37 @@ void TurnSequence::OnTurn(std::int64_t wParam) {
   const PlayerRecord& p = s.players[std::size_t(s.currentPlayer - 1)];
   // The active player stands on the third tile of the view during its turn.
   if (wParam == 0) camera_.PanTo(p.square - 2);
+  if (wParam == 1) reel_.OpenSlot(s.currentPlayer);
+}
+
+void TurnSequence::OnEffect() {
+  RaceState& s = session_.State();
+  if (Finished(s.players[0]) && Finished(s.players[1])) {
+    session_.Send(UM_RACE_OVER, 0, 0);
+    return;
+  }
+  const std::int32_t i = s.view.first + 2;
+  const Square square =
+      i >= 0 && i < std::int32_t(s.squares.size()) ? s.squares[std::size_t(i)] : Square{};
+  // Back and advance squares walk on at once; the turn is not handed on.
+  if (square.kind == SquareKind::Back) {
+    session_.Send(UM_WALK, WalkKind::Back, square.value);
+    return;
+  }
+  if (square.kind == SquareKind::Advance) {
+    session_.Send(UM_WALK, WalkKind::Bonus, square.value);
+    return;
+  }
+  ApplySquareEffect(session_, square);
+  // The slot opens where this player last left it, dragged or not.
+  if (s.currentPlayer == 1 || s.currentPlayer == 2) {
+    PlayerRecord& p = s.players[std::size_t(s.currentPlayer - 1)];
+    const Point at = session_.Slot().Position();
+    p.slotLeft = at.x;
+    p.slotTop = at.y;
+  }
+  ChooseNextPlayer(s);
+  session_.Send(UM_TURN, 0, 0);
 }
 
 }  // namespace marupeko

@@ -1,5 +1,8 @@
 #include "slot/reel.h"
 
+#include "race/messages.h"
+#include "race/race_setup.h"
+
 namespace marupeko {
 
 SlotReel::SlotReel(Session& session) : session_(session) {
@@ -25,6 +28,115 @@ void SlotReel::ShowCellsInPlace() {
   SlotReelState& r = session_.State().reel;
   r.reelSrc = Rect{0, 30, 30, 120};
   session_.Slot().ShowReel(r.reelSrc, r.reelDst);
+}
+
+PlayerRecord* SlotReel::Active() {
+  RaceState& s = session_.State();
+  if (s.activePlayer != 1 && s.activePlayer != 2) return nullptr;
+  return &s.players[std::size_t(s.activePlayer - 1)];
+}
+
+void SlotReel::OpenSlot(int playerNumber) {
+  RaceState& s = session_.State();
+  if (playerNumber != 1 && playerNumber != 2) return;
+  s.activePlayer = playerNumber;
+  const PlayerRecord& p = s.players[std::size_t(playerNumber - 1)];
+  SlotScreen& slot = session_.Slot();
+  if (p.control == Control::Person) {
+    slot.SetButton("Start", true);
+    button_ = Button::Spin;
+  } else if (p.control == Control::Computer) {
+    slot.SetButton("Computer", false);
+    session_.Timer3.SetInterval(kComputerSpinMs);
+    session_.Timer3.SetHandler([this] { ComputerSpinTick(); });
+  }
+  slot.SetName(p.name);
+  slot.SetArrowTop(p.arrowRow * kReelCell);
+  slot.Show(Point{p.slotLeft, p.slotTop});
+  session_.SlotTimer.SetHandler([this] { SlotTimerTimer(); });
+  session_.SlotTimer.SetInterval(0);
+  if (p.control == Control::Person) slot.FocusButton();
+  if (session_.observer) session_.observer->SlotOpened(playerNumber);
+}
+
+void SlotReel::SpinClick() {
+  button_ = Button::Stop;
+  session_.State().reel.stopRequested = 0;
+  if (const PlayerRecord* p = Active()) session_.SlotTimer.SetInterval(p->spinInterval);
+  session_.State().log.clear();
+  ShowMessageLog(session_);
+}
+
+void SlotReel::StopClick() {
+  // The caption changes; further presses find no handler.
+  session_.Slot().SetButton("Wait", true);
+  button_ = Button::None;
+  session_.State().reel.stopRequested = 1;
+}
+
+void SlotReel::SlotTimerTimer() {
+  RaceState& s = session_.State();
+  SlotReelState& r = s.reel;
+  const PlayerRecord* p = Active();
+  if (!p) return;
+  r.reelOffset -= p->spinStep;
+  const bool stopNow = r.reelOffset <= 0 && r.stopRequested == 1;
+  SlotScreen& slot = session_.Slot();
+  if (r.reelOffset <= 0) {
+    // The next digit has fully entered: every cell moves down one.
+    r.reelOffset += kReelCell;
+    r.reel[2] = r.reel[1];
+    r.reel[1] = r.reel[0];
+    r.reel[0] = r.reelNext;
+    r.reelNext = session_.Random().Below(kReelDigits);
+    slot.ScrollReel();
+    slot.DrawReelDigit(r.reelNext, 0);
+  }
+  r.reelSrc = Rect{0, r.reelOffset, 30, r.reelOffset + 3 * kReelCell};
+  slot.ShowReel(r.reelSrc, r.reelDst);
+  if (stopNow) {
+    session_.SlotTimer.SetInterval(kHideSlotMs);
+    session_.SlotTimer.SetHandler([this] { HideSlotTick(); });
+    const std::int32_t row = p->arrowRow >= 0 && p->arrowRow < 3 ? p->arrowRow : 0;
+    session_.Send(UM_WALK, WalkKind::Forward, r.reel[std::size_t(row)] + 1);
+  }
+}
+
+void SlotReel::HideSlotTick() {
+  session_.SlotTimer.SetInterval(0);
+  session_.SlotTimer.ClearHandler();
+  session_.Slot().Hide();
+}
+
+void SlotReel::ComputerSpinTick() {
+  session_.State().reel.stopRequested = 0;
+  if (const PlayerRecord* p = Active()) session_.SlotTimer.SetInterval(p->spinInterval);
+  session_.State().log.clear();
+  ShowMessageLog(session_);
+  session_.Timer3.SetInterval(kComputerStopMs);
+  session_.Timer3.SetHandler([this] { ComputerStopTick(); });
+}
+
+void SlotReel::ComputerStopTick() {
+  session_.Slot().SetButton("Wait", false);
+  session_.State().reel.stopRequested = 1;
+  session_.Timer3.SetInterval(0);
+  session_.Timer3.ClearHandler();
+}
+
+void SlotReel::ClickButton() {
+  session_.Run([this] {
+    switch (button_) {
+      case Button::Spin:
+        SpinClick();
+        break;
+      case Button::Stop:
+        StopClick();
+        break;
+      case Button::None:
+        break;
+    }
+  });
 }
 
 }  // namespace marupeko

@@ -1,0 +1,44 @@
+// The landing: how the walker feels about the square it stopped on, what the
+// square says in the log, the landing pause, and the square effects applied
+// when the pause ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "race/session.h"
+
+namespace marupeko {
+
+// The portrait role for the kind of `squares[squareIndex]`.
+std::int32_t ExpressionRole(const RaceState& state, std::int32_t squareIndex);
+
+// What the log says of landing on `square`: empty for kinds without a message.
+std::string LandingMessage(const Square& square);
+
+// The effect of a rest, slot-slower or stamina square on the current player;
+// other kinds do nothing. Back and advance squares are walks, not effects.
+void ApplySquareEffect(Session& session, const Square& square);
+
+// The slot-slower square's change by `n` (1, 2 or 3) to a player's reel.
+void SlowSlot(PlayerRecord& player, std::int32_t n);
+
+inline constexpr int kLandingPauseMs = 1300;
+
+class Landing {
+ public:
+  // Takes UM_LANDED; makes PauseOverTick WaitNext's handler for good.
+  explicit Landing(Session& session);
+  void OnLanded();
+  // The landing pause ends after its time, or at once on a click on the
+  // board view; either sends UM_EFFECT, once.
+  void PauseOverTick();
+  void PauseSkipClick();
+
+ private:
+  void EndPause();
+
+  Session& session_;
+};
+
+}  // namespace marupeko

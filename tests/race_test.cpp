@@ -1,0 +1,656 @@
+// The race on the core: walks, landings, square effects, the turn order, the
+// slot reel and the result, on the default data set and a manual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core_fixture.h"
+#include "race/landing.h"
+#include "race/messages.h"
+#include "race/race_setup.h"
+#include "race/result.h"
+#include "race/turn.h"
+#include "race/walk.h"
+
+namespace marupeko {
+namespace {
+
+class RaceTest : public CoreTest {
+ public:
+  void SetUp() override {
+    CoreTest::SetUp();
+    session().Run([this] { SetupRace(session(), game->board); });
+    // Every square plain and silent, the goal where the default board has it.
+    for (std::int32_t i = 2; i < state().squareCount; ++i) SetSquare(i, SquareKind::Normal, 0);
+    SetSquare(kGoal, SquareKind::Goal1, 0);
+    screen.calls.clear();
+  }
+
+  void SetSquare(std::int32_t i, std::int32_t kind, std::int32_t value, std::string text = "") {
+    Square& q = state().squares[std::size_t(i)];
+    q.kind = kind;
+    q.value = value;
+    q.text = std::move(text);
+  }
+
+  // Player `n` (1 or 2) has the turn on `square`, with the camera on it.
+  void TurnOf(int n, std::int32_t square) {
+    PlayerRecord& p = state().players[std::size_t(n - 1)];
+    p.square = square;
+    p.quarter = 0;
+    state().view = ViewWindow{square - 2, square + 5, 0};
+    state().currentPlayer = n;
+    state().activePlayer = n;
+  }
+
+  // Sends UM_WALK as the reel or OnEffect does and runs the walk's ticks;
+  // returns how many there were. The landing pause is left running.
+  int WalkAndCount(int kind, std::int64_t count) {
+    session().Run([&] { session().Send(UM_WALK, kind, count); });
+    int ticks = 0;
+    while (session().Timer1.Running()) {
+      clock.Advance(session().Timer1.Interval());
+      ++ticks;
+    }
+    return ticks;
+  }
+
+  // The landing pause runs out and its effect applies.
+  void EndPause() { clock.Advance(kLandingPauseMs); }
+
+  // Runs the clock from one due event to the next until `reached` holds or an
+  // hour has gone by; false if it never held.
+  bool RunUntil(const std::function<bool()>& reached) {
+    const std::int64_t limit = clock.NowMs() + 3'600'000;
+    while (!reached()) {
+      if (clock.Idle() || clock.NowMs() > limit) return false;
+      clock.Advance(clock.NextDueMs() - clock.NowMs());
+    }
+    return true;
+  }
+
+  // The screen calls since the last Take() that begin with `prefix`.
+  std::vector<std::string> CallsOf(const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& c : screen.Take())
+      if (c.rfind(prefix, 0) == 0) found.push_back(c);
+    return found;
+  }
+
+  // Stops whatever the test left running, as leaving the race does.
+  void TearDown() override {
+    if (game) game->LeaveRace();
+    CoreTest::TearDown();
+  }
+
+  static constexpr std::int32_t kGoal = 102;
+};
+
+TEST_F(RaceTest, WalkLengthHalvesAHungryWalkButNeverBelowOneSquare) {
+  for (std::int32_t digit = 1; digit <= 6; ++digit) {
+    state().players[0].hungry = false;
+    EXPECT_EQ(WalkLength(state(), 1, digit), digit * 4);
+    state().players[0].hungry = true;
+    EXPECT_EQ(WalkLength(state(), 1, digit), std::max(1, digit / 2) * 4) << digit;
+  }
+  EXPECT_EQ(WalkLength(state(), 3, 6), 4);
+  EXPECT_EQ(WalkLength(state(), 0, 6), 4);
+}
+
+TEST_F(RaceTest, AForwardWalkOfThreeSquaresTakesTwelveTicksThreeStaminaAndSixFootsteps) {
+  TurnOf(1, 10);
+  state().players[0].stamina = 20;
+  const int ticks = WalkAndCount(WalkKind::Forward, 3);
+  EXPECT_EQ(ticks, 12);
+  EXPECT_EQ(clock.NowMs(), 12 * 190);
+  const PlayerRecord& p = state().players[0];
+  EXPECT_EQ(p.square, 13);
+  EXPECT_EQ(p.quarter, 0);
+  EXPECT_EQ(p.stamina, 17);
+  EXPECT_EQ(state().view.first, 11);
+  EXPECT_EQ(sound.played, std::vector<int>(6, 0));  // サポル's footstep, twice a square
+  EXPECT_EQ(p.frame, SpriteRole::Walk);
+  EXPECT_EQ(state().players[1].frame, SpriteRole::Walk);
+  EXPECT_EQ(state().labels[0].distance, "89");
+  EXPECT_EQ(state().labels[1].distance, "101");  // player 2 is still on square 1
+  EXPECT_EQ(state().labels[0].stamina, "17");
+  EXPECT_EQ(state().labels[0].staminaColour, LabelColour::ButtonFace);
+  EXPECT_TRUE(session().WaitNext.Running());
+}
+
+TEST_F(RaceTest, WalkKindsSetPaceDirectionAndFramesAndTheOtherPlayerIdles) {
+  struct Case {
+    int kind;
+    int tickMs;
+    std::int32_t squares, walked;
+    std::vector<std::int32_t> frames;  // the walker's first frames
+  };
+  const Case cases[] = {
+      {WalkKind::Forward, 190, 2, 2, {8, 9, 6, 7, 8}},
+      {WalkKind::Bonus, 130, 2, 2, {13, 14, 11, 12, 13}},
+      {WalkKind::Back, 160, 2, -2, {17, 16, 17, 16, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    game->LeaveRace();
+    TurnOf(2, 20);
+    state().players[1].stamina = 50;
+    session().Run([&] { session().Send(UM_WALK, c.kind, c.squares); });
+    EXPECT_EQ(state().players[1].frame, c.kind);
+    EXPECT_EQ(state().players[0].frame, SpriteRole::Wait);
+    std::vector<std::int32_t> frames, idle;
+    for (int t = 0; t < 5; ++t) {
+      clock.Advance(c.tickMs);
+      frames.push_back(state().players[1].frame);
+      idle.push_back(state().players[0].frame);
+    }
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(idle, (std::vector<std::int32_t>{2, 3, 4, 1, 2}));
+    EXPECT_EQ(state().players[0].square, 1);
+    while (session().Timer1.Running()) clock.Advance(c.tickMs);
+    EXPECT_EQ(state().players[1].square, 20 + c.walked);
+    EXPECT_EQ(state().players[1].stamina, 48);
+  }
+}
+
+TEST_F(RaceTest, HungerTurnsTheLabelRedStopsTheWalkAndIsWrittenOnce) {
+  TurnOf(1, 10);
+  state().players[0].stamina = 1;
+  EXPECT_EQ(WalkAndCount(WalkKind::Forward, 4), 4);
+  const PlayerRecord& p = state().players[0];
+  EXPECT_EQ(p.square, 11);
+  EXPECT_TRUE(p.hungry);
+  EXPECT_EQ(p.stamina, 0);
+  EXPECT_EQ(state().labels[0].staminaColour, LabelColour::Red);
+  // The landing's three lines above the hunger line.
+  ASSERT_EQ(state().log.size(), 4u);
+  EXPECT_EQ(state().log[3], "腹減った～～(x x)");
+
+  // Hungry at 0, a walk is halved and writes no second hunger line.
+  EndPause();
+  game->LeaveRace();
+  TurnOf(1, 11);
+  state().log.clear();
+  EXPECT_EQ(WalkAndCount(WalkKind::Forward, 5), 8);
+  EXPECT_EQ(p.stamina, 0);
+  EXPECT_EQ(p.square, 13);
+  EXPECT_EQ(state().labels[0].staminaColour, LabelColour::Red);
+  EXPECT_EQ(state().log.size(), 3u);
+}
+
+TEST_F(RaceTest, AStaminaOfZeroAtTheStartEndsTheWalkAfterOneQuarterStep) {
+  // Kept as designed: the walker then stands a quarter square on.
+  TurnOf(1, 10);
+  state().players[0].stamina = 0;
+  EXPECT_EQ(WalkAndCount(WalkKind::Forward, 6), 1);
+  EXPECT_TRUE(state().players[0].hungry);
+  EXPECT_EQ(state().players[0].square, 10);
+  EXPECT_EQ(state().players[0].quarter, 1);
+}
+
+TEST_F(RaceTest, TheGoalEndsTheWalkFirstAndSecondFinishers) {
+  TurnOf(1, 100);
+  state().players[0].stamina = 2;  // runs out on the goal square too
+  EXPECT_EQ(WalkAndCount(WalkKind::Forward, 5), 8);
+  EXPECT_EQ(state().players[0].square, kGoal);
+  EXPECT_EQ(state().players[0].state, PlayerState::FinishedFirst);
+  ASSERT_GE(state().log.size(), 5u);
+  EXPECT_EQ(state().log[0], "");  // the goal square's own text
+  EXPECT_EQ(state().log[1], "やったー、ゴールイン");
+  EXPECT_EQ(state().log[3], "やったー＼(^O^)／、ゴーール");
+  EXPECT_EQ(state().log[4], "腹減った～～(x x)");
+  EXPECT_EQ(state().portrait[0], state().roles[0][SpriteRole::Gladness]);
+  game->LeaveRace();
+
+  TurnOf(2, 99);
+  state().players[1].stamina = 50;
+  WalkAndCount(WalkKind::Forward, 6);
+  EXPECT_EQ(state().players[1].square, kGoal);
+  EXPECT_EQ(state().players[1].state, PlayerState::FinishedSecond);
+}
+
+TEST_F(RaceTest, EachSquareKindShowsItsPortraitAndLogLines) {
+  struct Case {
+    std::int32_t kind, value;
+    int role;
+    std::string message;
+  };
+  const Case cases[] = {
+      {SquareKind::Back, 3, SpriteRole::Cry, "3 マス戻る"},
+      {SquareKind::Stamina, 20, SpriteRole::Ordinary, "20 体力が上がった"},
+      {SquareKind::Stamina, -5, SpriteRole::Ordinary, "-5 体力が上がった"},
+      {SquareKind::Slot, 1, SpriteRole::Gladness, "スロットの回転がゆっくりになった"},
+      {SquareKind::Normal, 0, SpriteRole::Ordinary, ""},
+      {SquareKind::Rest, 0, SpriteRole::Sadness, "一回休み"},
+      {SquareKind::Advance, 2, SpriteRole::Gladness, "さらに 2 マス進む"},
+      {SquareKind::Start1, 0, SpriteRole::Ordinary, ""},
+      {SquareKind::Start2, 0, SpriteRole::Ordinary, ""},
+      {SquareKind::Goal2, 0, SpriteRole::Ordinary, ""},
+      {SquareKind::Other, 0, SpriteRole::Ordinary, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message + " kind " + std::to_string(c.kind));
+    game->LeaveRace();
+    SetSquare(31, c.kind, c.value, "ここは31");
+    TurnOf(2, 30);
+    state().players[1].stamina = 50;
+    state().log = {"older"};
+    screen.calls.clear();
+    WalkAndCount(WalkKind::Forward, 1);
+    EXPECT_EQ(state().log, (std::vector<std::string>{"ここは31", c.message, "", "older"}));
+    EXPECT_EQ(state().portrait[1], state().roles[1][std::size_t(c.role)]);
+    const std::vector<std::string>& calls = screen.calls;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "log 4"), 1) << "the log is shown once";
+    EXPECT_NE(
+        std::find(calls.begin(), calls.end(), "portrait 1 #" + std::to_string(state().portrait[1])),
+        calls.end());
+  }
+}
+
+TEST_F(RaceTest, SlotSlowerChangesTheReelOfTheSlotsPlayer) {
+  struct Case {
+    std::int32_t step, interval, row, n;
+    std::int32_t wantStep, wantInterval, wantRow;
+  };
+  const Case cases[] = {
+      {15, 50, 0, 1, 10, 60, 0}, {10, 60, 0, 1, 5, 60, 0},  {5, 60, 0, 1, 5, 60, 0},
+      {5, 55, 0, 1, 5, 65, 0},   {5, 55, 0, 3, 5, 65, 1},   {30, 70, 1, 3, 30, 70, 2},
+      {15, 50, 1, 2, 15, 50, 2}, {15, 50, 2, 2, 15, 50, 2}, {15, 50, 0, 4, 15, 50, 0},
+      {15, 50, 0, 0, 15, 50, 0},
+  };
+  for (const Case& c : cases) {
+    PlayerRecord p;
+    p.spinStep = c.step;
+    p.spinInterval = c.interval;
+    p.arrowRow = c.row;
+    SlowSlot(p, c.n);
+    EXPECT_EQ((std::vector<std::int32_t>{p.spinStep, p.spinInterval, p.arrowRow}),
+              (std::vector<std::int32_t>{c.wantStep, c.wantInterval, c.wantRow}))
+        << c.step << " " << c.interval << " " << c.row << " by " << c.n;
+  }
+
+  // On the board: the status labels are written again, whatever the value.
+  SetSquare(11, SquareKind::Slot, 1);
+  TurnOf(1, 10);
+  state().players[0].stamina = 50;
+  state().players[0].spinStep = 15;
+  state().players[0].spinInterval = 50;
+  WalkAndCount(WalkKind::Forward, 1);
+  screen.calls.clear();
+  EndPause();
+  EXPECT_EQ(state().labels[0].speed, "10");
+  EXPECT_EQ(screen.calls[0].substr(0, 9), "labels 0 ");
+  EXPECT_EQ(screen.calls[1].substr(0, 9), "labels 1 ");
+}
+
+TEST_F(RaceTest, AStaminaSquareFeedsClearsHungerAndColoursTheLabel) {
+  struct Case {
+    std::int32_t stamina, value, want;
+    LabelColour before, after;
+  };
+  const Case cases[] = {
+      {0, 5, 5, LabelColour::Red, LabelColour::Yellow},
+      {3, 7, 10, LabelColour::Yellow, LabelColour::ButtonFace},
+      {0, 0, 0, LabelColour::Red, LabelColour::Red},
+      {4, -6, -2, LabelColour::Yellow, LabelColour::Yellow},
+  };
+  for (const Case& c : cases) {
+    game->LeaveRace();
+    SetSquare(41, SquareKind::Stamina, c.value);
+    TurnOf(1, 40);
+    state().players[0].stamina = c.stamina + 1;  // the walk costs one
+    state().players[0].hungry = c.stamina == 0;
+    WalkAndCount(WalkKind::Forward, 1);
+    state().labels[0].staminaColour = c.before;
+    EndPause();
+    const PlayerRecord& p = state().players[0];
+    EXPECT_EQ(p.stamina, c.want) << c.stamina << " + " << c.value;
+    EXPECT_FALSE(p.hungry);
+    EXPECT_EQ(state().labels[0].stamina, std::to_string(c.want));
+    EXPECT_EQ(state().labels[0].staminaColour, c.after) << c.stamina << " + " << c.value;
+  }
+}
+
+TEST_F(RaceTest, BackAndAdvanceSquaresWalkOnWithoutANewTurnAndHungerHalvesOnlyTheAdvance) {
+  SetSquare(13, SquareKind::Back, 3);
+  SetSquare(10, SquareKind::Advance, 1);
+  TurnOf(1, 10);
+  state().players[0].stamina = 50;
+  state().players[0].hungry = true;
+  WalkAndCount(WalkKind::Forward, 6);  // hungry: 3 squares, onto the back square
+  EXPECT_EQ(state().players[0].square, 13);
+  EndPause();
+  // Three squares back, hungry or not, onto the advance square.
+  EXPECT_EQ(state().walkKind, WalkKind::Back);
+  EXPECT_EQ(state().stepsLeft, 12);
+  while (session().Timer1.Running()) clock.Advance(160);
+  EXPECT_EQ(state().players[0].square, 10);
+  EXPECT_EQ(state().log[1], "さらに 1 マス進む");
+  EndPause();
+  EXPECT_EQ(state().walkKind, WalkKind::Bonus);
+  EXPECT_EQ(state().stepsLeft, 4);  // a hungry bonus of 1 still walks a square
+  while (session().Timer1.Running()) clock.Advance(130);
+  EXPECT_EQ(state().players[0].square, 11);
+  EXPECT_EQ(state().currentPlayer, 1);
+  EndPause();  // a plain square: now the turn passes
+  EXPECT_EQ(state().currentPlayer, 2);
+  EXPECT_TRUE(session().Timer2.Running());  // the camera goes to player 2
+}
+
+TEST_F(RaceTest, TheTurnOrderWithRestsAndFinishes) {
+  using namespace PlayerState;
+  struct Case {
+    const char* what;
+    std::int32_t current, one, two;
+    std::int32_t wantCurrent, wantOne, wantTwo;
+  };
+  const Case cases[] = {
+      {"both playing", 1, Playing, Playing, 2, Playing, Playing},
+      {"the other rests", 1, Playing, Resting, 1, Playing, Playing},
+      {"player 1 just rested", 1, Resting, Playing, 2, Resting, Playing},
+      {"both resting", 1, Resting, Resting, 2, Playing, Playing},
+      {"both resting, player 2 played", 2, Resting, Resting, 1, Playing, Playing},
+      {"player 1 finished first, 2 resting", 1, FinishedFirst, Resting, 2, FinishedFirst, Playing},
+      {"player 1 finished first, 2 plays on", 2, FinishedFirst, Playing, 2, FinishedFirst, Playing},
+      {"player 2 finished first", 1, Playing, FinishedFirst, 1, Playing, FinishedFirst},
+  };
+  for (const Case& c : cases) {
+    RaceState s;
+    s.currentPlayer = c.current;
+    s.players[0].state = c.one;
+    s.players[1].state = c.two;
+    ChooseNextPlayer(s);
+    EXPECT_EQ((std::vector<std::int32_t>{s.currentPlayer, s.players[0].state, s.players[1].state}),
+              (std::vector<std::int32_t>{c.wantCurrent, c.wantOne, c.wantTwo}))
+        << c.what;
+  }
+
+  // On the board: player 1 rests; player 2 plays twice, then player 1.
+  SetSquare(11, SquareKind::Rest, 0);
+  TurnOf(1, 10);
+  WalkAndCount(WalkKind::Forward, 1);
+  EndPause();
+  EXPECT_EQ(state().players[0].state, Resting);
+  EXPECT_EQ(state().currentPlayer, 2);
+  game->LeaveRace();
+  TurnOf(2, 20);
+  WalkAndCount(WalkKind::Forward, 1);
+  EndPause();
+  EXPECT_EQ(state().currentPlayer, 2);
+  EXPECT_EQ(state().players[0].state, Playing);
+  game->LeaveRace();
+  TurnOf(2, 21);
+  WalkAndCount(WalkKind::Forward, 1);
+  EndPause();
+  EXPECT_EQ(state().currentPlayer, 1);
+}
+
+TEST_F(RaceTest, AClickOnTheBoardEndsTheLandingPauseOnlyWhileItRuns) {
+  TurnOf(1, 10);
+  game->ClickBoard();  // no pause: nothing happens
+  EXPECT_EQ(state().currentPlayer, 1);
+  WalkAndCount(WalkKind::Forward, 1);
+  const std::int64_t landed = clock.NowMs();
+  clock.Advance(500);
+  EXPECT_EQ(state().currentPlayer, 1);
+  game->ClickBoard();
+  EXPECT_EQ(state().currentPlayer, 2);
+  EXPECT_FALSE(session().WaitNext.Running());
+  EXPECT_FALSE(session().BoardClick);
+  game->ClickBoard();  // the pause is over: a second click does nothing
+  EXPECT_EQ(state().currentPlayer, 2);
+  EXPECT_LT(clock.NowMs() - landed, kLandingPauseMs);
+}
+
+TEST_F(RaceTest, TheSecondFinisherEndsTheRaceAndTheResultShowsThreeSecondsLater) {
+  for (int winner : {1, 2}) {
+    SCOPED_TRACE(winner);
+    game->LeaveRace();
+    state().players[std::size_t(winner - 1)].state = PlayerState::FinishedFirst;
+    const int loser = 3 - winner;
+    state().players[std::size_t(loser - 1)].state = PlayerState::Playing;
+    TurnOf(loser, 100);
+    state().players[std::size_t(loser - 1)].stamina = 50;
+    WalkAndCount(WalkKind::Forward, 2);
+    EXPECT_EQ(state().players[std::size_t(loser - 1)].state, PlayerState::FinishedSecond);
+    EndPause();
+    EXPECT_EQ(state().log.front(), "   しゅうりょう　　");
+    EXPECT_EQ(state().log[1], "やったー、ゴールイン");
+    EXPECT_FALSE(state().resultShown);
+    clock.Advance(kResultDelayMs - 1);
+    EXPECT_FALSE(state().resultShown);
+    clock.Advance(1);
+    ASSERT_TRUE(state().resultShown);
+    const RaceResultView& r = state().result;
+    EXPECT_EQ(r.winner, winner);
+    const bool oneWins = winner == 1;
+    EXPECT_EQ(r.left[0].text + r.left[1].text, oneWins ? "勝ち" : "負け");
+    EXPECT_EQ(r.right[0].text + r.right[1].text, oneWins ? "負け" : "勝ち");
+    EXPECT_TRUE(r.left[0].red && r.left[1].red);
+    EXPECT_FALSE(r.right[0].red || r.right[1].red);
+    EXPECT_EQ(r.left[0].at, (Point{40, 30}));
+    EXPECT_EQ(r.left[1].at, (Point{40, 90}));
+    EXPECT_EQ(r.right[0].at, (Point{400, 30}));
+    EXPECT_EQ(r.right[1].at, (Point{400, 90}));
+    EXPECT_EQ(r.portrait[0], state().roles[0][oneWins ? SpriteRole::Gladness : SpriteRole::Cry]);
+    EXPECT_EQ(r.portrait[1], state().roles[1][oneWins ? SpriteRole::Cry : SpriteRole::Gladness]);
+    EXPECT_EQ(r.portraitAt[0], (Point{100, 40}));
+    EXPECT_EQ(r.portraitAt[1], (Point{280, 40}));
+    EXPECT_TRUE(clock.Idle());  // nothing runs until the next race
+    EXPECT_EQ(screen.calls.back(), "result " + std::to_string(winner));
+  }
+  game->StartRace();
+  EXPECT_FALSE(state().resultShown);
+  EXPECT_NE(std::find(screen.calls.begin(), screen.calls.end(), "clear result"),
+            screen.calls.end());
+}
+
+// --- the slot reel ---
+
+class SlotTest : public RaceTest {
+ public:
+  // Opens the slot of player 1 with these reel values.
+  void Open(std::int32_t control, std::int32_t step, std::int32_t interval, std::int32_t row) {
+    TurnOf(1, 10);
+    PlayerRecord& p = state().players[0];
+    p.control = control;
+    p.spinStep = step;
+    p.spinInterval = interval;
+    p.arrowRow = row;
+    p.stamina = 50;
+    session().Run([&] { session().Send(UM_TURN, 1, 0); });
+  }
+};
+
+TEST_F(SlotTest, OpeningShowsTheArmedPanelAtThePlayersPlace) {
+  state().players[0].slotLeft = 120;
+  state().players[0].slotTop = 40;
+  Open(Control::Person, 5, 50, 2);
+  EXPECT_EQ(screen.Take(), (std::vector<std::string>{"button Start", "name サポル", "arrow 60",
+                                                     "slot show 120,40", "button focus"}));
+  EXPECT_EQ(state().activePlayer, 1);
+  EXPECT_FALSE(session().SlotTimer.Running());
+  game->LeaveRace();
+  Open(Control::Computer, 5, 50, 0);
+  EXPECT_EQ(screen.Take(),
+            (std::vector<std::string>{"slot hide", "button Computer disabled", "name サポル",
+                                      "arrow 0", "slot show 120,40"}));
+}
+
+TEST_F(SlotTest, EachSpinStepAndArrowRowStopsOnTheDigitBesideTheArrow) {
+  for (std::int32_t step = 1; step <= 30; ++step) {
+    for (std::int32_t row = 0; row < 3; ++row) {
+      SCOPED_TRACE("step " + std::to_string(step) + " row " + std::to_string(row));
+      game->LeaveRace();
+      state().reel.reelOffset = 30;
+      Open(Control::Person, step, 50, row);
+      state().log = {"old"};
+      game->ClickSlotButton();  // start
+      EXPECT_TRUE(state().log.empty()) << "the log empties when the reel starts";
+      const std::int64_t start = clock.NowMs();
+      game->ClickSlotButton();  // and stop at once
+      const SlotReelState before = state().reel;
+      const int moves = (30 + step - 1) / step;  // until the next digit is fully in
+      clock.Advance(std::int64_t(moves) * 50 - 1);
+      EXPECT_FALSE(session().Timer1.Running());
+      clock.Advance(1);
+      ASSERT_TRUE(session().Timer1.Running()) << "the walk starts when the digit has entered";
+      EXPECT_EQ(state().walkKind, WalkKind::Forward);
+      const SlotReelState& r = state().reel;
+      EXPECT_EQ(r.reel[0], before.reelNext);
+      EXPECT_EQ(r.reel[1], before.reel[0]);
+      EXPECT_EQ(state().walkCount, r.reel[std::size_t(row)] + 1);
+      EXPECT_GE(r.reelOffset, 31 - step);
+      EXPECT_LE(r.reelOffset, 30);
+      if (30 % step == 0) {
+        EXPECT_EQ(r.reelOffset, 30);
+      }
+      EXPECT_EQ(r.reelSrc, (Rect{0, r.reelOffset, 30, r.reelOffset + 90}));
+      EXPECT_EQ(clock.NowMs() - start, moves * 50);
+      screen.calls.clear();
+      clock.Advance(1000);  // the panel hides a second after the stop
+      EXPECT_EQ(std::count(screen.calls.begin(), screen.calls.end(), "slot hide"), 1);
+      EXPECT_FALSE(session().SlotTimer.Running());
+    }
+  }
+}
+
+TEST_F(SlotTest, AMoveThatBringsInADigitScrollsThePictureThenDrawsTheNewDigit) {
+  Open(Control::Person, 10, 50, 0);
+  game->ClickSlotButton();
+  screen.calls.clear();
+  clock.Advance(50);
+  EXPECT_EQ(screen.Take(), (std::vector<std::string>{"reel from 20"}));
+  clock.Advance(100);
+  const std::string next = "digit #" + std::to_string(state().reel.reelNext) + " at 0";
+  EXPECT_EQ(screen.Take(),
+            (std::vector<std::string>{"reel from 10", "scroll reel", next, "reel from 30"}));
+}
+
+TEST_F(SlotTest, TheComputerStartsAfterASecondAndAsksForTheStopTwoSecondsLater) {
+  Open(Control::Computer, 5, 50, 0);
+  state().log = {"old"};
+  clock.Advance(999);
+  EXPECT_FALSE(session().SlotTimer.Running());
+  EXPECT_EQ(state().log.size(), 1u) << "the log stays until the reel starts";
+  clock.Advance(1);
+  EXPECT_TRUE(session().SlotTimer.Running());
+  EXPECT_TRUE(state().log.empty());
+  screen.calls.clear();
+  clock.Advance(2000);
+  EXPECT_EQ(state().reel.stopRequested, 1);
+  EXPECT_NE(std::find(screen.calls.begin(), screen.calls.end(), "button Wait disabled"),
+            screen.calls.end());
+  EXPECT_FALSE(session().Timer3.Running());
+  // The stop was asked for before the 40th move, four moves into a digit:
+  // it takes effect two moves later, when the next digit is in.
+  EXPECT_FALSE(session().Timer1.Running());
+  clock.Advance(99);
+  EXPECT_FALSE(session().Timer1.Running());
+  clock.Advance(1);
+  EXPECT_TRUE(session().Timer1.Running());
+}
+
+TEST_F(SlotTest, APersonsButtonStartsThenStopsAndThenDoesNothing) {
+  Open(Control::Person, 5, 50, 0);
+  screen.calls.clear();
+  game->ClickSlotButton();
+  EXPECT_TRUE(CallsOf("button").empty()) << "the caption stays Start while the reel spins";
+  EXPECT_EQ(session().SlotTimer.Interval(), 50);
+  clock.Advance(100);
+  game->ClickSlotButton();
+  EXPECT_EQ(CallsOf("button"), std::vector<std::string>{"button Wait"});
+  EXPECT_EQ(state().reel.stopRequested, 1);
+  game->ClickSlotButton();
+  EXPECT_TRUE(screen.calls.empty());
+}
+
+TEST_F(SlotTest, TheNextTurnOpensThePanelWhereThePlayerLeftIt) {
+  Open(Control::Person, 5, 50, 0);
+  screen.position = Point{200, 10};  // dragged there
+  game->ClickSlotButton();
+  game->ClickSlotButton();
+  clock.Advance(300);
+  while (session().Timer1.Running()) clock.Advance(190);
+  EndPause();
+  EXPECT_EQ(state().players[0].slotLeft, 200);
+  EXPECT_EQ(state().players[0].slotTop, 10);
+  EXPECT_EQ(state().players[1].slotTop, 220);
+}
+
+// --- whole races ---
+
+TEST_F(RaceTest, RacesBetweenComputersEndWithTheFirstFinisherAsWinner) {
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    random.Seed(seed);
+    SCOPED_TRACE(seed);
+    for (PlayerRecord& p : state().players) p.control = Control::Computer;
+    game->TakeRaceData(LoadRaceData(GAME_DATA_DIR));  // the default board's squares again
+    game->StartRace();
+    ASSERT_TRUE(RunUntil([&] { return state().resultShown; }));
+    const int winner = state().result.winner;
+    EXPECT_EQ(state().players[std::size_t(winner - 1)].state, PlayerState::FinishedFirst);
+    EXPECT_EQ(state().players[std::size_t(2 - winner)].state, PlayerState::FinishedSecond);
+    EXPECT_EQ(state().players[0].square, kGoal);
+    EXPECT_EQ(state().players[1].square, kGoal);
+    EXPECT_TRUE(clock.Idle());
+  }
+}
+
+TEST_F(RaceTest, RestartOrLeaveInAnyStateLeavesNothingRunning) {
+  game->TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  for (PlayerRecord& p : state().players) p.control = Control::Computer;
+  // The moments a race is in, on the default board from seed 1.
+  struct Moment {
+    const char* what;
+    std::function<bool()> reached;
+  };
+  const Moment moments[] = {
+      {"opening", [&] { return session().Timer1.HasHandler() && state().scriptPos > 2; }},
+      {"camera moving", [&] { return session().Timer2.Running(); }},
+      {"slot open", [&] { return session().Timer3.Running() && !session().SlotTimer.Running(); }},
+      {"spinning",
+       [&] { return session().SlotTimer.Running() && state().reel.stopRequested == 0; }},
+      {"stopping",
+       [&] { return session().SlotTimer.Running() && state().reel.stopRequested == 1; }},
+      {"walking", [&] { return session().Timer1.Running() && state().walkKind != 0; }},
+      {"landing pause", [&] { return session().WaitNext.Running(); }},
+      {"result pending",
+       [&] {
+         return session().Timer3.Running() && state().players[0].state >= 9 &&
+                state().players[1].state >= 9;
+       }},
+      {"result shown", [&] { return state().resultShown; }},
+  };
+  for (const Moment& m : moments) {
+    for (bool restart : {false, true}) {
+      SCOPED_TRACE(std::string(m.what) + (restart ? ", restarted" : ", left"));
+      random.Seed(1);
+      state().walkKind = 0;
+      game->StartRace();
+      ASSERT_TRUE(RunUntil(m.reached));
+      const SlotReelState reel = state().reel;
+      if (restart) {
+        game->StartRace();
+        for (GameTimer* t : session().Timers())
+          if (t != &session().Timer1) {
+            EXPECT_FALSE(t->Running());
+          }
+        EXPECT_EQ(state().reel.reel, reel.reel) << "the reel's digits carry over";
+        EXPECT_EQ(state().reel.reelOffset, reel.reelOffset);
+      }
+      game->LeaveRace();
+      EXPECT_TRUE(clock.Idle());
+      EXPECT_FALSE(session().BoardClick);
+      EXPECT_FALSE(state().resultShown);
+      game->ClickSlotButton();
+      game->ClickBoard();
+      EXPECT_TRUE(clock.Idle());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace marupeko

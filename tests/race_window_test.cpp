@@ -1,0 +1,226 @@
+// A race in the main window on the manual clock: the slot's button by mouse
+// and keyboard, dragging the slot panel, leaving a race in every state, and
+// the result on the board view.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <functional>
+
+#include "app/slot_panel.h"
+#include "race/landing.h"
+#include "window_fixture.h"
+
+namespace marupeko {
+namespace {
+
+class RaceWindowTest : public WindowTest {
+ public:
+  // Runs the clock from one due event to the next until `reached` holds;
+  // false if it never does within an hour of game time.
+  bool RunUntil(const std::function<bool()>& reached) {
+    const std::int64_t limit = clock.NowMs() + 3'600'000;
+    while (!reached()) {
+      if (clock.Idle() || clock.NowMs() > limit) return false;
+      clock.Advance(clock.NextDueMs() - clock.NowMs());
+    }
+    return true;
+  }
+  bool SlotOpen() const { return Panel7()->isVisible() && Button11()->isEnabled(); }
+  QWidget* Panel7() const { return W("Panel7"); }
+  QPushButton* Button11() const { return W<QPushButton>("Button11"); }
+
+  // Starts a race and plays the opening until player 1's slot is open.
+  void StartToFirstSlot() {
+    Start();
+    form->K2Click();
+    ASSERT_TRUE(RunUntil([this] { return SlotOpen(); }));
+  }
+
+  static void Mouse(QWidget* w, QEvent::Type type, QPoint at) {
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  }
+  static void Click(QWidget* w) {
+    const QPoint centre = w->rect().center();
+    Mouse(w, QEvent::MouseButtonPress, centre);
+    Mouse(w, QEvent::MouseButtonRelease, centre);
+  }
+  static void Key(QWidget* w, int key, bool autoRepeat = false) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(w, &release);
+  }
+  // Drags the panel by `part` from the part's centre by `by`.
+  void Drag(QWidget* part, QPoint by) {
+    const QPoint from = part->rect().center();
+    Mouse(part, QEvent::MouseButtonPress, from);
+    // Moves are given in the part's coordinates at the press: the part moves
+    // with the panel, its global position is what counts.
+    const QPoint globalFrom = part->mapToGlobal(from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + by), QPointF(globalFrom + by), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(part, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(from + by), QPointF(globalFrom + by),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(part, &release);
+  }
+};
+
+TEST_F(RaceWindowTest, APersonPlaysATurnWithClicksOrWithReturnAndSpace) {
+  StartToFirstSlot();
+  EXPECT_EQ(Panel7()->pos(), QPoint(0, 190));
+  EXPECT_EQ(W<QLabel>("Label24")->text(), "サポル");
+  EXPECT_EQ(Button11()->text(), "Start");
+  EXPECT_EQ(form->focusWidget(), Button11());
+  Click(Button11());
+  EXPECT_TRUE(core().session.SlotTimer.Running());
+  EXPECT_EQ(Button11()->text(), "Start");
+  Click(Button11());
+  EXPECT_EQ(Button11()->text(), "Wait");
+  ASSERT_TRUE(RunUntil([this] { return core().session.WaitNext.Running(); }));
+
+  // Player 2 with the keyboard; a held key's repeats do nothing.
+  ASSERT_TRUE(RunUntil([this] { return SlotOpen(); }));
+  EXPECT_EQ(W<QLabel>("Label24")->text(), "キランデ");
+  EXPECT_EQ(Panel7()->pos(), QPoint(0, 220));
+  Key(Button11(), Qt::Key_Return);
+  EXPECT_TRUE(core().session.SlotTimer.Running());
+  Key(Button11(), Qt::Key_Return, true);
+  Key(Button11(), Qt::Key_Space, true);
+  EXPECT_EQ(Button11()->text(), "Start") << "a repeat must not stop the reel";
+  Key(Button11(), Qt::Key_Space);
+  EXPECT_EQ(Button11()->text(), "Wait");
+  EXPECT_EQ(state().reel.stopRequested, 1);
+  ASSERT_TRUE(RunUntil([this] { return core().session.Timer1.Running(); }));
+  EXPECT_EQ(state().currentPlayer, 2);
+}
+
+TEST_F(RaceWindowTest, TheSlotPanelIsDraggedByAnyPartButTheButtonAndStaysInTheWindow) {
+  StartToFirstSlot();
+  Drag(W("Label24"), QPoint(150, -100));
+  EXPECT_EQ(Panel7()->pos(), QPoint(150, 90));
+  Drag(W("PaintBox6"), QPoint(-30, 20));
+  EXPECT_EQ(Panel7()->pos(), QPoint(120, 110));
+  Drag(Button11(), QPoint(50, 50));
+  EXPECT_EQ(Panel7()->pos(), QPoint(120, 110)) << "the button does not drag";
+  Drag(W("Image1"), QPoint(5000, 5000));
+  EXPECT_EQ(Panel7()->pos(), QPoint(kClientWidth - 107, kClientHeight - 103));
+  Drag(W("Panel9"), QPoint(-5000, -5000));
+  EXPECT_EQ(Panel7()->pos(), QPoint(0, 0));
+  Drag(Panel7(), QPoint(200, 60));
+  EXPECT_EQ(Panel7()->pos(), QPoint(200, 60));
+
+  // The next turn of player 1 finds the panel there; player 2's is its own.
+  bool sawPlayerTwo = false;
+  do {
+    Click(Button11());
+    Click(Button11());
+    ASSERT_TRUE(RunUntil([this] { return core().session.WaitNext.Running(); }));
+    ASSERT_TRUE(RunUntil([this] { return SlotOpen(); }));
+    if (state().currentPlayer == 2) {
+      sawPlayerTwo = true;
+      EXPECT_EQ(Panel7()->pos(), QPoint(0, 220));
+    }
+  } while (state().currentPlayer != 1);
+  EXPECT_TRUE(sawPlayerTwo);
+  EXPECT_EQ(Panel7()->pos(), QPoint(200, 60));
+}
+
+TEST_F(RaceWindowTest, RestartOrTitleInEveryStateLeavesNothingRunning) {
+  struct Moment {
+    const char* what;
+    std::function<bool()> reached;
+  };
+  auto session = [this]() -> Session& { return core().session; };
+  const Moment moments[] = {
+      {"camera moving", [&] { return session().Timer2.Running(); }},
+      {"slot open", [&] { return SlotOpen() && !session().SlotTimer.Running(); }},
+      {"spinning", [&] { return session().SlotTimer.Running() && Button11()->text() == "Start"; }},
+      {"walking", [&] { return session().Timer1.Running() && state().walkKind != 0; }},
+      {"landing pause", [&] { return session().WaitNext.Running(); }},
+  };
+  Start();
+  for (const Moment& m : moments) {
+    for (bool restart : {true, false}) {
+      SCOPED_TRACE(std::string(m.what) + (restart ? ", restarted" : ", to the title"));
+      state().walkKind = 0;
+      form->K2Click();
+      ASSERT_TRUE(RunUntil([&] {
+        // A person's slot is started and stopped at once when it opens.
+        if (SlotOpen() && !session().SlotTimer.Running() && std::string(m.what) != "slot open")
+          Click(Button11());
+        if (session().SlotTimer.Running() && Button11()->text() == "Start" &&
+            std::string(m.what) != "spinning")
+          Click(Button11());
+        return m.reached();
+      }));
+      if (restart) {
+        form->K2Click();
+        EXPECT_FALSE(Panel7()->isVisible());
+      }
+      form->K3Click();
+      EXPECT_FALSE(Panel7()->isVisible());
+      EXPECT_TRUE(clock.Idle());
+      Click(W("PaintBox5"));
+      Click(Button11());
+      EXPECT_TRUE(clock.Idle());
+    }
+  }
+}
+
+// Pixels of `image` inside `area` that `match` accepts.
+int CountPixels(const QImage& image, QRect area, const std::function<bool(QRgb)>& match) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (match(image.pixel(x, y))) ++n;
+  return n;
+}
+bool Red(QRgb c) {
+  return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+bool Black(QRgb c) {
+  return qRed(c) < 60 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+
+TEST_F(RaceWindowTest, TheResultIsDrawnOverTheBoardAndStaysUntilTheNextRace) {
+  Start();
+  for (PlayerRecord& p : state().players) p.control = Control::Computer;
+  form->K2Click();
+  ASSERT_TRUE(RunUntil([this] { return state().resultShown; }));
+  ASSERT_TRUE(form->Result().has_value());
+  QWidget* view = W("PaintBox5");
+  const QImage drawn = view->grab().toImage();
+  // Each mark's top-left is at its point: nothing red left of or above it.
+  const QRect upperLeftMark(40, 30, 47, 47);
+  EXPECT_GT(CountPixels(drawn, upperLeftMark, Red), 100);
+  EXPECT_GT(CountPixels(drawn, QRect(40, 90, 47, 47), Red), 100);
+  EXPECT_EQ(CountPixels(drawn, QRect(0, 0, 40, 150), Red), 0);
+  EXPECT_EQ(CountPixels(drawn, QRect(40, 0, 60, 30), Red), 0);
+  EXPECT_GT(CountPixels(drawn, QRect(400, 30, 47, 47), Black), 100);
+  EXPECT_GT(CountPixels(drawn, QRect(400, 90, 47, 47), Black), 100);
+  // The portraits, cut at the bottom of the view.
+  QImage portrait(100, 135, QImage::Format_RGB32);
+  {
+    QPainter p(&portrait);
+    form->Player(0).portraits.Draw(p, 0, 0, form->Result()->portrait[0]);
+  }
+  EXPECT_EQ(drawn.copy(100, 40, 100, 110),
+            portrait.copy(0, 0, 100, 110).convertToFormat(drawn.format()));
+
+  // Covered and uncovered, the result is still there.
+  view->repaint();
+  EXPECT_EQ(view->grab().toImage(), drawn);
+
+  form->K2Click();
+  EXPECT_FALSE(form->Result().has_value());
+  EXPECT_EQ(CountPixels(view->grab().toImage(), upperLeftMark, Red), 0);
+  form->K3Click();
+}
+
+}  // namespace
+}  // namespace marupeko

@@ -1,0 +1,330 @@
+#include "simulation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <ostream>
+#include <sstream>
+
+#include "data/race_data.h"
+#include "platform/random.h"
+#include "platform/scheduler.h"
+#include "race/game.h"
+#include "race/messages.h"
+#include "race/null_screen.h"
+
+namespace marupeko::sim {
+
+const char* const kUsage =
+    "usage: marupeko-sim [--races N] [--seed S] [--data DIR] [--player1 FILE.ycd]\n"
+    "                    [--player2 FILE.ycd] [--transcript FILE]\n"
+    "\n"
+    "Plays N races (default 1000) between two computer players with the game's own\n"
+    "rules and timings, without a window: the data set is read from DIR (default:\n"
+    "the current folder) as the game reads it, optionally with other character\n"
+    "files for player 1 or 2. The clock is simulated and jumps from one event to\n"
+    "the next, so a race takes a fraction of a millisecond. One random source\n"
+    "seeded with S (default 1) drives every race; the reel is filled once before\n"
+    "race 1 and the races follow one another as in one game, so the same seed\n"
+    "always gives the same races.\n"
+    "\n"
+    "Prints one 'key: value' line each: seed, races, player1_wins, player2_wins,\n"
+    "mean_turns and median_turns (both players' turns of a race together), and\n"
+    "races_per_second.\n"
+    "\n"
+    "--transcript FILE writes one JSON object a line (UTF-8, LF):\n"
+    "  {\"race\":R,\"event\":\"turn\",\"player\":P}  when a player's slot opens (a\n"
+    "      player who rests a turn writes nothing);\n"
+    "  {\"race\":R,\"event\":\"landing\",\"player\":P,\"walk\":\"forward\"|\"back\"|\"bonus\",\n"
+    "   \"count\":N,\"square\":Q,\"kind\":\"KIND\",\"log\":[...],\"players\":[{\"square\":..,\n"
+    "   \"quarter\":..,\"stamina\":..,\"hungry\":..,\"state\":..},{...}]}  when a walk has\n"
+    "      ended: count is the reel's digit or the value of the back or advance\n"
+    "      square that started the walk (not the distance walked), square the one\n"
+    "      landed on, kind its kind name (\"other\" for names the game does not\n"
+    "      know), log the whole message log from the top, players both players\n"
+    "      before the square's effect (state 0 playing, 5 resting, 9 first in,\n"
+    "      10 second in);\n"
+    "  {\"race\":R,\"event\":\"over\",\"winner\":P,\"turns\":T,\"virtual_ms\":MS}  when the\n"
+    "      result is shown: T turns in this race, MS of game time since its start.\n"
+    "\n"
+    "Exit status: 0 done; 1 a data file is missing or refused (one line per file,\n"
+    "with the reason); 2 a usage error; 3 a race still running after a million\n"
+    "seconds of game time.\n";
+
+namespace {
+
+constexpr std::int64_t kRaceLimitMs = 1'000'000'000;  // a million seconds
+
+// A JSON string: raw UTF-8, with only quotes, backslashes and control
+// characters escaped.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+const char* WalkName(std::int32_t kind) {
+  switch (kind) {
+    case WalkKind::Back:
+      return "back";
+    case WalkKind::Bonus:
+      return "bonus";
+    default:
+      return "forward";
+  }
+}
+
+std::string KindName(std::int32_t kind) {
+  return kind >= 1 && kind <= 10 ? kKindNames[kind - 1] : "other";
+}
+
+// Follows the races and writes the transcript, if there is one.
+class Recorder : public RaceObserver {
+ public:
+  Recorder(const RaceState& state, const ManualScheduler& clock, std::ostream* transcript)
+      : state_(state), clock_(clock), out_(transcript) {}
+
+  void BeginRace(int race) {
+    race_ = race;
+    turns_ = 0;
+    over_ = false;
+    startMs_ = clock_.NowMs();
+  }
+  bool Over() const { return over_; }
+  int Turns() const { return turns_; }
+  int Winner() const { return winner_; }
+
+  void SlotOpened(int player) override {
+    ++turns_;
+    if (out_)
+      *out_ << "{\"race\":" << race_ << ",\"event\":\"turn\",\"player\":" << player << "}\n";
+  }
+
+  void Landed() override {
+    if (!out_) return;
+    const RaceState& s = state_;
+    const std::int32_t square = s.view.first + 2;
+    const std::int32_t kind = square >= 0 && square < std::int32_t(s.squares.size())
+                                  ? s.squares[std::size_t(square)].kind
+                                  : SquareKind::Other;
+    std::ostream& o = *out_;
+    o << "{\"race\":" << race_ << ",\"event\":\"landing\",\"player\":" << s.currentPlayer
+      << ",\"walk\":\"" << WalkName(s.walkKind) << "\",\"count\":" << s.walkCount
+      << ",\"square\":" << square << ",\"kind\":" << Quoted(KindName(kind)) << ",\"log\":[";
+    for (std::size_t i = 0; i < s.log.size(); ++i) o << (i ? "," : "") << Quoted(s.log[i]);
+    o << "],\"players\":[";
+    for (std::size_t i = 0; i < 2; ++i) {
+      const PlayerRecord& p = s.players[i];
+      o << (i ? "," : "") << "{\"square\":" << p.square << ",\"quarter\":" << p.quarter
+        << ",\"stamina\":" << p.stamina << ",\"hungry\":" << (p.hungry ? "true" : "false")
+        << ",\"state\":" << p.state << "}";
+    }
+    o << "]}\n";
+  }
+
+  void ResultShown(int winner) override {
+    over_ = true;
+    winner_ = winner;
+    if (out_)
+      *out_ << "{\"race\":" << race_ << ",\"event\":\"over\",\"winner\":" << winner
+            << ",\"turns\":" << turns_ << ",\"virtual_ms\":" << clock_.NowMs() - startMs_ << "}\n";
+  }
+
+ private:
+  const RaceState& state_;
+  const ManualScheduler& clock_;
+  std::ostream* out_;
+  int race_ = 0;
+  int turns_ = 0;
+  int winner_ = 0;
+  bool over_ = false;
+  std::int64_t startMs_ = 0;
+};
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// Parses the command line; an empty string when it is good.
+std::string ParseOptions(const std::vector<std::string>& args, Options& o, bool& help) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      help = true;
+      return {};
+    }
+    if (a != "--races" && a != "--seed" && a != "--data" && a != "--player1" && a != "--player2" &&
+        a != "--transcript")
+      return "unknown argument '" + a + "'";
+    if (i + 1 >= args.size()) return a + " needs a value";
+    const std::string& v = args[++i];
+    if (a == "--races") {
+      if (!ParseNumber(v, o.races) || o.races < 1)
+        return "--races takes a whole number from 1, not '" + v + "'";
+    } else if (a == "--seed") {
+      if (!ParseNumber(v, o.seed)) return "--seed takes a whole number from 0 to 4294967295";
+    } else if (v.empty()) {
+      return a + " needs a value";
+    } else if (a == "--data") {
+      o.data = v;
+    } else if (a == "--player1") {
+      o.player1 = v;
+    } else if (a == "--player2") {
+      o.player2 = v;
+    } else {
+      o.transcript = v;
+    }
+  }
+  return {};
+}
+
+// One line per file the race cannot be played without, with the game's reason.
+std::vector<std::string> DataProblems(const RaceData& data,
+                                      const std::string (&characterPaths)[2]) {
+  std::vector<std::string> problems;
+  auto note = [&problems](const std::string& file, LoadStatus status, const std::string& why) {
+    if (status == LoadStatus::Ok) return;
+    problems.push_back(file + ": " + (status == LoadStatus::Missing ? "cannot be opened" : why));
+  };
+  note(data.PathOf(kBoardFile), data.board.status, data.board.problem);
+  for (std::size_t i = 0; i < 2; ++i)
+    note(characterPaths[i], data.characters[i].status, data.characters[i].problem);
+  note(data.PathOf(kTileFile), data.tiles.status, data.tiles.problem);
+  return problems;
+}
+
+double Median(std::vector<int> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options o;
+  bool help = false;
+  if (const std::string problem = ParseOptions(args, o, help); !problem.empty()) {
+    err << "marupeko-sim: " << problem << "\n" << kUsage;
+    return 2;
+  }
+  if (help) {
+    out << kUsage;
+    return 0;
+  }
+
+  RaceData data = LoadRaceData(o.data);
+  std::string characterPaths[2] = {data.PathOf(kCharacterFiles[0]),
+                                   data.PathOf(kCharacterFiles[1])};
+  const std::string* other[2] = {&o.player1, &o.player2};
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (other[i]->empty()) continue;
+    characterPaths[i] = *other[i];
+    data.characters[i] = LoadCharacter(*other[i]);
+  }
+  if (const auto problems = DataProblems(data, characterPaths); !problems.empty()) {
+    for (const std::string& p : problems) err << p << "\n";
+    return 1;
+  }
+
+  std::ofstream transcriptFile;
+  if (!o.transcript.empty()) {
+    transcriptFile.open(o.transcript, std::ios::binary | std::ios::trunc);
+    if (!transcriptFile) {
+      err << o.transcript << ": cannot be written\n";
+      return 1;
+    }
+  }
+
+  ManualScheduler clock;
+  GameRandom random(o.seed);
+  NullScreen screen;
+  NullSound sound;
+  // The reel is filled once, here, as when the game starts.
+  Game game(CoreServices{clock, random, sound}, screen, screen);
+  game.TakeRaceData(data);
+  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
+  Recorder recorder(game.State(), clock, transcriptFile.is_open() ? &transcriptFile : nullptr);
+  game.session.observer = &recorder;
+
+  Summary summary;
+  summary.seed = o.seed;
+  const auto began = std::chrono::steady_clock::now();
+  for (int race = 1; race <= o.races; ++race) {
+    recorder.BeginRace(race);
+    const std::int64_t start = clock.NowMs();
+    game.StartRace();
+    while (!recorder.Over()) {
+      if (clock.Idle() || clock.NowMs() - start > kRaceLimitMs) {
+        err << "marupeko-sim: race " << race << " of seed " << o.seed
+            << " is still running after a million seconds of game time\n";
+        return 3;
+      }
+      clock.Advance(clock.NextDueMs() - clock.NowMs());
+    }
+    ++summary.races;
+    ++summary.wins[recorder.Winner() - 1];
+    summary.turns.push_back(recorder.Turns());
+  }
+  summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  game.LeaveRace();
+  if (transcriptFile.is_open()) {
+    transcriptFile.flush();
+    if (!transcriptFile) {
+      err << o.transcript << ": cannot be written\n";
+      return 1;
+    }
+  }
+
+  const double mean =
+      double(std::accumulate(summary.turns.begin(), summary.turns.end(), 0LL)) / summary.races;
+  char line[64];
+  out << "seed: " << summary.seed << "\n";
+  out << "races: " << summary.races << "\n";
+  out << "player1_wins: " << summary.wins[0] << "\n";
+  out << "player2_wins: " << summary.wins[1] << "\n";
+  std::snprintf(line, sizeof line, "%.2f", mean);
+  out << "mean_turns: " << line << "\n";
+  std::snprintf(line, sizeof line, "%.1f", Median(summary.turns));
+  out << "median_turns: " << line << "\n";
+  std::snprintf(line, sizeof line, "%.0f",
+                summary.seconds > 0 ? summary.races / summary.seconds : 0.0);
+  out << "races_per_second: " << line << "\n";
+  return 0;
+}
+
+}  // namespace marupeko::sim

@@ -1,0 +1,35 @@
+// The headless simulator: races between two computer players on the game's
+// own core, with a do-nothing screen and a manual clock that jumps from one
+// due event to the next.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace marupeko::sim {
+
+struct Options {
+  int races = 1000;
+  std::uint32_t seed = 1;
+  std::string data = ".";
+  std::string player1, player2;  // other character files, if given
+  std::string transcript;        // a file to write, if given
+};
+
+struct Summary {
+  std::uint32_t seed = 0;
+  int races = 0;
+  int wins[2] = {0, 0};
+  std::vector<int> turns;  // per race, both players' turns together
+  double seconds = 0;      // real time spent racing
+};
+
+// The command line, as main() gets it; exit status 0, 1 (data), 2 (usage)
+// or 3 (a race that never ends). Writes its report to `out`, problems to `err`.
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+extern const char* const kUsage;
+
+}  // namespace marupeko::sim
