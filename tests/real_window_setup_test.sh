@@ -135,6 +135,21 @@ differ "$(crop race1 256 8 110 16)" "$(crop race2 256 8 110 16)" || fail "player
 kill -0 "$pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.err")"
 if grep -i 'while a game handler' "$work/game.err"; then fail "a handler came in while another ran"; fi
 echo "the next race shows the new names"
+# Player 1 plays a turn with the keyboard; player 2, given to the computer,
+# then walks with no key pressed: its distance label changes.
+sleep 9.5  # the opening
+shot race2-slot1
+xdotool key space
+sleep 1
+xdotool key space
+distance2=$(crop race2 334 108 35 15)
+for _ in $(seq 40); do
+  sleep 0.5
+  shot race2-computer
+  if differ "$distance2" "$(crop race2-computer 334 108 35 15)"; then break; fi
+done
+differ "$distance2" "$(crop race2-computer 334 108 35 15)" || fail "player 2 did not play by itself"
+echo "player 2's turn was played by the computer"
 menu Up Return  # "タイトルへ戻る"
 menu Up Return  # "閉じる"
 wait "$pid" || fail "the game exited with $?"

@@ -42,6 +42,20 @@ class SetupPanelsTest : public WindowTest {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &release);
   }
+  // Runs the clock until `reached`, or fails when nothing is left to run.
+  bool RunUntil(const std::function<bool()>& reached) {
+    while (!reached()) {
+      if (clock.Idle() || clock.NowMs() > 3'600'000) return false;
+      clock.Advance(clock.NextDueMs() - clock.NowMs());
+    }
+    return true;
+  }
+  QPushButton* SlotButton() const { return W<QPushButton>("Button11"); }
+  // The slot opened for `player` (1 or 2).
+  bool SlotOpenFor(int player) {
+    return Visible("Panel7") && state().activePlayer == player &&
+           (SlotButton()->isEnabled() || SlotButton()->text() == "Computer");
+  }
   QPoint PanelAt(QSize panel, int heightDivisor) const {
     const QSize outer = form->OuterSize();
     return {(outer.width() - panel.width()) / 2, (outer.height() - panel.height()) / heightDivisor};
@@ -70,9 +84,16 @@ TEST_F(SetupPanelsTest, PlayerSetupOpensWithEachSidesControllerAndKeepsTheChoice
   EXPECT_EQ(state().players[0].control, Control::Person);
   EXPECT_EQ(state().players[1].control, Control::Computer);
 
-  // It survives a race, a restart and the way back to the title.
+  // It survives a restart, and player 2's slot is the computer's.
   form->K2Click();
   form->K2Click();
+  ASSERT_TRUE(RunUntil([this] { return SlotOpenFor(1); }));
+  EXPECT_EQ(SlotButton()->text(), "Start");
+  SlotButton()->click();
+  SlotButton()->click();
+  ASSERT_TRUE(RunUntil([this] { return SlotOpenFor(2); }));
+  EXPECT_EQ(SlotButton()->text(), "Computer");
+  EXPECT_FALSE(SlotButton()->isEnabled());
   form->K3Click();
   EXPECT_EQ(state().players[1].control, Control::Computer);
   Choose("K8");
@@ -139,10 +160,12 @@ TEST_F(SetupPanelsTest, ARenameEndsWithEnterWhichIsNeverTyped) {
   QApplication::sendEvent(editor, &focus);
   EXPECT_EQ(editor->selectedText(), "まるぺこ");
 
-  // The next race shows the new names on the status panels.
+  // The next race shows the new names on the status panels and the slot.
   form->K2Click();
   EXPECT_EQ(Label(1)->text(), "サポル&2");
   EXPECT_EQ(Label(11)->text(), "");
+  ASSERT_TRUE(RunUntil([this] { return SlotOpenFor(1); }));
+  EXPECT_EQ(W<QLabel>("Label24")->text(), "サポル&2");
   EXPECT_TRUE(messages.shown.empty());
 }
 
