@@ -14,6 +14,16 @@ scripts/fuzz.sh "${FUZZ_SECONDS:-20}" || { fuzz_status=failed; status=1; }
 echo "== benchmarks"
 build/bench/decode_bench --benchmark_min_time=0.5 || status=1
 build/bench/core_bench --benchmark_min_time=0.5 || status=1
+echo "== race timers: thread CPU time of one tick with its repaints (floor: 0.5 ms each)"
+build/bench/race_tick_bench --benchmark_min_time=0.3 || status=1
+echo "== a three-square walk on the real event loop (floor: within 3% of 2280 ms)"
+build/bench/walk_pace || status=1
+echo "== marupeko-sim, Release build: 1000 races on one core (floor: under 10 s)"
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-release -j"$(nproc)" --target marupeko-sim >/dev/null
+sim_start=$(date +%s.%N)
+build-release/tools/sim/marupeko-sim --races 1000 --data build/game-data || status=1
+awk -v a="$sim_start" -v b="$(date +%s.%N)" 'BEGIN { printf "elapsed: %.2f s\n", b - a }'
 xvfb-run -a -s "-screen 0 1024x768x24" \
   python3 bench/startup.py build/src/marupeko build/bench/empty_window build/game-data 25 || status=1
 summary=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$ctest_log" | tail -1)

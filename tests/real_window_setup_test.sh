@@ -19,15 +19,8 @@ export XDG_RUNTIME_DIR=$work/run  # this test's own instance mark
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 shots=${MARUPEKO_SHOTS:-$work/shots}
 mkdir -p "$shots"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/x11_helpers.sh"
 
-wait_window() {
-  for _ in $(seq 200); do
-    if id=$(xdotool search "$@" 2>/dev/null | head -1) && [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
 shot() { import -window root "$shots/$1.png"; }
 # crop NAME X Y W H: a part of a screenshot, in client-area coordinates.
 crop() {
@@ -50,11 +43,7 @@ click() {
 
 "$game" 2>"$work/game.err" & pid=$!
 win=$(wait_window --onlyvisible --name '^Form1$') || fail "no game window"
-eval "$(xdotool getwindowgeometry --shell "$win")"   # X Y WIDTH HEIGHT of the outer window
-client=$(xwininfo -id "$win" -tree | grep -E ' 490x383\+0\+[0-9]+ ' | head -1)
-[ -n "$client" ] || fail "no 490 x 383 client area"
-client_x=$(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\1/' <<<"$client")  # on the screen
-client_y=$(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\2/' <<<"$client")
+window_geometry "$win"
 sleep 2  # loading
 
 # The first race with the characters of the start-up folder.

@@ -1,0 +1,184 @@
+// The cost of one tick of each race timer in the real main window, with the
+// repaints it causes: thread CPU time of the handler plus the paint events
+// it queues, on the offscreen platform with a silent sound service. A frame
+// of 10 ms (the camera's tick) leaves room for each with a wide margin when
+// each stays below half a millisecond.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <ctime>
+#include <functional>
+#include <memory>
+
+#include "app/main_window.h"
+#include "platform/scheduler.h"
+#include "race/landing.h"
+#include "race/messages.h"
+#include "race/null_screen.h"
+
+namespace marupeko {
+namespace {
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+class QuietMessages : public MessageBoxService {
+ public:
+  void ShowMessage(const std::string&) override {}
+};
+
+// The window over the default data set, loaded and shown, at its title.
+struct Window {
+  Window() {
+    QDir::setCurrent(GAME_DATA_DIR);
+    form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random});
+    form->show();
+    QCoreApplication::processEvents();
+    clock.RunPosted();
+    QCoreApplication::processEvents();
+  }
+  Game& core() { return form->Core(); }
+  RaceState& state() { return core().State(); }
+  // Player `n` has the turn on `square`, the camera on it, drawn.
+  void TurnOf(int n, std::int32_t square) {
+    core().LeaveRace();
+    PlayerRecord& p = state().players[std::size_t(n - 1)];
+    p.square = square;
+    p.quarter = 0;
+    p.stamina = 1000;
+    p.hungry = false;
+    state().view = ViewWindow{square - 2, square + 5, 0};
+    state().currentPlayer = n;
+    state().activePlayer = n;
+    state().log.clear();  // as each reel's start clears it
+    core().session.Run([this] {
+      core().session.LogChanged();
+      core().board.DrawTiles();
+      core().board.PlaceSprite(state().players[0]);
+      core().board.PlaceSprite(state().players[1]);
+      core().board.SaveBackground(0);
+      core().board.SaveBackground(1);
+    });
+    QCoreApplication::processEvents();
+  }
+  void Send(int message, std::int64_t w, std::int64_t l) {
+    core().session.Run([&] { core().session.Send(message, w, l); });
+  }
+
+  ManualScheduler clock;
+  QuietMessages messages;
+  NullSound sound;
+  GameRandom random{1};
+  std::unique_ptr<TForm1> form;
+};
+
+Window& TheWindow() {
+  static Window* w = [] {
+    auto* window = new Window;
+    window->form->K2Click();  // the race screen, its panels shown
+    window->clock.Advance(20000);
+    QCoreApplication::processEvents();
+    return window;
+  }();
+  return *w;
+}
+
+// Times `tick` (a due timer firing on the manual clock) and the paints it
+// queued; `prepare`, untimed, brings the window to where the tick is due.
+void TimeTicks(benchmark::State& bench, const std::function<void(Window&)>& prepare,
+               const std::function<void(Window&)>& tick) {
+  Window& w = TheWindow();
+  for (auto _ : bench) {
+    prepare(w);
+    const double start = ThreadSeconds();
+    tick(w);
+    QCoreApplication::processEvents();  // the repaints
+    bench.SetIterationTime(ThreadSeconds() - start);
+  }
+}
+
+void BM_WalkTick(benchmark::State& bench) {
+  TimeTicks(
+      bench,
+      [](Window& w) {
+        // A fresh six-square walk whenever the last one is near its end.
+        if (!w.core().session.Timer1.Running() || w.state().stepsLeft < 2) {
+          w.TurnOf(1, 20);
+          w.Send(UM_WALK, WalkKind::Forward, 6);
+        }
+      },
+      [](Window& w) { w.clock.Advance(190); });
+}
+BENCHMARK(BM_WalkTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The walk's last tick: the landing's portrait and log lines with it.
+void BM_LandingTick(benchmark::State& bench) {
+  TimeTicks(
+      bench,
+      [](Window& w) {
+        w.TurnOf(1, 20);
+        w.Send(UM_WALK, WalkKind::Forward, 1);
+        w.clock.Advance(3 * 190);
+        QCoreApplication::processEvents();
+      },
+      [](Window& w) { w.clock.Advance(190); });
+}
+BENCHMARK(BM_LandingTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The landing pause's end: the square, the next player and the camera's start.
+void BM_PauseOverTick(benchmark::State& bench) {
+  TimeTicks(
+      bench,
+      [](Window& w) {
+        w.TurnOf(1, 20);
+        w.Send(UM_WALK, WalkKind::Forward, 1);
+        w.clock.Advance(4 * 190);
+        QCoreApplication::processEvents();
+      },
+      [](Window& w) { w.clock.Advance(kLandingPauseMs); });
+}
+BENCHMARK(BM_PauseOverTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_CameraTick(benchmark::State& bench) {
+  TimeTicks(
+      bench,
+      [](Window& w) {
+        if (!w.core().session.Timer2.Running()) {
+          w.TurnOf(1, 20);
+          w.core().session.Run([&w] { w.core().camera.PanTo(60); });
+        }
+      },
+      [](Window& w) { w.clock.Advance(10); });
+}
+BENCHMARK(BM_CameraTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SlotTimerTimer(benchmark::State& bench) {
+  TimeTicks(
+      bench,
+      [](Window& w) {
+        if (!w.core().session.SlotTimer.Running()) {
+          w.TurnOf(1, 20);
+          w.state().players[0].control = Control::Person;
+          w.Send(UM_TURN, 1, 0);
+          w.core().ClickSlotButton();  // spins until stopped: never
+        }
+      },
+      [](Window& w) { w.clock.Advance(w.state().players[0].spinInterval); });
+}
+BENCHMARK(BM_SlotTimerTimer)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace marupeko
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

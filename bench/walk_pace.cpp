@@ -1,0 +1,97 @@
+// The pace of a walk on the real event loop: five three-square walks in the
+// real main window (offscreen, silent), each timed from the UM_WALK send to
+// the UM_LANDED send, against the 12 ticks of 190 ms the walk is made of.
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "app/main_window.h"
+#include "platform/qt_scheduler.h"
+#include "race/messages.h"
+#include "race/null_screen.h"
+
+namespace marupeko {
+namespace {
+
+class QuietMessages : public MessageBoxService {
+ public:
+  void ShowMessage(const std::string&) override {}
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Stops the event loop when a walk has landed.
+class LandingWatch : public RaceObserver {
+ public:
+  void SlotOpened(int) override {}
+  void Landed() override {
+    landed = Clock::now();
+    if (loop) loop->quit();
+  }
+  void ResultShown(int) override {}
+  Clock::time_point landed;
+  QEventLoop* loop = nullptr;
+};
+
+int Run() {
+  QDir::setCurrent(GAME_DATA_DIR);
+  QtScheduler scheduler;
+  QuietMessages messages;
+  NullSound sound;
+  GameRandom random(1);
+  TForm1 form(Services{&scheduler, &messages, &sound, &random});
+  form.show();
+  QEventLoop settle;
+  QTimer::singleShot(500, &settle, &QEventLoop::quit);  // loaded and drawn
+  settle.exec();
+  if (!form.Core().CanStartRace()) {
+    std::fprintf(stderr, "walk_pace: the default data set did not load\n");
+    return 1;
+  }
+  form.K2Click();
+  Game& game = form.Core();
+  LandingWatch watch;
+  game.session.observer = &watch;
+  constexpr double kExpectedMs = 12 * 190;
+  std::vector<double> walks;
+  for (int i = 0; i < 5; ++i) {
+    game.LeaveRace();
+    RaceState& s = game.State();
+    PlayerRecord& p = s.players[0];
+    p.square = 20;
+    p.quarter = 0;
+    p.stamina = 100;
+    s.view = ViewWindow{18, 25, 0};
+    s.currentPlayer = s.activePlayer = 1;
+    QEventLoop loop;
+    watch.loop = &loop;
+    const Clock::time_point sent = Clock::now();
+    game.session.Run([&game] { game.session.Send(UM_WALK, WalkKind::Forward, 3); });
+    loop.exec();
+    walks.push_back(std::chrono::duration<double, std::milli>(watch.landed - sent).count());
+  }
+  game.LeaveRace();
+  game.session.observer = nullptr;
+  std::vector<double> sorted = walks;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[2];
+  std::printf("three-square walks (ms):");
+  for (double w : walks) std::printf(" %.1f", w);
+  std::printf("\nmedian %.1f ms against %.0f ms: %+.2f%% (floor: within 3%%)\n", median,
+              kExpectedMs, (median - kExpectedMs) / kExpectedMs * 100);
+  return 0;
+}
+
+}  // namespace
+}  // namespace marupeko
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  return marupeko::Run();
+}

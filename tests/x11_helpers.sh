@@ -1,0 +1,34 @@
+# Helpers for the tests that drive the real game window under xvfb-run.
+# Source after `set -euo pipefail`; they need xdotool, xwininfo and ImageMagick.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits until `xdotool search ARGS` finds a window; prints its id.
+wait_window() {
+  for _ in $(seq 200); do
+    if id=$(xdotool search "$@" 2>/dev/null | head -1) && [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+# Sets X Y WIDTH HEIGHT (the outer window) and client_x client_y (the
+# 490 x 383 client area on the screen) for window $1.
+window_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local client
+  client=$(xwininfo -id "$1" -tree | grep -E ' 490x383\+0\+[0-9]+ ' | head -1)
+  [ -n "$client" ] || fail "no 490 x 383 client area in: $(xwininfo -id "$1" -tree)"
+  # The line ends with the client area's place on the screen.
+  client_x=$(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\1/' <<<"$client")
+  client_y=$(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\2/' <<<"$client")
+}
+
+# Pixels of colour $2 (an ImageMagick colour) within 10% in the screen's
+# rectangle $1 (WxH+X+Y).
+count_colour() {
+  import -window root "$work/count.png"
+  convert "$work/count.png" -crop "$1" +repage -fuzz 10% -fill '#010203' -opaque "$2" \
+    -fuzz 0 -fill white +opaque '#010203' -fill black -opaque '#010203' \
+    -format '%[fx:round((1-mean)*w*h)]' info:
+}
