@@ -154,6 +154,17 @@ TEST(Board, PlayCheckFindsBoardsARaceCouldNeverFinishOn) {
       EXPECT_NE(problems.front().find(c.expectedWord), std::string::npos) << problems.front();
     }
   }
+  // A negative stamina square is played, and noted.
+  auto squares = PlayableSquares();
+  EXPECT_TRUE(BoardPlayNotes(squares).empty());
+  squares[5] = Sq("HPup", -3);
+  const auto r = RoundTrip(squares);
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(BoardPlayProblems(r.squareCount, r.squares).empty());
+  const auto notes = BoardPlayNotes(r.squares);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("stamina square 5 has the value -3"), std::string::npos) << notes[0];
+
   ByteWriter negative;
   negative.I32(-1);
   EXPECT_EQ(ParseBoard(negative.Take()).status, LoadStatus::Refused);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data/archive_writer.h"
 #include "data/character_file.h"
 #include "data/character_sheet.h"
@@ -113,6 +115,17 @@ TEST(Sheet, NotesDoNotRefuse) {
   ASSERT_EQ(problems.size(), 3u);
   for (const auto& p : problems) EXPECT_FALSE(p.blocking) << p.text;
   EXPECT_TRUE(ParseCharacter(CharacterFile(s)).ok());
+
+  // A stamina of 0 is played, and noted: the first step makes the character hungry.
+  s = SampleSheet();
+  s.stamina = 0;
+  const auto zero = SheetPlayProblems(s);
+  const auto hungry = std::find_if(zero.begin(), zero.end(), [](const SheetProblem& p) {
+    return p.text.find("stamina is 0") != std::string::npos;
+  });
+  ASSERT_NE(hungry, zero.end());
+  EXPECT_FALSE(hungry->blocking);
+  EXPECT_NE(hungry->text.find("hungry"), std::string::npos) << hungry->text;
 }
 
 TEST(Sheet, EncoderRefusesLinesThatDoNotFit) {

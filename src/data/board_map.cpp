@@ -156,4 +156,15 @@ std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
   return problems;
 }
 
+std::vector<std::string> BoardPlayNotes(const std::vector<Square>& squares) {
+  std::vector<std::string> notes;
+  for (const Square& s : squares)
+    if (s.kind == SquareKind::Stamina && s.value < 0)
+      notes.push_back("stamina square " + std::to_string(s.index) + " has the value " +
+                      std::to_string(s.value) +
+                      ": a player it leaves at 0 or below turns hungry on the first quarter step "
+                      "of its next walk and stands a quarter square off for the rest of the race");
+  return notes;
+}
+
 }  // namespace marupeko

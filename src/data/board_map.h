@@ -72,6 +72,10 @@ BoardWriteResult WriteBoardMap(const std::vector<Square>& squares);
 std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
                                            const std::vector<Square>& squares);
 
+// Squares a race can be played with but that are probably not what the maker
+// meant: a stamina square of negative value.
+std::vector<std::string> BoardPlayNotes(const std::vector<Square>& squares);
+
 // The first "goal1" square, or -1.
 std::int32_t FirstGoal(const std::vector<Square>& squares);
 

@@ -78,8 +78,10 @@ std::vector<SheetProblem> SheetPlayProblems(const CharacterSheet& s) {
         "spinStep is " + std::to_string(s.spinStep) + "; the reel moves 1 to 30 pixels a tick");
   if (s.arrowRow < 0 || s.arrowRow > 2)
     add(true, "arrowRow is " + std::to_string(s.arrowRow) + "; it must be 0, 1 or 2");
-  if (s.stamina < 0)
-    add(false, "stamina is " + std::to_string(s.stamina) + ": the character starts hungry");
+  if (s.stamina <= 0)
+    add(false, "stamina is " + std::to_string(s.stamina) +
+                   ": the character turns hungry on its first quarter step and stands a quarter "
+                   "square off for the rest of the race");
   if (s.spinStep >= 1 && s.spinStep <= 30 && 30 % s.spinStep != 0)
     add(false, "spinStep " + std::to_string(s.spinStep) +
                    " does not divide 30: the reel stops between two rows of digits");

@@ -444,6 +444,7 @@ void CheckBoard(CheckReport& report, const QString& file, ByteView bytes) {
   }
   for (const std::string& p : BoardPlayProblems(board.squareCount, board.squares))
     Add(report, file, "", p, true);
+  for (const std::string& n : BoardPlayNotes(board.squares)) Add(report, file, "", n, false);
 }
 
 }  // namespace
