@@ -86,6 +86,12 @@ TEST_F(RaceWindowTest, APersonPlaysATurnWithClicksOrWithReturnAndSpace) {
   // Player 2 with the keyboard; a held key's repeats do nothing.
   ASSERT_TRUE(RunUntil([this] { return SlotOpen(); }));
   EXPECT_EQ(W<QLabel>("Label24")->text(), "キランデ");
+  // The whole name shows, and the word "Player" above it.
+  for (const char* label : {"Label23", "Label24"}) {
+    const QLabel* l = W<QLabel>(label);
+    EXPECT_GE(l->width(), l->sizeHint().width()) << label;
+    EXPECT_LE(l->geometry().right(), l->parentWidget()->width()) << label;
+  }
   EXPECT_EQ(Panel7()->pos(), QPoint(0, 220));
   Key(Button11(), Qt::Key_Return);
   EXPECT_TRUE(core().session.SlotTimer.Running());

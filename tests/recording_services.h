@@ -34,6 +34,27 @@ class RecordingSound : public SoundService {
   std::vector<int> played;
 };
 
+// The player at the file chooser: each ask is recorded with what the window
+// showed at that moment, and answered with the next scripted choice (an
+// empty one cancels).
+class ScriptedFileChooser : public FileChooser {
+ public:
+  struct Ask {
+    std::string folder, previous;
+  };
+  std::string ChooseCharacterFile(const std::string& folder, const std::string& previous) override {
+    asked.push_back({folder, previous});
+    if (onAsk) onAsk();
+    if (answers.empty()) return {};
+    std::string answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::vector<std::string> answers;
+  std::vector<Ask> asked;
+  std::function<void()> onAsk;  // as the chooser would be up
+};
+
 // Both screens as one, each call written as a line: "save 0 95,30".
 class RecordingScreen : public RaceScreen, public SlotScreen {
  public:

@@ -6,10 +6,7 @@ namespace marupeko {
 namespace {
 
 RoleTable Bind(const std::vector<std::string>& names) {
-  RoleTable t{};
-  WriteLoopMarkers(t);
-  BindSpriteRoles(names, t, int(names.size()));
-  return t;
+  return SpriteRoleTable(names, int(names.size()));
 }
 
 const std::vector<std::string> kStandard = {

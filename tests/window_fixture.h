@@ -57,6 +57,7 @@ class WindowTest : public ::testing::Test {
     CloseWindow();
     messages.shown.clear();
     sound.played.clear();
+    files = ScriptedFileChooser();
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
     for (const char* f : {"map.ybd", "haikei.ymd", "sapolu.ycd", "kirande.ycd", "title.bmp",
@@ -80,7 +81,7 @@ class WindowTest : public ::testing::Test {
   // Builds the window in the data folder; it loads once it is shown.
   void Build() {
     QDir::setCurrent(dir_->path());
-    form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random});
+    form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random, &files});
     form->SetAboutWindow(&about);
     eventLoopsInHandlers_ = 0;
     // On the manual clock no game timer can come in through Qt's event loop,
@@ -113,6 +114,7 @@ class WindowTest : public ::testing::Test {
   ManualScheduler clock;
   RecordingMessages messages;
   RecordingSound sound;
+  ScriptedFileChooser files;
   GameRandom random{kSeed};
   TForm5 about;
   std::unique_ptr<TForm1> form;

@@ -245,9 +245,9 @@ TEST_F(MainWindowTest, TheLoadingBarIsSeenToFillOncePerArchive) {
 }
 
 TEST_F(MainWindowTest, MessageBoxesAreNeverWiderThanTheGameWindow) {
-  const std::string files = "\n　map.ybd\n　sapolu.ycd\n　kirande.ycd\n　haikei.ymd";
+  const std::string missing = "\n　map.ybd\n　sapolu.ycd\n　kirande.ycd\n　haikei.ymd";
   for (const std::string& text :
-       {"次のファイルがないか使えないので、レースを始められません。" + files +
+       {"次のファイルがないか使えないので、レースを始められません。" + missing +
             "\nゲームを起動したフォルダにファイルを置いてから、もう一度起動してね。",
         std::string(60, 'x') + " " + std::string(60, 'y'),
         std::string("もう起動してるって(^^;)")}) {

@@ -52,6 +52,21 @@ void TForm1::StepProgress(int position, int count) {
   ProgressBar1->SetPosition(position, ProgressBar::Paint::Now);
 }
 
+void TForm1::SetProgress(int position) {
+  ProgressBar1->SetPosition(position);
+}
+
+void TForm1::ShowLoading(bool show) {
+  Panel6->setVisible(show);
+}
+
+void TForm1::TakeCharacterPictures(int index, ArchiveReadResult& archive) {
+  PlayerWidgets& w = players_[std::size_t(index)];
+  w.sprites.Clear();
+  w.portraits.Clear();
+  FillLists(archive, w.sprites, &w.portraits);
+}
+
 void TForm1::FirstIdle() {
   idleCall_ = 0;
   if (loadingStarted_) return;  // runs once, even from a nested message loop
@@ -73,9 +88,9 @@ void TForm1::LoadAllData() {
   RaceData loaded = LoadRaceData(
       game_->State().startDir, [this](int entry, int count) { StepProgress(entry, count); },
       [this](const RefusedFile& r) { ReportRefused(r); });
-  for (std::size_t i = 0; i < 2; ++i)
-    if (loaded.characters[i].ok())
-      FillLists(loaded.characters[i].archive, players_[i].sprites, &players_[i].portraits);
+  for (int i = 0; i < 2; ++i)
+    if (loaded.characters[std::size_t(i)].ok())
+      TakeCharacterPictures(i, loaded.characters[std::size_t(i)].archive);
   if (loaded.tiles.ok()) FillLists(loaded.tiles.archive, ImageList5, nullptr);
   game_->TakeRaceData(loaded);
 

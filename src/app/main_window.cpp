@@ -8,6 +8,8 @@
 #include <QShowEvent>
 
 #include "app/slot_panel.h"
+#include "dialogs/player_setup.h"
+#include "dialogs/registration.h"
 
 namespace marupeko {
 
@@ -53,8 +55,6 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Label22 = Named("Label22", MakeLabel(Panel6, {89, 56}, "少し待ってね", GothicFont(16, true)));
   ProgressBar1 = Named("ProgressBar1", new ProgressBar(Panel6, QRect(16, 96, 249, 17)));
   Panel7 = new SlotPanel(client);
-  BuildRegistrationPanel();
-  BuildSetupPanel();
 
   // The core: the race state with its defaults, the opening script, the
   // camera and the reel, filled and shown.
@@ -65,6 +65,9 @@ TForm1::TForm1(const Services& services) : services_(services) {
   game_->session.depth.OnReentry([] {
     qWarning("marupeko: a timer or message came in while a game handler was still running");
   });
+  // The setup panels work on the core's roster: they come after it, on top.
+  Panel11 = new RegistrationPanel(client, *game_, *this, *services.files, *services.messages);
+  Panel12 = new PlayerSetupPanel(client, *game_, *this);
   RaceState& state = game_->State();
   state.startDir = QDir::currentPath().toStdString();
   for (int i = 0; i < 2; ++i) ShowLabels(i, state.labels[std::size_t(i)]);
@@ -147,6 +150,9 @@ void TForm1::BuildMenu() {
         action, &QAction::triggered, this, [this, handler] { (this->*handler)(); },
         Qt::QueuedConnection);
   };
+  later(K6, &TForm1::K6Click);
+  later(K7, &TForm1::K7Click);
+  later(K8, &TForm1::K8Click);
   later(K2, &TForm1::K2Click);
   later(K5, &TForm1::K2Click);
   later(K3, &TForm1::K3Click);
@@ -182,57 +188,6 @@ void TForm1::BuildStatusPanel(int i) {
   w.portraitFrame->setObjectName(name("Panel", 4 + i));
   w.portrait = new ImageBox(w.portraitFrame, QRect(1, 1, 100, 135));
   w.portrait->setObjectName(name("Image", 2 + i));
-}
-
-void TForm1::BuildRegistrationPanel() {
-  Panel11 = Named("Panel11", new Panel(client, QRect(120, 136, 169, 161), Panel::Bevel::Raised,
-                                       Panel::Bevel::None, 2));
-  Panel11->hide();
-  auto& l = registrationLabels;  // l[0] is Label25 ... l[10] is Label35
-  l[10] = MakeLabel(Panel11, {8, 8}, "プレイヤー１", GothicFont(16));
-  l[0] = MakeLabel(Panel11, {16, 32}, "名前", GothicFont(16));
-  l[1] = MakeLabel(Panel11, {64, 32}, "名前", GothicFont(16));
-  const char* names[] = {"体力", "矢印位置", "回転間隔", "回転幅"};
-  for (int k = 0; k < 4; ++k) {
-    l[std::size_t(2 + 2 * k)] = MakeLabel(Panel11, {64, 56 + 16 * k}, names[k], GothicFont(12));
-    l[std::size_t(3 + 2 * k)] =
-        MakeValueLabel(Panel11, QRect(120, 56 + 16 * k, 39, 12), "0000", GothicFont(12));
-  }
-  for (int n = 0; n < 11; ++n) l[std::size_t(n)]->setObjectName(QString("Label%1").arg(25 + n));
-  BitBtn1 = Named("BitBtn1", new QPushButton("OK", Panel11));
-  BitBtn1->setGeometry(8, 128, 57, 25);
-  Button1 = Named("Button1", new QPushButton("新たに読み込む", Panel11));
-  Button1->setGeometry(72, 128, 91, 25);
-}
-
-void TForm1::BuildSetupPanel() {
-  Panel12 = Named("Panel12", new Panel(client, QRect(416, -24, 265, 209)));
-  Panel12->hide();
-  const QFont f = GothicFont(16);
-  for (int i = 0; i < 2; ++i) {
-    PlayerWidgets& w = players_[std::size_t(i)];
-    w.group = new QGroupBox(i == 0 ? "プレイヤー１" : "プレイヤー２", Panel12);
-    w.group->setObjectName(QString("GroupBox%1").arg(i + 1));
-    w.group->setGeometry(8, i == 0 ? 8 : 88, 241, 73);
-    w.group->setFont(f);
-    w.computer = new QRadioButton("コンピューター", w.group);
-    w.computer->setObjectName(QString("RadioButton%1").arg(2 * i + 1));
-    w.computer->setGeometry(16, 24, 113, 17);
-    w.person = new QRadioButton("ひと", w.group);
-    w.person->setObjectName(QString("RadioButton%1").arg(2 * i + 2));
-    w.person->setGeometry(16, 48, 113, 17);
-    w.person->setChecked(true);
-    w.rename = new QPushButton("名前の変更", w.group);
-    w.rename->setObjectName(QString("Button%1").arg(i + 2));
-    w.rename->setGeometry(144, 42, 89, 25);
-    w.nameEdit = new QLineEdit(w.group);
-    w.nameEdit->setObjectName(QString("NameEdit%1").arg(i + 1));
-    w.nameEdit->setGeometry(32, 42, 105, 24);
-    w.nameEdit->hide();
-  }
-  // Outside the group boxes: the window's own 12-pixel font.
-  Button4 = Named("Button4", new QPushButton("OK", Panel12));
-  Button4->setGeometry(88, 176, 75, 25);
 }
 
 void TForm1::FormCreate() {

@@ -5,15 +5,11 @@
 #pragma once
 
 #include <QAction>
-#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <array>
 #include <memory>
 #include <optional>
@@ -21,6 +17,7 @@
 #include <vector>
 
 #include "data/race_data.h"
+#include "dialogs/panel_host.h"
 #include "platform/image_list.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
@@ -34,6 +31,8 @@ namespace marupeko {
 
 class TForm5;
 class SlotPanel;
+class PlayerSetupPanel;
+class RegistrationPanel;
 
 // What the window needs from the platform; main() gives the real ones, tests
 // a manual clock and recording services.
@@ -42,6 +41,7 @@ struct Services {
   MessageBoxService* messages = nullptr;
   SoundService* sound = nullptr;
   GameRandom* random = nullptr;
+  FileChooser* files = nullptr;
 };
 
 inline constexpr int kClientWidth = 490;
@@ -56,17 +56,12 @@ struct PlayerWidgets {
   ImageBox* portrait = nullptr;      // Image2, Image3
   ImageList sprites{50, 60};         // ImageList1, ImageList3
   ImageList portraits{100, 135};     // ImageList2, ImageList4
-  QGroupBox* group = nullptr;        // GroupBox1, GroupBox2: the player setup panel
-  QRadioButton* computer = nullptr;  // RadioButton1, RadioButton3
-  QRadioButton* person = nullptr;    // RadioButton2, RadioButton4
-  QPushButton* rename = nullptr;     // Button2, Button3
-  QLineEdit* nameEdit = nullptr;
 
   // Label n of the panel, 1 to 10.
   QLabel* Label(int n) const { return labels[std::size_t(n - 1)]; }
 };
 
-class TForm1 : public QMainWindow, public RaceScreen {
+class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
  public:
   explicit TForm1(const Services& services);
   ~TForm1() override;
@@ -78,6 +73,8 @@ class TForm1 : public QMainWindow, public RaceScreen {
   const ImageList& Tiles() const { return ImageList5; }
   const QImage& BoardStrip() const { return strip_.Strip(); }
   const SlotPanel& Slot() const { return *Panel7; }
+  PlayerSetupPanel& SetupPanel() { return *Panel12; }
+  RegistrationPanel& Registration() { return *Panel11; }
 
   // The timers and messages are the core's: CameraTick, ScriptTick and OnTurn
   // are handlers of Camera, Opening and TurnSequence, which the session's
@@ -88,7 +85,7 @@ class TForm1 : public QMainWindow, public RaceScreen {
   void FirstIdle();
   void LoadAllData();
   void ShowPanels(bool show);
-  void EnableMenus(bool enable);
+  void EnableMenus(bool enable) override;
   void K2Click();
   void K3Click();
   void Close1Click();
@@ -96,7 +93,16 @@ class TForm1 : public QMainWindow, public RaceScreen {
   void K11Click();
   bool LoadingDone() const { return loadingStarted_ && !loadingRunning_; }
   // The window's outer size: frame, caption and menu bar included.
-  QSize OuterSize() const;
+  QSize OuterSize() const override;
+
+  // --- the setup panels (src/dialogs), opened from the title ---
+  void K6Click();
+  void K7Click();
+  void K8Click();
+  void ShowLoading(bool show) override;
+  void StepProgress(int entry, int count) override;
+  void SetProgress(int position) override;
+  void TakeCharacterPictures(int index, ArchiveReadResult& archive) override;
 
   // --- the board view and status panels, as the core asks (RaceScreen) ---
   void DrawTiles(const std::array<std::int32_t, kStripTiles>& images) override;
@@ -122,14 +128,11 @@ class TForm1 : public QMainWindow, public RaceScreen {
  private:
   void BuildMenu();
   void BuildStatusPanel(int index);
-  void BuildRegistrationPanel();
-  void BuildSetupPanel();
   // The window centred on the screen, the loading panel and the title on
   // the window, all by the window's outer size.
   void CentreOnOuterSize();
   void PlaceTitle();
   void RecentreIfFrameChanged();
-  void StepProgress(int position, int count);
   void ReportRefused(const RefusedFile& refused);
 
   Services services_;
@@ -146,11 +149,8 @@ class TForm1 : public QMainWindow, public RaceScreen {
   QLabel *Label21 = nullptr, *Label22 = nullptr;
   ProgressBar* ProgressBar1 = nullptr;
   SlotPanel* Panel7 = nullptr;
-  Panel* Panel11 = nullptr;                      // character registration
-  std::array<QLabel*, 11> registrationLabels{};  // Label25 ... Label35
-  QPushButton *BitBtn1 = nullptr, *Button1 = nullptr;
-  Panel* Panel12 = nullptr;  // player setup
-  QPushButton* Button4 = nullptr;
+  RegistrationPanel* Panel11 = nullptr;  // character registration
+  PlayerSetupPanel* Panel12 = nullptr;   // player setup
   QAction *K1 = nullptr, *K2 = nullptr, *K3 = nullptr, *K4 = nullptr, *K5 = nullptr, *K6 = nullptr,
           *K7 = nullptr, *K8 = nullptr, *K9 = nullptr, *K10 = nullptr, *K11 = nullptr,
           *Close1 = nullptr;

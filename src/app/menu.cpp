@@ -2,6 +2,8 @@
 #include "app/main_window.h"
 #include "app/slot_panel.h"
 #include "dialogs/about.h"
+#include "dialogs/player_setup.h"
+#include "dialogs/registration.h"
 
 namespace marupeko {
 
@@ -55,6 +57,18 @@ void TForm1::K3Click() {
 
 void TForm1::Close1Click() {
   close();
+}
+
+void TForm1::K6Click() {
+  Panel11->K6Click();
+}
+
+void TForm1::K7Click() {
+  Panel11->K7Click();
+}
+
+void TForm1::K8Click() {
+  Panel12->K8Click();
 }
 
 void TForm1::K10Click() {

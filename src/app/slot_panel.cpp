@@ -23,6 +23,14 @@ QImage ArrowImage() {
   return img;
 }
 
+// At least `designWidth` wide, wider when the text needs it, never past the
+// label's parent.
+void FitWidth(QLabel* label, int designWidth) {
+  const int room = label->parentWidget()->width() - label->x();
+  label->resize(std::clamp(label->sizeHint().width(), designWidth, std::max(designWidth, room)),
+                label->height());
+}
+
 }  // namespace
 
 SlotPanel::SlotPanel(QWidget* parent)
@@ -43,6 +51,7 @@ SlotPanel::SlotPanel(QWidget* parent)
   Label23 = Named("Label23", new QLabel("Player", Panel9));
   Label23->setFont(GothicFont(12));
   Label23->setGeometry(2, 8, 32, 12);
+  FitWidth(Label23, 32);
   Label24 = Named("Label24", new QLabel("名前", Panel9));
   Label24->setFont(MinchoFont(11));
   Label24->setGeometry(2, 26, 33, 11);
@@ -133,6 +142,9 @@ void SlotPanel::SetArrowTop(std::int32_t top) {
 
 void SlotPanel::SetName(const std::string& name) {
   Label24->setText(FromUtf8(name));
+  // The label grows with a longer name, inside its panel, so the whole name
+  // shows.
+  FitWidth(Label24, 33);
 }
 
 void SlotPanel::DrawReelDigit(std::int32_t image, std::int32_t top) {

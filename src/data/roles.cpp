@@ -60,6 +60,13 @@ void BindSpriteRoles(const std::vector<std::string>& names, RoleTable& table, in
     if (!expressionBound[k]) table[std::size_t(SpriteRole::Gladness + k)] = table[SpriteRole::Cry];
 }
 
+RoleTable SpriteRoleTable(const std::vector<std::string>& names, int count) {
+  RoleTable table{};
+  WriteLoopMarkers(table);
+  BindSpriteRoles(names, table, count);
+  return table;
+}
+
 void BindTileRoles(const std::vector<std::string>& names, TileRoleTable& table, int count) {
   const int n = std::clamp(count, 0, int(names.size()));
   for (int i = 0; i < n; ++i)

@@ -35,6 +35,12 @@ void WriteLoopMarkers(RoleTable& table);
 // name, not by kind. An expression without an image shows "cry".
 void BindSpriteRoles(const std::vector<std::string>& names, RoleTable& table, int count);
 
+// A character's whole role table from the names of its first `count` images:
+// the loop markers, then every role bound by name. Start-up loading and a
+// character registered later both make their tables with it, so a
+// character's images show in their own roles whatever their order.
+RoleTable SpriteRoleTable(const std::vector<std::string>& names, int count);
+
 void BindTileRoles(const std::vector<std::string>& names, TileRoleTable& table, int count);
 
 // Role names missing from an archive's names (for the authoring tool).

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -66,6 +70,28 @@ std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::I
 
 void QtMessageBox::ShowMessage(const std::string& text) {
   BuildMessageBox(text)->exec();
+}
+
+std::string QtFileChooser::ChooseCharacterFile(const std::string& folder,
+                                               const std::string& previous) {
+  const QString start = QString::fromStdString(folder);
+  QFileDialog dialog(QApplication::activeWindow(), "キャラクターファイルを開く", start,
+                     "キャラクターファイル (*.ycd)");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!previous.empty()) {
+    const QFileInfo last(QString::fromStdString(previous));
+    if (last.absoluteDir() == QDir(start)) {
+      dialog.selectFile(last.fileName());
+    } else if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) {
+      // Still opening in the start-up folder, with the last file's whole
+      // path in the name field: Enter reads it again.
+      name->setText(last.absoluteFilePath());
+    }
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front().toStdString();
 }
 
 namespace {

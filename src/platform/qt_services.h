@@ -56,4 +56,11 @@ class QtSound : public SoundService {
   std::unique_ptr<QLibrary> module_;
 };
 
+// The character file chooser: Qt's own file dialog, so that it behaves the
+// same on every desktop.
+class QtFileChooser : public FileChooser {
+ public:
+  std::string ChooseCharacterFile(const std::string& folder, const std::string& previous) override;
+};
+
 }  // namespace marupeko

@@ -1,4 +1,5 @@
-// What the game asks of the platform besides widgets: message boxes and sound.
+// What the game asks of the platform besides widgets: message boxes, sound and
+// the file chooser.
 // Each has a Qt implementation and, in the tests, a recording one.
 #pragma once
 
@@ -21,6 +22,17 @@ class SoundService {
   // a failure: playing is then silent.
   virtual bool Open(int slot, const std::string& path) = 0;
   virtual void Play(int slot) = 0;
+};
+
+class FileChooser {
+ public:
+  virtual ~FileChooser() = default;
+  // Asks the player for a character file, modal: the chooser opens in
+  // `folder` and offers `previous` (a path, or empty) again. Returns the
+  // chosen file's path, or an empty string when the player cancels. The
+  // working directory stays as it is.
+  virtual std::string ChooseCharacterFile(const std::string& folder,
+                                          const std::string& previous) = 0;
 };
 
 }  // namespace marupeko

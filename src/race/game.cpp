@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "race/race_setup.h"
+#include "race/roster.h"
 
 namespace marupeko {
 
@@ -44,20 +45,10 @@ void Game::TakeRaceData(const RaceData& data) {
     const CharacterLoad& load = data.characters[i];
     keepHeader(load);
     s.sheetLoaded[i] = load.ok();
-    if (!load.ok()) continue;
-    s.imageNames[i].clear();
-    for (const ArchiveImage& image : load.archive.images) s.imageNames[i].push_back(image.name);
-    s.imageCount[i] = std::int32_t(load.archive.images.size());
-    // The character's name comes from the header, the rest from its sheet.
-    PlayerRecord& t = s.templates[i];
-    s.players[i].name = t.name = load.archive.header.name;
-    t.stamina = load.sheet.stamina;
-    t.stepSound = load.sheet.stepSound;
-    t.arrowRow = load.sheet.arrowRow;
-    t.spinInterval = load.sheet.spinInterval;
-    t.spinStep = load.sheet.spinStep;
-    for (std::size_t k = 0; k < load.sheet.lines.size() && k < kSpeechLines; ++k)
-      s.speech[i][k] = load.sheet.lines[k];
+    if (load.ok())
+      PutCharacter(s, int(i), load);
+    else
+      s.roles[i] = SpriteRoleTable({}, 0);
   }
 
   keepHeader(data.tiles);
@@ -68,11 +59,6 @@ void Game::TakeRaceData(const RaceData& data) {
     s.tileImageCount = std::int32_t(data.tiles.archive.images.size());
   }
 
-  for (std::size_t i = 0; i < 2; ++i) {
-    s.roles[i].fill(0);
-    WriteLoopMarkers(s.roles[i]);
-    BindSpriteRoles(s.imageNames[i], s.roles[i], s.imageCount[i]);
-  }
   s.tileRoles.fill(0);
   BindTileRoles(s.tileNames, s.tileRoles, s.tileImageCount);
 }
@@ -90,6 +76,7 @@ void Game::StopRace() {
 }
 
 void Game::StartRace() {
+  raceRunning_ = true;
   session.Run([this] {
     StopRace();
     SetupRace(session, board);
@@ -99,6 +86,7 @@ void Game::StartRace() {
 }
 
 void Game::LeaveRace() {
+  raceRunning_ = false;
   session.Run([this] { StopRace(); });
 }
 

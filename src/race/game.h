@@ -40,6 +40,8 @@ class Game {
   void StartRace();
   // Stops whatever runs: back to the title.
   void LeaveRace();
+  // From StartRace to LeaveRace; the roster (race/roster.h) stays as it is.
+  bool RaceRunning() const { return raceRunning_; }
 
   // A click on the board view and a press of the slot's button, from the
   // window.
@@ -60,6 +62,8 @@ class Game {
   // Nothing of a race goes on: no timer, no posted message, no click
   // handler, no slot, no result.
   void StopRace();
+
+  bool raceRunning_ = false;
 };
 
 }  // namespace marupeko

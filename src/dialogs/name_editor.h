@@ -1,0 +1,23 @@
+// TEditOr: a one-line name editor that reports Enter through its own OnChar
+// event. Enter is never inserted and never beeps; taking the focus selects
+// the whole text, so typing replaces the old name.
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+namespace marupeko {
+
+class TEditOr : public QLineEdit {
+ public:
+  explicit TEditOr(QWidget* parent = nullptr) : QLineEdit(parent) {}
+
+  // Called with the editor when Enter (either key) is typed.
+  std::function<void(TEditOr*)> OnChar;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+};
+
+}  // namespace marupeko

@@ -1,0 +1,27 @@
+// What the setup panels ask of the main window they open over. The window
+// implements it; the panels never see the window's class.
+#pragma once
+
+#include <QSize>
+
+#include "data/image_archive.h"
+
+namespace marupeko {
+
+class PanelHost {
+ public:
+  virtual ~PanelHost() = default;
+  // Frame, caption and menu bar included: the panels are placed on it.
+  virtual QSize OuterSize() const = 0;
+  // The six commands a panel switches off while it is open.
+  virtual void EnableMenus(bool enable) = 0;
+  // The loading panel and its bar, up while a character file is read.
+  virtual void ShowLoading(bool show) = 0;
+  virtual void StepProgress(int entry, int count) = 0;
+  virtual void SetProgress(int position) = 0;
+  // Side `index` (0 or 1) shows `archive`'s sprites and portraits from now
+  // on; the archive's pixels are taken.
+  virtual void TakeCharacterPictures(int index, ArchiveReadResult& archive) = 0;
+};
+
+}  // namespace marupeko

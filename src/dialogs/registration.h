@@ -1,0 +1,56 @@
+// Panel11, the character registration panel: a player's character values,
+// and another character file read for that player. Opened from the title;
+// while it is open the menu's switchable commands are off. A new character
+// goes into the core's roster (race/roster.h) only once its file has been
+// read whole; a file that cannot be used changes nothing.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <array>
+#include <string>
+
+#include "data/character_file.h"
+#include "dialogs/panel_host.h"
+#include "platform/services.h"
+#include "platform/widgets.h"
+#include "race/game.h"
+
+namespace marupeko {
+
+// What the player is told when `fileName` could not be registered: the file,
+// why, in Japanese, and that the current character stays.
+std::string RegistrationFailureMessage(const std::string& fileName, const CharacterLoad& load);
+
+class RegistrationPanel : public Panel {
+ public:
+  RegistrationPanel(QWidget* parent, Game& game, PanelHost& host, FileChooser& files,
+                    MessageBoxService& messages);
+
+  // "キャラ登録" → "プレイヤー１" (a third of the way down) and "プレイヤー２" (half-way).
+  void K6Click() { Open(1, 3); }
+  void K7Click() { Open(2, 2); }
+  // Writes `player`'s character values (1 or 2); any other value writes the title only.
+  void FillRegistrationPanel(int player);
+  // "新たに読み込む": chooses a character file and reads it for the panel's player.
+  void Button1Click();
+  // "OK": closes the panel.
+  void BitBtn1Click();
+
+  // Label25 ... Label35.
+  QLabel* Label(int n) const { return labels_[std::size_t(n - 25)]; }
+  QPushButton* BitBtn1 = nullptr;
+  QPushButton* Button1 = nullptr;
+
+ private:
+  void Open(int player, int heightDivisor);
+
+  Game& game_;
+  PanelHost& host_;
+  FileChooser& files_;
+  MessageBoxService& messages_;
+  std::array<QLabel*, 11> labels_{};
+  std::string previous_;  // the file chosen last, offered again
+};
+
+}  // namespace marupeko
