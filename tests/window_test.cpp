@@ -227,21 +227,19 @@ TEST_F(MainWindowTest, TheLoadingBarIsSeenToFillOncePerArchive) {
   bar->SetPosition(15);
   EXPECT_NE(bar->grab().toImage(), empty);
   bar->SetPosition(0);
-  // While the files load, the bar is drawn at each step, though the loading
-  // holds the event loop: positions 1 to n for each archive of n images.
+  // While the files load, the bar is drawn though the loading holds the
+  // event loop: empty and full for each archive, and once a frame between
+  // (no time passes on the test's clock, so no step between is drawn).
   std::vector<std::pair<int, int>> painted;  // (position, maximum) when drawn
   PaintWatch watch(bar, [&] { painted.emplace_back(bar->Position(), bar->Maximum()); });
   QCoreApplication::processEvents();
   painted.clear();  // the first frame, before the loading
   clock.RunPosted();
   ASSERT_TRUE(form->LoadingDone());
-  std::vector<std::pair<int, int>> expected;
-  for (int n : {15, 15, 11})
-    for (int k = 1; k <= n; ++k) expected.emplace_back(k, n);
-  std::vector<std::pair<int, int>> steps;  // what was drawn, the empty bar between archives aside
-  for (const auto& p : painted)
-    if (p.first > 0) steps.push_back(p);
-  EXPECT_EQ(steps, expected);
+  // (The bar is empty before the first archive: nothing to draw there.)
+  const std::vector<std::pair<int, int>> expected = {
+      {15, 15}, {0, 15}, {15, 15}, {0, 11}, {11, 11}};
+  EXPECT_EQ(painted, expected);
 }
 
 TEST_F(MainWindowTest, MessageBoxesAreNeverWiderThanTheGameWindow) {

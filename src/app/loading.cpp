@@ -48,8 +48,14 @@ QImage TitlePicture(RaceData& data) {
 
 void TForm1::StepProgress(int position, int count) {
   if (position == 0) ProgressBar1->SetRange(0, count);
-  // Drawn at once: the loading holds the event loop until it is done.
-  ProgressBar1->SetPosition(position, ProgressBar::Paint::Now);
+  // Drawn at once, since the loading holds the event loop until it is done,
+  // but no more often than a screen shows frames: each archive's empty bar
+  // and full bar, and between them once a frame. Drawing every step made
+  // the drawing take longer than the loading.
+  const std::int64_t now = services_.scheduler->NowMs();
+  const bool due = position == 0 || position >= count || now - lastBarPaintMs_ >= kFrameMs;
+  ProgressBar1->SetPosition(position, due ? ProgressBar::Paint::Now : ProgressBar::Paint::Later);
+  if (due) lastBarPaintMs_ = now;
 }
 
 void TForm1::SetProgress(int position) {

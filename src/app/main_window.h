@@ -164,6 +164,8 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   QSize centredFor_;  // the outer size the window was last centred for
   bool loadingStarted_ = false;
   bool loadingRunning_ = false;
+  static constexpr std::int64_t kFrameMs = 16;
+  std::int64_t lastBarPaintMs_ = 0;  // when the loading bar was last drawn at once
   bool idleInstalled_ = false;
   Scheduler::Token idleCall_ = 0;
 };
