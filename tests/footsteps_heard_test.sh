@@ -5,6 +5,8 @@
 # order and on time. Then the same opening with no sound server at all.
 #   footsteps_heard_test.sh GAME DATA_DIR
 set -euo pipefail
+# shellcheck source=x11_helpers.sh
+. "$(dirname "$0")/x11_helpers.sh"
 game=$(realpath "$1") data=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
@@ -15,21 +17,7 @@ cd "$work"
 # settings are never touched.
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
-wait_window() {
-  for _ in $(seq 200); do
-    if id=$(xdotool search "$@" 2>/dev/null | head -1) && [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
-menu() {
-  xdotool mousemove $((X + 20)) $((Y + 8)) click 1
-  sleep 0.3
-  xdotool key "$@"
-  xdotool mousemove 0 0
-}
 # Waits until the title picture is on the screen (or, with "gone", until it
 # is not).
 title() {

@@ -14,6 +14,7 @@
 #include "race/result.h"
 #include "race/turn.h"
 #include "race/walk.h"
+#include "run_until.h"
 
 namespace marupeko {
 namespace {
@@ -64,16 +65,7 @@ class RaceTest : public CoreTest {
     clock.Advance(1300);
   }
 
-  // Runs the clock from one due event to the next until `reached` holds or an
-  // hour has gone by; false if it never held.
-  bool RunUntil(const std::function<bool()>& reached) {
-    const std::int64_t limit = clock.NowMs() + 3'600'000;
-    while (!reached()) {
-      if (clock.Idle() || clock.NowMs() > limit) return false;
-      clock.Advance(clock.NextDueMs() - clock.NowMs());
-    }
-    return true;
-  }
+  bool RunUntil(const std::function<bool()>& reached) { return marupeko::RunUntil(clock, reached); }
 
   // The screen calls since the last Take() that begin with `prefix`.
   std::vector<std::string> CallsOf(const std::string& prefix) {

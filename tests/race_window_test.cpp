@@ -8,6 +8,7 @@
 
 #include "app/slot_panel.h"
 #include "race/landing.h"
+#include "run_until.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -15,16 +16,7 @@ namespace {
 
 class RaceWindowTest : public WindowTest {
  public:
-  // Runs the clock from one due event to the next until `reached` holds;
-  // false if it never does within an hour of game time.
-  bool RunUntil(const std::function<bool()>& reached) {
-    const std::int64_t limit = clock.NowMs() + 3'600'000;
-    while (!reached()) {
-      if (clock.Idle() || clock.NowMs() > limit) return false;
-      clock.Advance(clock.NextDueMs() - clock.NowMs());
-    }
-    return true;
-  }
+  bool RunUntil(const std::function<bool()>& reached) { return marupeko::RunUntil(clock, reached); }
   bool SlotOpen() const { return Panel7()->isVisible() && Button11()->isEnabled(); }
   QWidget* Panel7() const { return W("Panel7"); }
   QPushButton* Button11() const { return W<QPushButton>("Button11"); }

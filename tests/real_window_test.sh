@@ -4,6 +4,8 @@
 # a race's opening on the real clock.
 #   real_window_test.sh GAME DATA_DIR
 set -euo pipefail
+# shellcheck source=x11_helpers.sh
+. "$(dirname "$0")/x11_helpers.sh"
 game=$1 data=$2
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -11,25 +13,12 @@ cp "$data"/* "$work"/
 cd "$work"
 export XDG_RUNTIME_DIR=$work/run  # this test's own instance mark
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Waits until `xdotool search ARGS` finds a window; prints its id.
-wait_window() {
-  for _ in $(seq 200); do
-    if id=$(xdotool search "$@" 2>/dev/null | head -1) && [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.05
-  done
-  return 1
-}
 main_windows() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | wc -l; }
 
 "$game" 2>"$work/first.err" & first=$!
 win=$(wait_window --onlyvisible --name '^Form1$') || fail "no game window"
-eval "$(xdotool getwindowgeometry --shell "$win")"   # X Y WIDTH HEIGHT of the outer window
-client=$(xwininfo -id "$win" -tree | grep -E ' 490x383\+0\+[0-9]+ ' | head -1)
-[ -n "$client" ] || fail "no 490 x 383 client area in: $(xwininfo -id "$win" -tree)"
-client_x=$(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\1/' <<<"$client")
-client_y=$(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\2/' <<<"$client")
+window_geometry "$win"  # X Y WIDTH HEIGHT of the outer window, client_x client_y
 echo "window ${WIDTH}x${HEIGHT} at $X,$Y; client area 490x383 at $client_x,$client_y"
 
 # The title picture: centred across the window's outer width, its top at a
@@ -67,12 +56,6 @@ echo "second copy: message box, no window, exit 0"
 # A race on the real clock: started from the menu (its fourth item), the
 # opening played to the first turn, then back to the title. No game handler
 # may have been entered while another ran.
-menu() {
-  xdotool mousemove $((X + 20)) $((Y + 8)) click 1
-  sleep 0.3
-  xdotool key "$@"
-  xdotool mousemove 0 0
-}
 menu Down Down Down Return
 diff=$(title_shown gone) || fail "the race did not start: the title is still up"
 sleep 9.5  # the opening takes 8.5 s

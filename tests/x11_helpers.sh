@@ -12,6 +12,15 @@ wait_window() {
   return 1
 }
 
+# Opens the first menu of the window at X, Y with the mouse, then presses
+# the keys given.
+menu() {
+  xdotool mousemove $((X + 20)) $((Y + 8)) click 1
+  sleep 0.3
+  xdotool key "$@"
+  xdotool mousemove 0 0
+}
+
 # Sets X Y WIDTH HEIGHT (the outer window) and client_x client_y (the
 # 490 x 383 client area on the screen) for window $1.
 window_geometry() {
