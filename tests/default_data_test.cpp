@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -102,12 +102,13 @@ TEST(DefaultData, ARaceBetweenComputersTakes25To45TurnsAndEitherCanWin) {
 
 TEST(DefaultData, SameSourcesGiveTheSameBytes) {
   QTemporaryDir again;
-  const QString tool = QStringLiteral(MAKEDATA_TOOL);
-  ASSERT_EQ(
-      std::system((tool + " " + QStringLiteral(ASSETS_DIR) + " " + again.path() + " 2>/dev/null")
-                      .toLocal8Bit()
-                      .constData()),
-      0);
+  // Run directly, not through a shell: a path with a space stays one argument.
+  QProcess make;
+  make.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+  make.start(QStringLiteral(MAKEDATA_TOOL), {QStringLiteral(ASSETS_DIR), again.path()});
+  ASSERT_TRUE(make.waitForFinished(120000)) << make.errorString().toStdString();
+  ASSERT_EQ(make.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(make.exitCode(), 0);
   for (const char* f : {"map.ybd", "haikei.ymd", "sapolu.ycd", "kirande.ycd", "title.bmp",
                         "effect01.wav", "effect02.wav"}) {
     SCOPED_TRACE(f);

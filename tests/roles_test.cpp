@@ -25,7 +25,7 @@ TEST(Roles, StandardCharacterBindsEveryFrameAndExpression) {
   }
 }
 
-TEST(Roles, ExpressionCases) {
+TEST(Roles, ExpressionsBindToTheirOwnImagesAndMissingOnesShowCry) {
   struct Case {
     const char* what;
     std::vector<std::string> portraits;
@@ -71,7 +71,15 @@ TEST(Roles, PositionsAreCountedByNameNotByKind) {
   BindSpriteRoles(kStandard, partial, 2);
   EXPECT_EQ(partial[6], 0);
   EXPECT_EQ(partial[2], 1);
-  BindSpriteRoles(kStandard, partial, 99);  // a count beyond the list is clamped
+  // A count beyond the list is clamped: every name is bound, as with its
+  // own count.
+  BindSpriteRoles(kStandard, partial, 99);
+  const RoleTable full = Bind(kStandard);
+  for (std::size_t entry = 0; entry < full.size(); ++entry) {
+    if (full[entry] >= 0) {
+      EXPECT_EQ(partial[entry], full[entry]) << entry;
+    }
+  }
 }
 
 TEST(Roles, TilesBindByListPosition) {
