@@ -18,35 +18,18 @@ cd "$work"
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 
-# Waits until the title picture is on the screen (or, with "gone", until it
-# is not).
-title() {
-  local want=${1:-shown} diff=
-  for _ in $(seq 100); do
-    import -window root shot.png
-    convert shot.png -crop "${tw}x${th}+${title_x}+${title_y}" +repage shown.png
-    diff=$(compare -metric AE shown.png title.bmp null: 2>&1 || true)
-    if [ "$want" = shown ] && [ "$diff" = 0 ]; then return 0; fi
-    if [ "$want" = gone ] && [ "$diff" != 0 ]; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 # Starts the game; waits for its title.
 start_game() {
   "$game" 2>"$work/game.err" & game_pid=$!
   win=$(wait_window --onlyvisible --name '^Form1$') || fail "no game window: $(cat "$work/game.err")"
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  local client
-  client=$(xwininfo -id "$win" -tree | grep -E ' 490x383\+0\+[0-9]+ ' | head -1)
+  window_geometry "$win"
   read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
-  title_x=$(($(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\1/' <<<"$client") + (WIDTH - tw) / 2))
-  title_y=$(($(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\2/' <<<"$client") + (HEIGHT - th) / 3))
-  title || fail "the title did not come up: $(cat "$work/game.err")"
+  title_x=$((client_x + (WIDTH - tw) / 2)) title_y=$((client_y + (HEIGHT - th) / 3))
+  title_shown >/dev/null || fail "the title did not come up: $(cat "$work/game.err")"
 }
 start_race() {
   menu Down Down Down Return  # "ゲームスタート"
-  title gone || fail "the race did not start"
+  title_shown gone >/dev/null || fail "the race did not start"
 }
 # No handler re-entered; back to the title and closed from the menu (which a
 # message box would block): exit code 0.

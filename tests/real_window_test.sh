@@ -25,21 +25,7 @@ echo "window ${WIDTH}x${HEIGHT} at $X,$Y; client area 490x383 at $client_x,$clie
 # third of the free outer height, inside the client area.
 read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
 left=$(( (WIDTH - tw) / 2 )) top=$(( (HEIGHT - th) / 3 ))
-# Waits until the title picture's pixels are all where they belong (or, with
-# "gone", until they are not); prints how many pixels differ.
-title_shown() {
-  local want=${1:-shown} diff=
-  for _ in $(seq 100); do
-    import -window root shot.png
-    convert shot.png -crop "${tw}x${th}+$((client_x + left))+$((client_y + top))" +repage shown.png
-    diff=$(compare -metric AE shown.png title.bmp null: 2>&1 || true)
-    if [ "$want" = shown ] && [ "$diff" = 0 ]; then return 0; fi
-    if [ "$want" = gone ] && [ "$diff" != 0 ]; then return 0; fi
-    sleep 0.1
-  done
-  echo "$diff"
-  return 1
-}
+title_x=$((client_x + left)) title_y=$((client_y + top))
 diff=$(title_shown) || fail "the title picture is not at ($left, $top) of the client area ($diff pixels differ)"
 echo "title picture at ($left, $top): every pixel matches"
 

@@ -41,3 +41,20 @@ count_colour() {
     -fuzz 0 -fill white +opaque '#010203' -fill black -opaque '#010203' \
     -format '%[fx:round((1-mean)*w*h)]' info:
 }
+
+# Waits until the title picture (title.bmp, tw x th pixels) is on the screen
+# at title_x, title_y with every pixel as in the file (or, with "gone", until
+# it is not); prints how many pixels differ when it gives up.
+title_shown() {
+  local want=${1:-shown} diff=
+  for _ in $(seq 100); do
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -crop "${tw}x${th}+${title_x}+${title_y}" +repage "$work/shown.png"
+    diff=$(compare -metric AE "$work/shown.png" title.bmp null: 2>&1 || true)
+    if [ "$want" = shown ] && [ "$diff" = 0 ]; then return 0; fi
+    if [ "$want" = gone ] && [ "$diff" != 0 ]; then return 0; fi
+    sleep 0.1
+  done
+  echo "$diff"
+  return 1
+}

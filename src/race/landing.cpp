@@ -111,7 +111,7 @@ void Landing::OnLanded() {
   s.log.front() = LandingMessage(square);
   PushLogLine(s.log);
   s.log.front() = square.text;
-  ShowMessageLog(session_);
+  session_.LogChanged();
   if (session_.observer) session_.observer->Landed();
 }
 

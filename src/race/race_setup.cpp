@@ -22,16 +22,12 @@ void RefreshStatusLabels(Session& session) {
   }
 }
 
-void ShowMessageLog(Session& session) {
-  session.LogChanged();
-}
-
 void SetupRace(Session& session, BoardView& board) {
   RaceState& s = session.State();
   session.Timer1.SetInterval(300);
   s.scriptPos = 0;
   s.log.clear();
-  ShowMessageLog(session);
+  session.LogChanged();
   for (int i = 0; i < 2; ++i) {
     PlayerRecord& p = s.players[std::size_t(i)];
     const PlayerRecord& t = s.templates[std::size_t(i)];

@@ -19,8 +19,4 @@ void RefreshStatusLabels(Session& session);
 // empty, the view at the board's start, drawn; Timer1 set for the opening.
 void SetupRace(Session& session, BoardView& board);
 
-// The message log was written: the screen shows it once the handler that
-// wrote it has returned.
-void ShowMessageLog(Session& session);
-
 }  // namespace marupeko

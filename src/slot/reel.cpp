@@ -1,7 +1,6 @@
 #include "slot/reel.h"
 
 #include "race/messages.h"
-#include "race/race_setup.h"
 
 namespace marupeko {
 
@@ -64,7 +63,7 @@ void SlotReel::SpinClick() {
   session_.State().reel.stopRequested = 0;
   if (const PlayerRecord* p = Active()) session_.SlotTimer.SetInterval(p->spinInterval);
   session_.State().log.clear();
-  ShowMessageLog(session_);
+  session_.LogChanged();
 }
 
 void SlotReel::StopClick() {
@@ -112,7 +111,7 @@ void SlotReel::ComputerSpinTick() {
   session_.State().reel.stopRequested = 0;
   if (const PlayerRecord* p = Active()) session_.SlotTimer.SetInterval(p->spinInterval);
   session_.State().log.clear();
-  ShowMessageLog(session_);
+  session_.LogChanged();
   session_.Timer3.SetInterval(kComputerStopMs);
   session_.Timer3.SetHandler([this] { ComputerStopTick(); });
 }

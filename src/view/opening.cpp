@@ -1,7 +1,6 @@
 #include "view/opening.h"
 
 #include "race/messages.h"
-#include "race/race_setup.h"
 #include "race/walk.h"
 
 namespace marupeko {
@@ -29,7 +28,7 @@ void Opening::Say(int speaker, std::int32_t line) {
   s.log.front() = line >= 0 && line < kSpeechLines
                       ? s.speech[std::size_t(speaker)][std::size_t(line)]
                       : std::string();
-  ShowMessageLog(session_);
+  session_.LogChanged();
 }
 
 void Opening::ScriptTick() {
