@@ -24,7 +24,7 @@ marupeko::Bytes MakeArchive() {
     }
     src.images.push_back(std::move(img));
   }
-  return marupeko::WriteImageArchive(src).bytes;
+  return *marupeko::WriteImageArchive(src);
 }
 
 void BM_DecodeArchive150(benchmark::State& state) {

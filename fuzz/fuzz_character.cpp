@@ -10,8 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (load.sheet.lines.size() > std::size_t(marupeko::kSpeechSlots)) __builtin_trap();
   std::vector<std::string> names;
   for (const auto& img : load.archive.images) names.push_back(img.name);
-  marupeko::RoleTable roles{};
-  marupeko::WriteLoopMarkers(roles);
-  marupeko::BindSpriteRoles(names, roles, int(names.size()));
+  (void)marupeko::SpriteRoleTable(names, int(names.size()));
   return 0;
 }

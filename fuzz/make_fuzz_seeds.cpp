@@ -12,9 +12,10 @@
 using namespace marupeko;
 
 namespace {
-void Write(const std::string& path, const Bytes& bytes) {
-  std::string error;
-  if (!WriteWholeFile(path, bytes, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+// A seed that cannot be made or written is told and left out.
+void Write(const std::string& path, const Result<Bytes>& bytes) {
+  const Result<> written = bytes.ok() ? WriteWholeFile(path, *bytes) : Fail(bytes.problem);
+  if (!written.ok()) std::fprintf(stderr, "%s: %s\n", path.c_str(), written.problem.c_str());
 }
 std::vector<std::uint32_t> Pixels(int w, int h, int colours) {
   std::vector<std::uint32_t> px;
@@ -50,12 +51,12 @@ int main(int argc, char** argv) {
   tiles.images.push_back({"modoru", 80, 150, 0, Pixels(80, 150, 40)});
   tiles.images.push_back({"skip", 1, 1, 2, {}});
   tiles.images.push_back({"MasuBase", 80, 150, 0, Pixels(80, 150, 3)});
-  Write(archives + "/tiles.ymd", WriteImageArchive(tiles).bytes);
+  Write(archives + "/tiles.ymd", WriteImageArchive(tiles));
   ArchiveSource small;
   small.images.push_back({"a", 3, 2, 0, Pixels(3, 2, 6)});
   small.images.push_back({"b", 2, 2, 1, Pixels(2, 2, 30)});
-  Write(archives + "/small.ymd", WriteImageArchive(small).bytes);
-  Write(archives + "/empty.ymd", WriteImageArchive(ArchiveSource{}).bytes);
+  Write(archives + "/small.ymd", WriteImageArchive(small));
+  Write(archives + "/empty.ymd", WriteImageArchive(ArchiveSource{}));
 
   ArchiveSource character;
   character.name = "シード";
@@ -68,9 +69,9 @@ int main(int argc, char** argv) {
   sheet.spinInterval = 50;
   sheet.spinStep = 5;
   sheet.lines = {"いち", "に", "さん"};
-  character.sheet = EncodeCharacterSheet(sheet).bytes;
-  Write(characters + "/character.ycd", WriteImageArchive(character).bytes);
-  Write(archives + "/character.ycd", WriteImageArchive(character).bytes);
+  character.sheet = *EncodeCharacterSheet(sheet);
+  Write(characters + "/character.ycd", WriteImageArchive(character));
+  Write(archives + "/character.ycd", WriteImageArchive(character));
 
   std::vector<Square> squares;
   for (int i = 0; i < 16; ++i) {
@@ -80,6 +81,6 @@ int main(int argc, char** argv) {
     s.text = "マス";
     squares.push_back(s);
   }
-  Write(boards + "/board.ybd", WriteBoardMap(squares).bytes);
+  Write(boards + "/board.ybd", WriteBoardMap(squares));
   return 0;
 }

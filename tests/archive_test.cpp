@@ -182,9 +182,9 @@ TEST(Archive, WriterRoundTripsPixelsNamesAndKinds) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     const ArchiveSource src = RandomSource(rng);
-    const ArchiveWriteResult w = WriteImageArchive(src);
-    ASSERT_TRUE(w.ok) << w.error;
-    const ArchiveReadResult r = ReadImageArchive(w.bytes, ArchiveLayout::Character());
+    const Result<Bytes> w = WriteImageArchive(src);
+    ASSERT_TRUE(w.ok()) << w.problem;
+    const ArchiveReadResult r = ReadImageArchive(*w, ArchiveLayout::Character());
     ASSERT_TRUE(r.ok()) << r.problem;
     EXPECT_EQ(r.header.name, src.name);
     ASSERT_EQ(r.images.size(), src.images.size());
@@ -204,10 +204,10 @@ TEST(Archive, WriterGivesTheCommonestColourTheShortestCode) {
   img.pixels[5] = 0xFF0000;  // one rare colour
   src.images.push_back(img);
   const auto w = WriteImageArchive(src);
-  ASSERT_TRUE(w.ok);
+  ASSERT_TRUE(w.ok());
   const std::size_t codeStart = kTableOffset + kEntryBytes + kPaletteBlockBytes;
   // 11999 three-bit codes and one more of three bits (index 1): 36000 bits.
-  EXPECT_EQ(w.bytes.size() - codeStart, 36000u / 8);
+  EXPECT_EQ(w->size() - codeStart, 36000u / 8);
 }
 
 TEST(Archive, WriterRefusesWhatTheFormatCannotHold) {
@@ -232,8 +232,8 @@ TEST(Archive, WriterRefusesWhatTheFormatCannotHold) {
                                          {"not in code page 932", unencodable}}) {
     SCOPED_TRACE(c.what);
     const auto w = WriteImageArchive(c.src);
-    EXPECT_FALSE(w.ok);
-    EXPECT_FALSE(w.error.empty());
+    EXPECT_FALSE(w.ok());
+    EXPECT_FALSE(w.problem.empty());
   }
 }
 
@@ -245,7 +245,7 @@ Bytes ValidTileArchive() {
     for (int p = 0; p < 80 * 150; ++p) img.pixels.push_back(std::uint32_t(p * 2654435761u) >> 8);
     src.images.push_back(img);
   }
-  return WriteImageArchive(src).bytes;
+  return *WriteImageArchive(src);
 }
 
 void PutI32(Bytes& b, std::size_t at, std::int32_t v) {

@@ -25,8 +25,8 @@ std::vector<Square> PlayableSquares() {
 
 BoardReadResult RoundTrip(const std::vector<Square>& squares) {
   const auto w = WriteBoardMap(squares);
-  EXPECT_TRUE(w.ok) << w.error;
-  return ReadBoardMap(w.bytes);
+  EXPECT_TRUE(w.ok()) << w.problem;
+  return ReadBoardMap(*w);
 }
 
 TEST(Board, KindComesFromTheNameByteForByte) {
@@ -71,7 +71,7 @@ TEST(Board, ReaderEdgeCases) {
   EXPECT_EQ(r.squareCount, -3);
   EXPECT_TRUE(r.squares.empty());
 
-  auto bytes = WriteBoardMap({Sq("normal", 5, "a")}).bytes;
+  auto bytes = *WriteBoardMap({Sq("normal", 5, "a")});
   // Reserved field and bytes after the NUL are not used.
   bytes[4] = 0xAB;
   bytes[4 + 38 + 3] = 'z';
@@ -88,7 +88,7 @@ TEST(Board, RefusesCountsAboveCapacityAndShortFiles) {
   ByteWriter big;
   big.I32(121);
   EXPECT_FALSE(ReadBoardMap(big.Take()).ok());
-  const auto bytes = WriteBoardMap(PlayableSquares()).bytes;
+  const auto bytes = *WriteBoardMap(PlayableSquares());
   for (std::size_t len : {std::size_t(0), std::size_t(3), std::size_t(4 + 238), bytes.size() - 1}) {
     SCOPED_TRACE(len);
     const auto r = ReadBoardMap(ByteView(bytes).first(len));
@@ -97,9 +97,9 @@ TEST(Board, RefusesCountsAboveCapacityAndShortFiles) {
     EXPECT_TRUE(r.squares.empty());
   }
   std::vector<Square> tooMany(121, Sq("normal"));
-  EXPECT_FALSE(WriteBoardMap(tooMany).ok);
-  EXPECT_FALSE(WriteBoardMap({Sq("normal", 0, std::string(200, 'x'))}).ok);
-  EXPECT_FALSE(WriteBoardMap({Sq(std::string(30, 'k'))}).ok);
+  EXPECT_FALSE(WriteBoardMap(tooMany).ok());
+  EXPECT_FALSE(WriteBoardMap({Sq("normal", 0, std::string(200, 'x'))}).ok());
+  EXPECT_FALSE(WriteBoardMap({Sq(std::string(30, 'k'))}).ok());
 }
 
 TEST(Board, PlayCheckFindsBoardsARaceCouldNeverFinishOn) {

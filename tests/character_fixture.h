@@ -64,12 +64,12 @@ inline Bytes WriteCharacter(const std::string& name, const std::vector<std::stri
     src.images.push_back(
         {n, w, h, portrait ? 1 : 0, std::vector<std::uint32_t>(std::size_t(w * h), ColourOf(n))});
   }
-  const SheetEncodeResult encoded = EncodeCharacterSheet(sheet);
-  EXPECT_TRUE(encoded.ok) << encoded.error;
-  src.sheet = encoded.bytes;
-  const ArchiveWriteResult written = WriteImageArchive(src);
-  EXPECT_TRUE(written.ok) << written.error;
-  return written.bytes;
+  const Result<Bytes> encoded = EncodeCharacterSheet(sheet);
+  EXPECT_TRUE(encoded.ok()) << encoded.problem;
+  src.sheet = *encoded;
+  const Result<Bytes> written = WriteImageArchive(src);
+  EXPECT_TRUE(written.ok()) << written.problem;
+  return *written;
 }
 
 // Every sprite role and expression with the name of the image it must show.

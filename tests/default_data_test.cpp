@@ -43,9 +43,7 @@ TEST(DefaultData, CharactersBindEveryRoleToItsOwnImage) {
     ASSERT_TRUE(c.ok()) << c.problem;
     std::vector<std::string> names;
     for (const auto& img : c.archive.images) names.push_back(img.name);
-    RoleTable roles{};
-    WriteLoopMarkers(roles);
-    BindSpriteRoles(names, roles, int(names.size()));
+    const RoleTable roles = SpriteRoleTable(names, int(names.size()));
     EXPECT_TRUE(MissingRoleNames(names, false).empty());
     // Ten distinct sprites and five distinct portraits, each at its own place.
     std::set<int> sprites(roles.begin() + 1, roles.begin() + 18),

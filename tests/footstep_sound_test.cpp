@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/wav.h"
+#include "ok.h"
 #include "platform/footstep_mixer.h"
 
 namespace marupeko {
@@ -56,15 +57,15 @@ TEST(WavDecoding, SamplesComeOutAs16BitWholeFramesAtTheFilesRate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto sound = DecodeWav(c.file);
-    ASSERT_TRUE(sound);
+    ASSERT_TRUE(Ok(sound));
     EXPECT_EQ(sound->rate, c.rate);
     EXPECT_EQ(sound->channels, c.channels);
     EXPECT_EQ(sound->samples, c.samples);
   }
   EXPECT_EQ(WavProblem(Wav(1, 16, 0, {0, 0})), "the sample rate is 0");
-  EXPECT_FALSE(DecodeWav(Wav(1, 16, 0, {0, 0})));
-  EXPECT_FALSE(DecodeWav(Wav(1, 16, 384001, {0, 0})));  // more than a sound stream takes
-  EXPECT_FALSE(DecodeWav(Wav(1, 24, 22050, {0, 0, 0})));
+  EXPECT_EQ(DecodeWav(Wav(1, 16, 0, {0, 0})).problem, "the sample rate is 0");
+  EXPECT_FALSE(DecodeWav(Wav(1, 16, 384001, {0, 0})).ok());  // more than a sound stream takes
+  EXPECT_FALSE(DecodeWav(Wav(1, 24, 22050, {0, 0, 0})).ok());
 }
 
 Samples Render(FootstepMixer& mixer, std::size_t frames) {

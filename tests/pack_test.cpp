@@ -15,6 +15,7 @@
 #include "data/character_file.h"
 #include "data/file_io.h"
 #include "data/roles.h"
+#include "ok.h"
 #include "pack.h"
 
 namespace marupeko::pack {
@@ -25,8 +26,7 @@ std::string P(const QString& s) {
 }
 
 void Save(const QString& path, ByteView bytes) {
-  std::string error;
-  ASSERT_TRUE(WriteWholeFile(P(path), bytes, &error)) << error;
+  ASSERT_TRUE(Ok(WriteWholeFile(P(path), bytes)));
 }
 
 std::vector<std::uint32_t> Pattern(int w, int h, std::uint32_t seed) {
@@ -50,7 +50,7 @@ ArchiveSource Character() {
   sheet.spinInterval = 40;
   sheet.spinStep = 10;
   sheet.lines = {"一", "二", "三", "四", "五"};
-  src.sheet = EncodeCharacterSheet(sheet).bytes;
+  src.sheet = *EncodeCharacterSheet(sheet);
   return src;
 }
 
@@ -72,12 +72,11 @@ void ExpectSameArchive(const QString& a, const QString& b) {
 TEST(Pack, UnpackThenPackGivesTheSameCharacter) {
   QTemporaryDir tmp;
   const QString original = tmp.filePath("c.ycd"), again = tmp.filePath("again.ycd");
-  Save(original, WriteImageArchive(Character()).bytes);
-  QString error;
-  ASSERT_TRUE(Unpack(original, tmp.filePath("u"), &error)) << error.toStdString();
+  Save(original, *WriteImageArchive(Character()));
+  ASSERT_TRUE(Ok(Unpack(original, tmp.filePath("u"))));
   EXPECT_TRUE(QFile::exists(tmp.filePath("u/000-wait01.png")));
   EXPECT_TRUE(QFile::exists(tmp.filePath("u/015-ordinary.png")));
-  ASSERT_TRUE(Pack(tmp.filePath("u"), again, &error)) << error.toStdString();
+  ASSERT_TRUE(Ok(Pack(tmp.filePath("u"), again)));
   ExpectSameArchive(original, again);
   const auto a = ParseCharacter(ReadWholeFile(P(original)).bytes);
   const auto b = ParseCharacter(ReadWholeFile(P(again)).bytes);
@@ -98,10 +97,9 @@ TEST(Pack, UnpackThenPackGivesTheSameBoard) {
     s.text = i == 4 ? "タブ\tと改行\nと\\バックスラッシュ" : "マス" + std::to_string(i);
     squares.push_back(s);
   }
-  Save(tmp.filePath("m.ybd"), WriteBoardMap(squares).bytes);
-  QString error;
-  ASSERT_TRUE(Unpack(tmp.filePath("m.ybd"), tmp.filePath("u"), &error));
-  ASSERT_TRUE(Pack(tmp.filePath("u"), tmp.filePath("again.ybd"), &error)) << error.toStdString();
+  Save(tmp.filePath("m.ybd"), *WriteBoardMap(squares));
+  ASSERT_TRUE(Ok(Unpack(tmp.filePath("m.ybd"), tmp.filePath("u"))));
+  ASSERT_TRUE(Ok(Pack(tmp.filePath("u"), tmp.filePath("again.ybd"))));
   EXPECT_EQ(ReadWholeFile(P(tmp.filePath("m.ybd"))).bytes,
             ReadWholeFile(P(tmp.filePath("again.ybd"))).bytes);
 }
@@ -138,8 +136,7 @@ TEST(Pack, PlainCharacterFolderAndItsChecks) {
   ASSERT_EQ(folder.lines.size(), 10u);  // one note per sprite with opaque white
   EXPECT_NE(folder.lines[0].find("opaque pure-white"), std::string::npos);
 
-  QString error;
-  ASSERT_TRUE(Pack(tmp.path(), tmp.filePath("s.ycd"), &error)) << error.toStdString();
+  ASSERT_TRUE(Ok(Pack(tmp.path(), tmp.filePath("s.ycd"))));
   const auto load = ParseCharacter(ReadWholeFile(P(tmp.filePath("s.ycd"))).bytes);
   ASSERT_TRUE(load.ok()) << load.problem;
   EXPECT_EQ(load.archive.header.name, "しかく");
@@ -148,8 +145,9 @@ TEST(Pack, PlainCharacterFolderAndItsChecks) {
   EXPECT_EQ(wait01[10 * 50 + 10], 0xFF112233u);
 
   QFile::remove(dir.filePath("run02.png"));
-  EXPECT_FALSE(Pack(tmp.path(), tmp.filePath("t.ycd"), &error));
-  EXPECT_TRUE(error.contains("run02.png"));
+  const Result<> packed = Pack(tmp.path(), tmp.filePath("t.ycd"));
+  EXPECT_FALSE(packed.ok());
+  EXPECT_NE(packed.problem.find("run02.png"), std::string::npos) << packed.problem;
 }
 
 TEST(Pack, CheckNamesEachProblem) {
@@ -173,7 +171,7 @@ TEST(Pack, CheckNamesEachProblem) {
          sh.spinInterval = 0;
          sh.spinStep = 5;
          sh.lines = {"a", "b", "c", "d", "e"};
-         s.sheet = EncodeCharacterSheet(sh).bytes;
+         s.sheet = *EncodeCharacterSheet(sh);
        },
        "spinInterval is 0"},
       {"no sheet", [](auto& s) { s.sheet.clear(); }, "lies outside the file"},
@@ -184,14 +182,14 @@ TEST(Pack, CheckNamesEachProblem) {
     ArchiveSource src = Character();
     c.change(src);
     const QString file = tmp.filePath("bad.ycd");
-    Save(file, WriteImageArchive(src).bytes);
+    Save(file, *WriteImageArchive(src));
     const CheckReport r = Check(file);
     EXPECT_GT(r.errors, 0);
     bool found = false;
     for (const auto& line : r.lines) found |= line.find(c.expected) != std::string::npos;
     EXPECT_TRUE(found) << (r.lines.empty() ? "" : r.lines[0]);
   }
-  Save(tmp.filePath("short.ymd"), ByteView(WriteImageArchive(Character()).bytes).first(20));
+  Save(tmp.filePath("short.ymd"), ByteView(*WriteImageArchive(Character())).first(20));
   EXPECT_EQ(Check(tmp.filePath("short.ymd")).errors, 1);
 }
 
@@ -211,7 +209,7 @@ TEST(Pack, CheckRefusesOverlappingRegions) {
   src.name = "tiles";
   for (const char* n : {"modoru", "HPup"})
     src.images.push_back({n, 80, 150, 0, std::vector<std::uint32_t>(80 * 150, 0x336699)});
-  Bytes b = WriteImageArchive(src).bytes;
+  Bytes b = *WriteImageArchive(src);
   QTemporaryDir tmp;
   const ArchiveReadResult read = ReadImageArchive(b, ArchiveLayout::Tiles());
   ASSERT_TRUE(read.ok());
@@ -231,7 +229,7 @@ TEST(Pack, CheckRefusesOverlappingRegions) {
       << r.lines.back();
 
   // Grown by one only: the shifted palette blocks leave bytes read by nothing.
-  Bytes byOne = WriteImageArchive(Character()).bytes;
+  Bytes byOne = *WriteImageArchive(Character());
   byOne[54] = std::uint8_t(byOne[54] + 1);
   byOne[kTableOffset + kEntryBytes * 16 + 38] = 9;
   Save(tmp.filePath("byone.ycd"), byOne);
@@ -245,16 +243,16 @@ TEST(Pack, WhatIsNotARegularFileIsRefusedByNameAndNothingWaits) {
   const CheckReport r = Check(fifo);
   EXPECT_EQ(r.errors, 1);
   EXPECT_NE(LineWith(r.lines, P(fifo) + ": not a regular file"), "");
-  QString error;
-  EXPECT_FALSE(Unpack(fifo, tmp.filePath("out"), &error));
-  EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+  const Result<> unpacked = Unpack(fifo, tmp.filePath("out"));
+  EXPECT_FALSE(unpacked.ok());
+  EXPECT_NE(unpacked.problem.find("not a regular file"), std::string::npos) << unpacked.problem;
   EXPECT_FALSE(QDir(tmp.filePath("out")).exists());
-  EXPECT_FALSE(ContactSheet(fifo, tmp.filePath("s.png"), &error));
-  EXPECT_TRUE(error.contains("not a regular file")) << error.toStdString();
+  const Result<> drawn = ContactSheet(fifo, tmp.filePath("s.png"));
+  EXPECT_FALSE(drawn.ok());
+  EXPECT_NE(drawn.problem.find("not a regular file"), std::string::npos) << drawn.problem;
 
   // A named pipe in a source folder, where a manifest or a picture should be.
-  ASSERT_TRUE(Unpack(P(QString(GAME_DATA_DIR "/sapolu.ycd")).c_str(), tmp.filePath("src"), &error))
-      << error.toStdString();
+  ASSERT_TRUE(Ok(Unpack(P(QString(GAME_DATA_DIR "/sapolu.ycd")).c_str(), tmp.filePath("src"))));
   for (const char* name : {"manifest.json", "000-wait01.png"}) {
     SCOPED_TRACE(name);
     const QString path = tmp.filePath(QString("src/") + name);
@@ -270,7 +268,6 @@ TEST(Pack, WhatIsNotARegularFileIsRefusedByNameAndNothingWaits) {
 
 TEST(Pack, SmallerReportsSayWhatIsWrong) {
   QTemporaryDir tmp;
-  QString error;
   // A folder that holds no sources.
   ASSERT_TRUE(QDir().mkpath(tmp.filePath("photos")));
   CheckReport r = Check(tmp.filePath("photos"));
@@ -287,9 +284,10 @@ TEST(Pack, SmallerReportsSayWhatIsWrong) {
   // A character whose sheet cannot be read leaves no folder behind.
   ArchiveSource src = Character();
   src.sheet.clear();
-  Save(tmp.filePath("nosheet.ycd"), WriteImageArchive(src).bytes);
-  EXPECT_FALSE(Unpack(tmp.filePath("nosheet.ycd"), tmp.filePath("nosheet"), &error));
-  EXPECT_TRUE(error.contains("nothing was written")) << error.toStdString();
+  Save(tmp.filePath("nosheet.ycd"), *WriteImageArchive(src));
+  const Result<> unpacked = Unpack(tmp.filePath("nosheet.ycd"), tmp.filePath("nosheet"));
+  EXPECT_FALSE(unpacked.ok());
+  EXPECT_NE(unpacked.problem.find("nothing was written"), std::string::npos) << unpacked.problem;
   EXPECT_FALSE(QDir(tmp.filePath("nosheet")).exists());
 }
 
@@ -301,14 +299,16 @@ TEST(Pack, ContactSheetStaysInBoundedSpace) {
   src.images.push_back({"wide", 2048, 1, 0, Pattern(2048, 1, 1)});
   for (int i = 0; i < 149; ++i)
     src.images.push_back({"tall", 1, 2048, i % 2, Pattern(1, 2048, std::uint32_t(i))});
-  const ArchiveWriteResult w = WriteImageArchive(src);
-  ASSERT_TRUE(w.ok) << w.error;
+  const Result<Bytes> w = WriteImageArchive(src);
+  ASSERT_TRUE(w.ok()) << w.problem;
   QTemporaryDir tmp;
-  Save(tmp.filePath("tall.ymd"), w.bytes);
-  QString error;
-  EXPECT_FALSE(ContactSheet(tmp.filePath("tall.ymd"), tmp.filePath("tall.png"), &error));
-  EXPECT_TRUE(error.contains("the contact sheet would be 2068 x ")) << error.toStdString();
-  EXPECT_TRUE(error.contains(QString::number(kMaxSheetPixels))) << error.toStdString();
+  Save(tmp.filePath("tall.ymd"), *w);
+  const Result<> drawn = ContactSheet(tmp.filePath("tall.ymd"), tmp.filePath("tall.png"));
+  EXPECT_FALSE(drawn.ok());
+  EXPECT_NE(drawn.problem.find("the contact sheet would be 2068 x "), std::string::npos)
+      << drawn.problem;
+  EXPECT_NE(drawn.problem.find(std::to_string(kMaxSheetPixels)), std::string::npos)
+      << drawn.problem;
 }
 
 TEST(Pack, ImageNamesFromAFileCannotLeaveTheFolder) {

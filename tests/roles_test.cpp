@@ -66,20 +66,14 @@ TEST(Roles, PositionsAreCountedByNameNotByKind) {
   t = Bind(names);
   EXPECT_EQ(t[1], 1);
   EXPECT_EQ(t[2], 2);
-  // Only the first `count` names are bound.
-  RoleTable partial{};
-  BindSpriteRoles(kStandard, partial, 2);
-  EXPECT_EQ(partial[6], 0);
+  // Only the first `count` names are bound: walk01, the third name, is not.
+  const RoleTable partial = SpriteRoleTable(kStandard, 2);
   EXPECT_EQ(partial[2], 1);
+  EXPECT_EQ(partial[6], 0);
+  EXPECT_EQ(partial[5], -1);  // the loop markers are there all the same
   // A count beyond the list is clamped: every name is bound, as with its
   // own count.
-  BindSpriteRoles(kStandard, partial, 99);
-  const RoleTable full = Bind(kStandard);
-  for (std::size_t entry = 0; entry < full.size(); ++entry) {
-    if (full[entry] >= 0) {
-      EXPECT_EQ(partial[entry], full[entry]) << entry;
-    }
-  }
+  EXPECT_EQ(SpriteRoleTable(kStandard, 99), Bind(kStandard));
 }
 
 TEST(Roles, TilesBindByListPosition) {

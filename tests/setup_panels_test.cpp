@@ -12,6 +12,7 @@
 #include "data/file_io.h"
 #include "dialogs/player_setup.h"
 #include "dialogs/registration.h"
+#include "ok.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -216,9 +217,8 @@ TEST_F(SetupPanelsTest, RegistrationPanelShowsThePlayersCharacterValues) {
 TEST_F(SetupPanelsTest, ARegisteredCharacterShowsEveryImageInItsOwnRole) {
   QTemporaryDir elsewhere;
   const std::string path = elsewhere.filePath("kirande.ycd").toStdString();
-  ASSERT_TRUE(WriteWholeFile(
-      path, WriteCharacter("ぴよ", ReversedImageOrder(), FixtureSheet({"一", "二", "三"})),
-      nullptr));
+  ASSERT_TRUE(Ok(WriteWholeFile(
+      path, WriteCharacter("ぴよ", ReversedImageOrder(), FixtureSheet({"一", "二", "三"})))));
   Start();
   const std::string startDir = QDir::currentPath().toStdString();
   Choose("K7");
@@ -279,7 +279,7 @@ TEST_F(SetupPanelsTest, AFileThatCannotBeUsedLeavesTheCharacterWhole) {
     Bytes bytes = WriteCharacter("だめ", StandardImageOrder(), sheet);
     damage(bytes);
     const std::string path = elsewhere.filePath(name).toStdString();
-    EXPECT_TRUE(WriteWholeFile(path, bytes, nullptr));
+    EXPECT_TRUE(Ok(WriteWholeFile(path, bytes)));
     return path;
   };
   const auto keep = [](Bytes&) {};
@@ -352,8 +352,8 @@ TEST_F(SetupPanelsTest, ACharacterMissingAtStartUpCanBeRegisteredAndTheRaceStart
   Remove("sapolu.ycd");
   QTemporaryDir elsewhere;
   const std::string path = elsewhere.filePath("piyo.ycd").toStdString();
-  ASSERT_TRUE(WriteWholeFile(
-      path, WriteCharacter("ぴよ", ReversedImageOrder(), FixtureSheet({"一"})), nullptr));
+  ASSERT_TRUE(
+      Ok(WriteWholeFile(path, WriteCharacter("ぴよ", ReversedImageOrder(), FixtureSheet({"一"})))));
   Start();
   ASSERT_EQ(messages.shown.size(), 1u);  // sapolu.ycd is named after loading
   messages.shown.clear();

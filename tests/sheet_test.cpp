@@ -29,10 +29,10 @@ Bytes CharacterFile(const CharacterSheet& sheet) {
     src.images.push_back({n, 50, 60, 0, std::vector<std::uint32_t>(50 * 60, 0xFFFFFF)});
   for (const char* n : kExpressionNames)
     src.images.push_back({n, 100, 135, 1, std::vector<std::uint32_t>(100 * 135, 0x8040C0)});
-  src.sheet = EncodeCharacterSheet(sheet).bytes;
+  src.sheet = *EncodeCharacterSheet(sheet);
   const auto w = WriteImageArchive(src);
-  EXPECT_TRUE(w.ok) << w.error;
-  return w.bytes;
+  EXPECT_TRUE(w.ok()) << w.problem;
+  return *w;
 }
 
 TEST(Sheet, RoundTripsThroughTheCharacterFile) {
@@ -65,16 +65,16 @@ TEST(Sheet, LineCountsOutsideZeroToSeven) {
     Bytes file = CharacterFile(SampleSheet());
     PatchSheetWord(file, 20, c.lineCount);
     const auto r = ReadCharacterSheet(file);
-    ASSERT_TRUE(r.ok) << r.problem;
-    EXPECT_EQ(r.sheet.lines.size(), c.linesRead);
+    ASSERT_TRUE(r.ok()) << r.problem;
+    EXPECT_EQ(r->lines.size(), c.linesRead);
   }
   // More than seven lines: the seven slots are filled, the rest is not read,
   // so a count of 1000 in a file that holds seven lines still reads.
   Bytes file = CharacterFile(SampleSheet());
   PatchSheetWord(file, 20, 1000);
   const auto r = ReadCharacterSheet(file);
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.sheet.lines.size(), 7u);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->lines.size(), 7u);
 }
 
 TEST(Sheet, RefusedCharacterFilesHandOutNothing) {
@@ -131,10 +131,10 @@ TEST(Sheet, NotesDoNotRefuse) {
 TEST(Sheet, EncoderRefusesLinesThatDoNotFit) {
   CharacterSheet s = SampleSheet();
   s.lines[0] = std::string(150, 'a');
-  EXPECT_FALSE(EncodeCharacterSheet(s).ok);
+  EXPECT_FALSE(EncodeCharacterSheet(s).ok());
   s = SampleSheet();
   s.lines.push_back("eighth");
-  EXPECT_FALSE(EncodeCharacterSheet(s).ok);
+  EXPECT_FALSE(EncodeCharacterSheet(s).ok());
 }
 
 }  // namespace

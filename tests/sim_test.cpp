@@ -12,6 +12,7 @@
 #include "data/board_map.h"
 #include "data/file_io.h"
 #include "data/race_data.h"
+#include "ok.h"
 #include "simulation.h"
 
 #ifndef GAME_DATA_DIR
@@ -54,10 +55,9 @@ class SimTest : public ::testing::Test {
       squares.push_back(s);
     }
     for (int i = 0; i < 7; ++i) squares.push_back(Square{0, "goal2", 0, "表彰台"});
-    const BoardWriteResult written = WriteBoardMap(squares);
-    ASSERT_TRUE(written.ok) << written.error;
-    std::string error;
-    ASSERT_TRUE(WriteWholeFile(Path("map.ybd"), written.bytes, &error)) << error;
+    const Result<Bytes> written = WriteBoardMap(squares);
+    ASSERT_TRUE(Ok(written));
+    ASSERT_TRUE(Ok(WriteWholeFile(Path("map.ybd"), *written)));
   }
 
   std::string Path(const char* name) const { return (dir_ / name).string(); }

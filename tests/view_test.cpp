@@ -87,8 +87,8 @@ TEST(View, CameraPans) {
 }
 
 TEST(Walk, StepAnimationMovesAQuarterAndFollowsTheLoopMarkers) {
-  RoleTable roles{};
-  WriteLoopMarkers(roles);  // entries 5, 10, 15 and 18 loop back to 1, 6, 11 and 16
+  // No image bound: only entries 5, 10, 15 and 18, which loop back to 1, 6, 11 and 16.
+  const RoleTable roles = SpriteRoleTable({}, 0);
   struct Case {
     const char* what;
     PlayerRecord start;

@@ -5,18 +5,10 @@
 
 #include "app/main_window.h"
 #include "data/race_data.h"
+#include "platform/qt_data.h"
 
 namespace marupeko {
 namespace {
-
-// Wraps decoded pixels as a QImage without copying them.
-QImage WrapPixels(std::vector<std::uint32_t>&& pixels, int width, int height,
-                  QImage::Format format) {
-  auto* owned = new std::vector<std::uint32_t>(std::move(pixels));
-  return QImage(
-      reinterpret_cast<uchar*>(owned->data()), width, height, width * 4, format,
-      [](void* info) { delete static_cast<std::vector<std::uint32_t>*>(info); }, owned);
-}
 
 // Moves an archive's pictures into their lists: masked ones with white made
 // transparent, plain ones into `plain` when there is one.
@@ -24,10 +16,11 @@ void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain) 
   for (ArchiveImage& img : archive.images) {
     if (img.kind == kMaskedImage) {
       ApplyWhiteMask(img.pixels);
-      masked.Add(WrapPixels(std::move(img.pixels), img.width, img.height,
-                            QImage::Format_ARGB32_Premultiplied));
+      masked.Add(ImageFromPixels(std::move(img.pixels), img.width, img.height,
+                                 QImage::Format_ARGB32_Premultiplied));
     } else if (img.kind == kPlainImage && plain) {
-      plain->Add(WrapPixels(std::move(img.pixels), img.width, img.height, QImage::Format_RGB32));
+      plain->Add(
+          ImageFromPixels(std::move(img.pixels), img.width, img.height, QImage::Format_RGB32));
     }
   }
 }
@@ -36,9 +29,9 @@ void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain) 
 // any other kind of bitmap by Qt's. A null image when there is none
 // to show.
 QImage TitlePicture(RaceData& data) {
-  if (data.title.status == BmpStatus::Ok)
-    return WrapPixels(std::move(data.title.pixels), data.title.width, data.title.height,
-                      QImage::Format_RGB32);
+  if (data.title.ok())
+    return ImageFromPixels(std::move(data.title.pixels), data.title.width, data.title.height,
+                           QImage::Format_RGB32);
   if (data.title.status == BmpStatus::Unsupported)
     return QImage::fromData(data.titleFile.data(), int(data.titleFile.size()), "BMP");
   return {};

@@ -55,17 +55,12 @@ struct Block {
 
 }  // namespace
 
-ArchiveWriteResult WriteImageArchive(const ArchiveSource& source) {
-  ArchiveWriteResult result;
-  auto fail = [&](std::string why) {
-    result.error = std::move(why);
-    return result;
-  };
+Result<Bytes> WriteImageArchive(const ArchiveSource& source) {
   if (source.images.size() > std::size_t(kMaxImages))
-    return fail("an archive holds at most " + std::to_string(kMaxImages) + " images, not " +
+    return Fail("an archive holds at most " + std::to_string(kMaxImages) + " images, not " +
                 std::to_string(source.images.size()));
-  auto headerName = EncodeField(source.name, kNameField, "the name", &result.error);
-  if (!headerName) return result;
+  const auto headerName = EncodeField(source.name, kNameField, "the name");
+  if (!headerName.ok()) return Fail(headerName.problem);
 
   // The pixel stream in decoding order: kinds 0 and 1, in table order.
   std::vector<std::uint32_t> stream;
@@ -73,13 +68,13 @@ ArchiveWriteResult WriteImageArchive(const ArchiveSource& source) {
   for (std::size_t i = 0; i < source.images.size(); ++i) {
     const auto& img = source.images[i];
     std::string label = "image " + std::to_string(i) + " \"" + img.name + "\"";
-    auto name = EncodeField(img.name, kNameField, label + " name", &result.error);
-    if (!name) return result;
-    names.push_back(std::move(*name));
+    auto name = EncodeField(img.name, kNameField, label + " name");
+    if (!name.ok()) return Fail(name.problem);
+    names.push_back(*std::move(name));
     if (img.kind != kMaskedImage && img.kind != kPlainImage) continue;
-    if (img.width < 1 || img.height < 1) return fail(label + " must be at least 1 x 1 pixels");
+    if (img.width < 1 || img.height < 1) return Fail(label + " must be at least 1 x 1 pixels");
     if (img.pixels.size() != std::size_t(img.width) * std::size_t(img.height))
-      return fail(label + " has " + std::to_string(img.pixels.size()) + " pixels, not " +
+      return Fail(label + " has " + std::to_string(img.pixels.size()) + " pixels, not " +
                   std::to_string(img.width) + " x " + std::to_string(img.height));
     for (auto p : img.pixels) stream.push_back(p & 0xFFFFFFu);
   }
@@ -122,7 +117,7 @@ ArchiveWriteResult WriteImageArchive(const ArchiveSource& source) {
   const std::size_t codeStart = blocksStart + kPaletteBlockBytes * blocks.size();
   const std::size_t sheetOffset = codeStart + codeBytes.size();
   if (sheetOffset + source.sheet.size() > std::size_t(INT32_MAX))
-    return fail("the archive is too large");
+    return Fail("the archive is too large");
 
   ByteWriter w;
   w.I32(source.reserved0);
@@ -149,9 +144,7 @@ ArchiveWriteResult WriteImageArchive(const ArchiveSource& source) {
   }
   w.Raw(codeBytes);
   w.Raw(source.sheet);
-  result.bytes = w.Take();
-  result.ok = true;
-  return result;
+  return w.Take();
 }
 
 }  // namespace marupeko

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/result.h"
 
 namespace marupeko {
 
@@ -27,14 +28,8 @@ struct ArchiveSource {
   Bytes sheet;  // a character sheet block, written behind the codes; may be empty
 };
 
-struct ArchiveWriteResult {
-  bool ok = false;
-  std::string error;
-  Bytes bytes;
-};
-
 // Palette blocks hold at most 28 colours; within a block the most frequent
 // colours get the shortest codes.
-ArchiveWriteResult WriteImageArchive(const ArchiveSource& source);
+Result<Bytes> WriteImageArchive(const ArchiveSource& source);
 
 }  // namespace marupeko

@@ -17,6 +17,7 @@ struct BmpImage {
   std::string problem;
   std::int32_t width = 0, height = 0;
   std::vector<std::uint32_t> pixels;  // 0xFFRRGGBB, top row first
+  bool ok() const { return status == BmpStatus::Ok; }
 };
 
 BmpImage ReadBmp(ByteView file);

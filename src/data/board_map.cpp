@@ -51,30 +51,25 @@ BoardReadResult ReadBoardMap(ByteView file) {
   return r;
 }
 
-BoardWriteResult WriteBoardMap(const std::vector<Square>& squares) {
-  BoardWriteResult r;
-  if (squares.size() > std::size_t(kMaxSquares)) {
-    r.error = "a board holds at most " + std::to_string(kMaxSquares) + " squares, not " +
-              std::to_string(squares.size());
-    return r;
-  }
+Result<Bytes> WriteBoardMap(const std::vector<Square>& squares) {
+  if (squares.size() > std::size_t(kMaxSquares))
+    return Fail("a board holds at most " + std::to_string(kMaxSquares) + " squares, not " +
+                std::to_string(squares.size()));
   ByteWriter w;
   w.I32(std::int32_t(squares.size()));
   for (std::size_t i = 0; i < squares.size(); ++i) {
     const Square& s = squares[i];
     const std::string label = "square " + std::to_string(i);
-    auto kindName = EncodeField(s.kindName, kKindNameField, label + " kind name", &r.error);
-    if (!kindName) return r;
-    auto text = EncodeField(s.text, kSquareTextField, label + " text", &r.error);
-    if (!text) return r;
+    const auto kindName = EncodeField(s.kindName, kKindNameField, label + " kind name");
+    if (!kindName.ok()) return Fail(kindName.problem);
+    const auto text = EncodeField(s.text, kSquareTextField, label + " text");
+    if (!text.ok()) return Fail(text.problem);
     w.I32(0);
     w.FixedField(AsBytes(*kindName), kKindNameField);
     w.I32(s.value);
     w.FixedField(AsBytes(*text), kSquareTextField);
   }
-  r.bytes = w.Take();
-  r.ok = true;
-  return r;
+  return w.Take();
 }
 
 std::int32_t FirstGoal(const std::vector<Square>& squares) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/result.h"
 
 namespace marupeko {
 
@@ -58,14 +59,8 @@ struct BoardReadResult {
 
 BoardReadResult ReadBoardMap(ByteView file);
 
-struct BoardWriteResult {
-  bool ok = false;
-  std::string error;
-  Bytes bytes;
-};
-
 // `index` and `kind` of the squares are not written: the file holds kind names.
-BoardWriteResult WriteBoardMap(const std::vector<Square>& squares);
+Result<Bytes> WriteBoardMap(const std::vector<Square>& squares);
 
 // The reasons why a race could never end on this board (or never show it);
 // empty for a playable board. Checked on top of a successful read.

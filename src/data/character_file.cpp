@@ -45,11 +45,11 @@ CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry) {
   CharacterLoad load;
   FromArchive(load, ReadImageArchive(file, ArchiveLayout::Character(), onEntry));
   if (!load.ok()) return load;
-  SheetReadResult sheet = ReadCharacterSheet(file);
+  Result<CharacterSheet> sheet = ReadCharacterSheet(file);
   std::string why = sheet.problem;
   Fault fault = Fault::Sheet;
-  if (sheet.ok)
-    for (const SheetProblem& p : SheetPlayProblems(sheet.sheet))
+  if (sheet.ok())
+    for (const SheetProblem& p : SheetPlayProblems(*sheet))
       if (p.blocking) {
         why = p.text;
         fault = Fault::CharacterValues;
@@ -62,7 +62,7 @@ CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry) {
     load.archive.images.clear();
     return load;
   }
-  load.sheet = std::move(sheet.sheet);
+  load.sheet = *std::move(sheet);
   return load;
 }
 

@@ -6,21 +6,15 @@
 
 namespace marupeko {
 
-SheetReadResult ReadCharacterSheet(ByteView file) {
-  SheetReadResult r;
+Result<CharacterSheet> ReadCharacterSheet(ByteView file) {
   ByteReader in(file);
   const auto offset = in.I32(kSheetOffsetField);
-  if (!offset) {
-    r.problem = "the file ends before the character sheet's offset";
-    return r;
-  }
-  if (*offset < 0 || !in.Has(std::size_t(*offset), kSheetFixedBytes)) {
-    r.problem =
-        "the character sheet (offset " + std::to_string(*offset) + ") lies outside the file";
-    return r;
-  }
+  if (!offset) return Fail("the file ends before the character sheet's offset");
+  if (*offset < 0 || !in.Has(std::size_t(*offset), kSheetFixedBytes))
+    return Fail("the character sheet (offset " + std::to_string(*offset) +
+                ") lies outside the file");
   const std::size_t at = std::size_t(*offset);
-  CharacterSheet& s = r.sheet;
+  CharacterSheet s;
   s.stamina = *in.I32(at);
   s.stepSound = *in.I32(at + 4);
   s.arrowRow = *in.I32(at + 8);
@@ -32,25 +26,19 @@ SheetReadResult ReadCharacterSheet(ByteView file) {
   for (int k = 0; k < n; ++k) {
     const auto field =
         in.Field(at + kSheetFixedBytes + kSpeechField * std::size_t(k), kSpeechField);
-    if (!field) {
-      r.problem = "the file ends inside line " + std::to_string(k) + " of the character sheet";
-      return r;
-    }
+    if (!field)
+      return Fail("the file ends inside line " + std::to_string(k) + " of the character sheet");
     bool terminated = true;
     s.lines.push_back(Cp932ToUtf8(FieldUpToNul(*field, &terminated)));
     if (!terminated) ++s.unterminatedLines;
   }
-  r.ok = true;
-  return r;
+  return s;
 }
 
-SheetEncodeResult EncodeCharacterSheet(const CharacterSheet& sheet) {
-  SheetEncodeResult r;
-  if (sheet.lines.size() > std::size_t(kSpeechSlots)) {
-    r.error = "a character has at most " + std::to_string(kSpeechSlots) + " lines, not " +
-              std::to_string(sheet.lines.size());
-    return r;
-  }
+Result<Bytes> EncodeCharacterSheet(const CharacterSheet& sheet) {
+  if (sheet.lines.size() > std::size_t(kSpeechSlots))
+    return Fail("a character has at most " + std::to_string(kSpeechSlots) + " lines, not " +
+                std::to_string(sheet.lines.size()));
   ByteWriter w;
   w.I32(sheet.stamina);
   w.I32(sheet.stepSound);
@@ -59,13 +47,11 @@ SheetEncodeResult EncodeCharacterSheet(const CharacterSheet& sheet) {
   w.I32(sheet.spinStep);
   w.I32(std::int32_t(sheet.lines.size()));
   for (std::size_t k = 0; k < sheet.lines.size(); ++k) {
-    auto line = EncodeField(sheet.lines[k], kSpeechField, "line " + std::to_string(k), &r.error);
-    if (!line) return r;
+    const auto line = EncodeField(sheet.lines[k], kSpeechField, "line " + std::to_string(k));
+    if (!line.ok()) return Fail(line.problem);
     w.FixedField(AsBytes(*line), kSpeechField);
   }
-  r.bytes = w.Take();
-  r.ok = true;
-  return r;
+  return w.Take();
 }
 
 std::vector<SheetProblem> SheetPlayProblems(const CharacterSheet& s) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/result.h"
 
 namespace marupeko {
 
@@ -25,23 +26,11 @@ struct CharacterSheet {
   int unterminatedLines = 0;       // lines that filled their field without a NUL
 };
 
-struct SheetReadResult {
-  bool ok = false;
-  std::string problem;
-  CharacterSheet sheet;
-};
-
 // Reads the sheet that the archive word at offset 50 points to.
-SheetReadResult ReadCharacterSheet(ByteView file);
-
-struct SheetEncodeResult {
-  bool ok = false;
-  std::string error;
-  Bytes bytes;
-};
+Result<CharacterSheet> ReadCharacterSheet(ByteView file);
 
 // lineCount is written as lines.size(); at most seven lines of 149 bytes.
-SheetEncodeResult EncodeCharacterSheet(const CharacterSheet& sheet);
+Result<Bytes> EncodeCharacterSheet(const CharacterSheet& sheet);
 
 struct SheetProblem {
   bool blocking;  // true: the game refuses the character; false: a note

@@ -89,24 +89,16 @@ std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
   return out;
 }
 
-std::optional<std::string> EncodeField(std::string_view utf8, std::size_t fieldWidth,
-                                       std::string_view what, std::string* error) {
+Result<std::string> EncodeField(std::string_view utf8, std::size_t fieldWidth,
+                                std::string_view what) {
   auto encoded = Utf8ToCp932(utf8);
-  if (!encoded) {
-    if (error) *error = std::string(what) + " has a character that code page 932 cannot hold";
-    return std::nullopt;
-  }
-  if (encoded->find('\0') != std::string::npos) {
-    if (error) *error = std::string(what) + " contains a NUL character";
-    return std::nullopt;
-  }
-  if (encoded->size() >= fieldWidth) {
-    if (error)
-      *error = std::string(what) + " is " + std::to_string(encoded->size()) +
-               " bytes in code page 932; at most " + std::to_string(fieldWidth - 1) + " fit";
-    return std::nullopt;
-  }
-  return encoded;
+  if (!encoded) return Fail(std::string(what) + " has a character that code page 932 cannot hold");
+  if (encoded->find('\0') != std::string::npos)
+    return Fail(std::string(what) + " contains a NUL character");
+  if (encoded->size() >= fieldWidth)
+    return Fail(std::string(what) + " is " + std::to_string(encoded->size()) +
+                " bytes in code page 932; at most " + std::to_string(fieldWidth - 1) + " fit");
+  return std::move(*encoded);
 }
 
 }  // namespace marupeko

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/bytes.h"
+#include "data/result.h"
 
 namespace marupeko {
 
@@ -17,9 +18,9 @@ std::string Cp932ToUtf8(ByteView bytes);
 // (or is not valid UTF-8).
 std::optional<std::string> Utf8ToCp932(std::string_view utf8);
 
-// Encodes `utf8` for a NUL-terminated field of `fieldWidth` bytes. On failure
-// returns nothing and explains why in `error` (naming `what`).
-std::optional<std::string> EncodeField(std::string_view utf8, std::size_t fieldWidth,
-                                       std::string_view what, std::string* error);
+// Encodes `utf8` for a NUL-terminated field of `fieldWidth` bytes; a failure
+// names `what`.
+Result<std::string> EncodeField(std::string_view utf8, std::size_t fieldWidth,
+                                std::string_view what);
 
 }  // namespace marupeko

@@ -1,5 +1,6 @@
 #include "data/file_io.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,11 +12,6 @@
 
 namespace marupeko {
 namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 struct Descriptor {
   int fd;
   ~Descriptor() {
@@ -82,14 +78,37 @@ std::string FileReadProblem(FileReadStatus status, std::size_t maxBytes) {
   return {};
 }
 
-bool WriteWholeFile(const std::string& path, ByteView bytes, std::string* error) {
-  File f(std::fopen(path.c_str(), "wb"));
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() ||
-      std::fflush(f.get()) != 0) {
-    if (error) *error = path + ": " + std::strerror(errno);
-    return false;
+Result<> WriteWholeFile(const std::string& path, ByteView bytes) {
+  // Written beside the file under a name of its own, then renamed over it:
+  // whoever reads the file sees the old bytes or the new, never a part.
+  // Created with 0666 so that the umask decides, as for any new file.
+  static std::atomic<unsigned> attempt = 0;
+  std::string part;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    part = path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt++);
+    fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  return true;
+  if (fd < 0) return Fail(path + ": " + std::strerror(errno));
+  Descriptor out{fd};
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int why = n < 0 ? errno : EIO;
+      unlink(part.c_str());
+      return Fail(path + ": " + std::strerror(why));
+    }
+    done += std::size_t(n);
+  }
+  out.fd = -1;
+  if (fsync(fd) != 0 || close(fd) != 0 || rename(part.c_str(), path.c_str()) != 0) {
+    const int why = errno;
+    unlink(part.c_str());
+    return Fail(path + ": " + std::strerror(why));
+  }
+  return {};
 }
 
 }  // namespace marupeko

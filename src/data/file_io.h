@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/bytes.h"
+#include "data/result.h"
 
 namespace marupeko {
 
@@ -33,6 +34,8 @@ FileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes = kMa
 // ("is a folder, not a file"); empty for Ok.
 std::string FileReadProblem(FileReadStatus status, std::size_t maxBytes = kMaxDataFileBytes);
 
-bool WriteWholeFile(const std::string& path, ByteView bytes, std::string* error);
+// Writes a file whole, replacing it only once every byte is on disk: a
+// failure leaves the file as it was.
+Result<> WriteWholeFile(const std::string& path, ByteView bytes);
 
 }  // namespace marupeko

@@ -12,6 +12,8 @@ const std::array<const char*, 11> kTileNames = {"modoru", "HPup",   "slotchange"
                                                 "yasumi", "susume", "start1",     "start2",
                                                 "goal1",  "goal2",  "MasuBase"};
 
+namespace {
+
 void WriteLoopMarkers(RoleTable& table) {
   table[5] = -1;
   table[10] = -6;
@@ -19,7 +21,6 @@ void WriteLoopMarkers(RoleTable& table) {
   table[18] = -16;
 }
 
-namespace {
 struct SpriteBinding {
   const char* name;
   std::array<int, 4> entries;  // 0 ends the list
@@ -29,7 +30,6 @@ constexpr SpriteBinding kSpriteBindings[] = {
     {"walk03", {8}},  {"run01", {11}},  {"run02", {12, 14}}, {"run03", {13}},
     {"back01", {16}}, {"back02", {17}},
 };
-}  // namespace
 
 void BindSpriteRoles(const std::vector<std::string>& names, RoleTable& table, int count) {
   int sprite = 0, portrait = 0;
@@ -59,6 +59,8 @@ void BindSpriteRoles(const std::vector<std::string>& names, RoleTable& table, in
   for (int k = 0; k < 3; ++k)
     if (!expressionBound[k]) table[std::size_t(SpriteRole::Gladness + k)] = table[SpriteRole::Cry];
 }
+
+}  // namespace
 
 RoleTable SpriteRoleTable(const std::vector<std::string>& names, int count) {
   RoleTable table{};

@@ -28,17 +28,13 @@ extern const std::array<const char*, 10> kSpriteNames;
 extern const std::array<const char*, 5> kExpressionNames;
 extern const std::array<const char*, 11> kTileNames;  // entry k + 1 of the tile table
 
-// Entries 5, 10, 15 and 18 make the idle, walk, run and back cycles loop.
-void WriteLoopMarkers(RoleTable& table);
-
-// Binds the first `count` names. Sprite and portrait positions are counted by
-// name, not by kind. An expression without an image shows "cry".
-void BindSpriteRoles(const std::vector<std::string>& names, RoleTable& table, int count);
-
-// A character's whole role table from the names of its first `count` images:
-// the loop markers, then every role bound by name. Start-up loading and a
-// character registered later both make their tables with it, so a
-// character's images show in their own roles whatever their order.
+// A character's whole role table from the names of its first `count` images
+// (a count beyond the list binds them all). Entries 5, 10, 15 and 18 make
+// the idle, walk, run and back cycles loop; every other role is bound by
+// name. Sprite and portrait positions are counted by name, not by kind, and
+// an expression without an image shows "cry". Start-up loading and a
+// character registered later both make their tables here, so a character's
+// images show in their own roles whatever their order.
 RoleTable SpriteRoleTable(const std::vector<std::string>& names, int count);
 
 void BindTileRoles(const std::vector<std::string>& names, TileRoleTable& table, int count);

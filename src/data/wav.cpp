@@ -65,9 +65,9 @@ std::string WavProblem(ByteView file) {
   return ReadLayout(file, layout);
 }
 
-std::optional<WavSound> DecodeWav(ByteView file) {
+Result<WavSound> DecodeWav(ByteView file) {
   WavLayout layout;
-  if (!ReadLayout(file, layout).empty()) return std::nullopt;
+  if (std::string problem = ReadLayout(file, layout); !problem.empty()) return Fail(problem);
   WavSound sound;
   sound.rate = layout.rate;
   sound.channels = layout.channels;
@@ -94,9 +94,10 @@ bool IsPlayableWavFile(const std::string& path) {
   return CheckWavFile(path) == WavFileStatus::Playable;
 }
 
-std::optional<WavSound> ReadWavFile(const std::string& path) {
+Result<WavSound> ReadWavFile(const std::string& path) {
   const FileReadResult file = ReadWholeFile(path, kMaxWavBytes);
-  if (file.status != FileReadStatus::Ok) return std::nullopt;
+  if (file.status != FileReadStatus::Ok)
+    return Fail(path + ": " + FileReadProblem(file.status, kMaxWavBytes));
   return DecodeWav(file.bytes);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/result.h"
 
 namespace marupeko {
 
@@ -26,14 +27,14 @@ struct WavSound {
   std::vector<std::int16_t> samples;
 };
 
-// The samples of a file WavProblem accepts; nothing otherwise. A data chunk
-// that ends inside a sample frame loses that frame.
-std::optional<WavSound> DecodeWav(ByteView file);
+// The samples of a file WavProblem accepts; WavProblem's answer otherwise. A
+// data chunk that ends inside a sample frame loses that frame.
+Result<WavSound> DecodeWav(ByteView file);
 
 // True when `path` names a WAV file that WavProblem accepts.
 bool IsPlayableWavFile(const std::string& path);
 
 // The samples of the file `path` names, when it is playable.
-std::optional<WavSound> ReadWavFile(const std::string& path);
+Result<WavSound> ReadWavFile(const std::string& path);
 
 }  // namespace marupeko

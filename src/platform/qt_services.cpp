@@ -106,8 +106,9 @@ QtSound::~QtSound() {
 
 bool QtSound::Open(int slot, const std::string& path) {
   if (slot < 0 || slot > 1) return false;
-  sounds_[slot] = ReadWavFile(path);
-  if (!sounds_[slot]) return false;
+  Result<WavSound> sound = ReadWavFile(path);
+  if (!sound.ok()) return false;
+  sounds_[slot] = *std::move(sound);
   // Loaded a moment after the title is up, well before any footstep.
   QTimer::singleShot(kModuleDelayMs, &context_, [this] { LoadModule(); });
   return true;

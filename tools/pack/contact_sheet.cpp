@@ -4,28 +4,20 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "data/file_io.h"
 #include "data/image_archive.h"
 #include "pack.h"
+#include "platform/qt_data.h"
 
 namespace marupeko::pack {
 
-bool ContactSheet(const QString& file, const QString& png, QString* error) {
+Result<> ContactSheet(const QString& file, const QString& png) {
   const FileType type = TypeOfPath(file);
-  if (type != FileType::Character && type != FileType::Tiles) {
-    *error = file + ": a contact sheet is made of a .ycd or .ymd file";
-    return false;
-  }
-  FileReadResult bytes = ReadWholeFile(QFile::encodeName(file).toStdString());
-  if (bytes.status != FileReadStatus::Ok) {
-    *error = file + ": " + QString::fromStdString(FileReadProblem(bytes.status));
-    return false;
-  }
-  ArchiveReadResult archive = ReadImageArchive(bytes.bytes, ArchiveLayout::AnySize());
-  if (!archive.ok()) {
-    *error = file + ": " + QString::fromStdString(archive.problem);
-    return false;
-  }
+  if (type != FileType::Character && type != FileType::Tiles)
+    return Fail(file.toStdString() + ": a contact sheet is made of a .ycd or .ymd file");
+  const Result<Bytes> bytes = ReadFile(file);
+  if (!bytes.ok()) return Fail(bytes.problem);
+  const ArchiveReadResult archive = ReadImageArchive(*bytes, ArchiveLayout::AnySize());
+  if (!archive.ok()) return Fail(file.toStdString() + ": " + archive.problem);
   // Sprites first, then portraits, each in table order: one kind to a row,
   // with a single change of kind whatever the table's order. Rows are as wide
   // as the widest picture, at least kMinRowWidth.
@@ -59,12 +51,10 @@ bool ContactSheet(const QString& file, const QString& png, QString* error) {
   }
   const std::int64_t sheetWidth = std::max<std::int64_t>(width, 320);
   const std::int64_t sheetHeight = y + rowHeight + kLabel + kPad;
-  if (sheetWidth * sheetHeight > kMaxSheetPixels) {
-    *error = file + ": the contact sheet would be " + QString::number(sheetWidth) + " x " +
-             QString::number(sheetHeight) + " pixels; at most " + QString::number(kMaxSheetPixels) +
-             " pixels are drawn";
-    return false;
-  }
+  if (sheetWidth * sheetHeight > kMaxSheetPixels)
+    return Fail(file.toStdString() + ": the contact sheet would be " + std::to_string(sheetWidth) +
+                " x " + std::to_string(sheetHeight) + " pixels; at most " +
+                std::to_string(kMaxSheetPixels) + " pixels are drawn");
   QImage sheet(int(sheetWidth), int(sheetHeight), QImage::Format_RGB32);
   sheet.fill(QColor(236, 236, 240));
   QPainter p(&sheet);
@@ -78,7 +68,6 @@ bool ContactSheet(const QString& file, const QString& png, QString* error) {
     const ArchiveImage& img = *cell.image;
     const int cellW = std::max(img.width, kMinCell);
     const int left = cell.x + (cellW - img.width) / 2;
-    QImage picture(img.width, img.height, QImage::Format_ARGB32_Premultiplied);
     std::vector<std::uint32_t> px = img.pixels;
     if (img.kind == kMaskedImage) {
       // Masked images show what the game shows: white is transparent.
@@ -89,19 +78,15 @@ bool ContactSheet(const QString& file, const QString& png, QString* error) {
                      std::min(8, img.height - cy),
                      ((cx + cy) / 8) % 2 ? QColor(200, 200, 205) : QColor(250, 250, 252));
     }
-    for (int row = 0; row < img.height; ++row)
-      std::copy_n(px.data() + std::size_t(row) * std::size_t(img.width), img.width,
-                  reinterpret_cast<std::uint32_t*>(picture.scanLine(row)));
-    p.drawImage(left, cell.y, picture);
+    p.drawImage(
+        left, cell.y,
+        ImageFromPixels(std::move(px), img.width, img.height, QImage::Format_ARGB32_Premultiplied));
     p.drawText(cell.x, cell.y + img.height + 2, cellW, kLabel - 4,
                Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(img.name));
   }
   p.end();
-  if (!sheet.save(png, "PNG")) {
-    *error = png + ": cannot be written";
-    return false;
-  }
-  return true;
+  if (!SavePicture(sheet, png, "PNG").ok()) return Fail(png.toStdString() + ": cannot be written");
+  return {};
 }
 
 }  // namespace marupeko::pack

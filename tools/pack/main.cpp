@@ -8,6 +8,7 @@
 namespace {
 
 using namespace marupeko::pack;
+using marupeko::Result;
 
 const char* const kUsage =
     "usage: marupeko-pack COMMAND ARGS...\n"
@@ -50,8 +51,9 @@ const char* Help(const QString& command) {
   return nullptr;
 }
 
-int Fail(const QString& error) {
-  std::fprintf(stderr, "marupeko-pack: %s\n", qPrintable(error));
+int Report(const Result<>& done) {
+  if (done.ok()) return 0;
+  std::fprintf(stderr, "marupeko-pack: %s\n", done.problem.c_str());
   return 1;
 }
 
@@ -84,7 +86,6 @@ int main(int argc, char** argv) {
     std::fputs(help, stdout);
     return 0;
   }
-  QString error;
   if (command == "check") {
     if (args.isEmpty()) {
       std::fputs(help, stderr);
@@ -102,9 +103,7 @@ int main(int argc, char** argv) {
     std::fputs(help, stderr);
     return 2;
   }
-  bool ok = false;
-  if (command == "unpack") ok = Unpack(args[0], args[1], &error);
-  if (command == "pack") ok = Pack(args[0], args[1], &error);
-  if (command == "sheet") ok = ContactSheet(args[0], args[1], &error);
-  return ok ? 0 : Fail(error);
+  if (command == "unpack") return Report(Unpack(args[0], args[1]));
+  if (command == "pack") return Report(Pack(args[0], args[1]));
+  return Report(ContactSheet(args[0], args[1]));
 }

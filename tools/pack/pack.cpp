@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -19,6 +18,7 @@
 #include "data/file_io.h"
 #include "data/image_archive.h"
 #include "data/roles.h"
+#include "platform/qt_data.h"
 
 namespace marupeko::pack {
 namespace {
@@ -30,39 +30,9 @@ QString Q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    *error = path + ": " + f.errorString();
-    return false;
-  }
-  return true;
-}
-
-QByteArray ToQt(ByteView b) {
-  return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
-}
-
-// Every file the tool reads goes through here: nothing that is not a
-// regular file is opened for reading, so a named pipe cannot hang the tool.
-std::optional<Bytes> ReadBytes(const QString& path, QString* error,
-                               std::size_t maxBytes = kMaxDataFileBytes) {
-  FileReadResult r = ReadWholeFile(QFile::encodeName(path).toStdString(), maxBytes);
-  if (r.status != FileReadStatus::Ok) {
-    *error = path + ": " + Q(FileReadProblem(r.status, maxBytes));
-    return std::nullopt;
-  }
-  return std::move(r.bytes);
-}
-
-QByteArray ToQt(ByteView b);
-
-QImage ToImage(const ArchiveImage& img) {
-  QImage out(img.width, img.height, QImage::Format_RGB32);
-  for (int y = 0; y < img.height; ++y)
-    std::copy_n(img.pixels.data() + std::size_t(y) * std::size_t(img.width), img.width,
-                reinterpret_cast<std::uint32_t*>(out.scanLine(y)));
-  return out;
+// "path: problem", as every message of the tool is put.
+Failure FailAt(const QString& path, const std::string& problem) {
+  return Fail(U8(path) + ": " + problem);
 }
 
 // Pixels for the writer. For sprites a transparent pixel becomes white, the
@@ -113,68 +83,60 @@ QJsonObject SheetToJson(const CharacterSheet& s) {
   return o;
 }
 
-bool IntField(const QJsonObject& o, const char* key, std::int32_t& out, const QString& where,
-              QString* error) {
+Result<std::int32_t> IntField(const QJsonObject& o, const char* key, const QString& where) {
   const QJsonValue v = o.value(QLatin1String(key));
   const double d = v.toDouble(0.5);
-  if (!v.isDouble() || d != double(std::int32_t(d)) || d < -2147483648.0 || d > 2147483647.0) {
-    *error = where + ": \"" + key + "\" must be a whole number";
-    return false;
-  }
-  out = std::int32_t(d);
-  return true;
+  if (!v.isDouble() || d != double(std::int32_t(d)) || d < -2147483648.0 || d > 2147483647.0)
+    return FailAt(where, "\"" + std::string(key) + "\" must be a whole number");
+  return std::int32_t(d);
 }
 
-bool SheetFromJson(const QJsonObject& o, CharacterSheet& s, const QString& where, QString* error) {
-  if (!IntField(o, "stamina", s.stamina, where, error) ||
-      !IntField(o, "stepSound", s.stepSound, where, error) ||
-      !IntField(o, "arrowRow", s.arrowRow, where, error) ||
-      !IntField(o, "spinInterval", s.spinInterval, where, error) ||
-      !IntField(o, "spinStep", s.spinStep, where, error))
-    return false;
-  const QJsonValue lines = o.value("lines");
-  if (!lines.isArray()) {
-    *error = where + ": \"lines\" must be a list of texts";
-    return false;
+Result<CharacterSheet> SheetFromJson(const QJsonObject& o, const QString& where) {
+  struct Field {
+    const char* key;
+    std::int32_t CharacterSheet::*value;
+  };
+  static constexpr Field kFields[] = {{"stamina", &CharacterSheet::stamina},
+                                      {"stepSound", &CharacterSheet::stepSound},
+                                      {"arrowRow", &CharacterSheet::arrowRow},
+                                      {"spinInterval", &CharacterSheet::spinInterval},
+                                      {"spinStep", &CharacterSheet::spinStep}};
+  CharacterSheet s;
+  for (const auto [key, field] : kFields) {
+    const Result<std::int32_t> value = IntField(o, key, where);
+    if (!value.ok()) return Fail(value.problem);
+    s.*field = *value;
   }
+  const QJsonValue lines = o.value("lines");
+  if (!lines.isArray()) return FailAt(where, "\"lines\" must be a list of texts");
   for (const QJsonValue& l : lines.toArray()) {
-    if (!l.isString()) {
-      *error = where + ": every entry of \"lines\" must be a text";
-      return false;
-    }
+    if (!l.isString()) return FailAt(where, "every entry of \"lines\" must be a text");
     s.lines.push_back(U8(l.toString()));
   }
   s.lineCount = std::int32_t(s.lines.size());
-  return true;
+  return s;
 }
 
 constexpr std::size_t kMaxJsonBytes = 1 << 20;  // far more than a manifest of 150 images
 
-std::optional<QJsonObject> ReadJson(const QString& path, QString* error) {
-  const auto bytes = ReadBytes(path, error, kMaxJsonBytes);
-  if (!bytes) return std::nullopt;
+Result<QJsonObject> ReadJson(const QString& path) {
+  const Result<Bytes> bytes = ReadFile(path, kMaxJsonBytes);
+  if (!bytes.ok()) return Fail(bytes.problem);
   QJsonParseError pe;
   const QJsonDocument doc = QJsonDocument::fromJson(ToQt(*bytes), &pe);
-  if (pe.error != QJsonParseError::NoError || !doc.isObject()) {
-    *error = path + ": not a JSON object (" + pe.errorString() + ")";
-    return std::nullopt;
-  }
+  if (pe.error != QJsonParseError::NoError || !doc.isObject())
+    return FailAt(path, "not a JSON object (" + U8(pe.errorString()) + ")");
   return doc.object();
 }
 
 // A file named in a manifest must be a plain name inside the folder.
-std::optional<QImage> LoadPicture(const QDir& dir, const QString& name, QString* error) {
-  if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..") {
-    *error = dir.filePath("manifest.json") + ": \"" + name + "\" is not a plain file name";
-    return std::nullopt;
-  }
-  const auto bytes = ReadBytes(dir.filePath(name), error);
-  if (!bytes) return std::nullopt;
+Result<QImage> LoadPicture(const QDir& dir, const QString& name) {
+  if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..")
+    return FailAt(dir.filePath("manifest.json"), "\"" + U8(name) + "\" is not a plain file name");
+  const Result<Bytes> bytes = ReadFile(dir.filePath(name));
+  if (!bytes.ok()) return Fail(bytes.problem);
   QImage img = QImage::fromData(ToQt(*bytes));
-  if (img.isNull()) {
-    *error = dir.filePath(name) + ": missing or not a readable picture";
-    return std::nullopt;
-  }
+  if (img.isNull()) return FailAt(dir.filePath(name), "missing or not a readable picture");
   return img;
 }
 
@@ -223,46 +185,36 @@ QString Unescape(const QString& s) {
   return out;
 }
 
-std::optional<Bytes> BoardFromTsv(const QString& path, QString* error) {
-  const auto bytes = ReadBytes(path, error, 4 << 20);
-  if (!bytes) return std::nullopt;
+Result<Bytes> BoardFromTsv(const QString& path) {
+  const Result<Bytes> bytes = ReadFile(path, 4 << 20);
+  if (!bytes.ok()) return Fail(bytes.problem);
   std::vector<Square> squares;
   const QStringList lines = QString::fromUtf8(ToQt(*bytes)).split('\n');
   for (qsizetype i = 0; i < lines.size(); ++i) {
     QString line = lines[i];
     if (line.endsWith('\r')) line.chop(1);
     if (line.isEmpty() && i == lines.size() - 1) break;  // the final newline
+    const QString where = path + ":" + QString::number(i + 1);
     const QStringList cols = line.split('\t');
-    if (cols.size() != 3) {
-      *error = path + ":" + QString::number(i + 1) +
-               ": want kind name, value and text separated by tabs";
-      return std::nullopt;
-    }
+    if (cols.size() != 3) return FailAt(where, "want kind name, value and text separated by tabs");
     bool ok = false;
     const int value = cols[1].trimmed().toInt(&ok);
-    if (!ok) {
-      *error = path + ":" + QString::number(i + 1) + ": the value \"" + cols[1] +
-               "\" is not a whole number";
-      return std::nullopt;
-    }
+    if (!ok) return FailAt(where, "the value \"" + U8(cols[1]) + "\" is not a whole number");
     Square s;
     s.kindName = U8(Unescape(cols[0]));
     s.value = value;
     s.text = U8(Unescape(cols[2]));
     squares.push_back(std::move(s));
   }
-  BoardWriteResult w = WriteBoardMap(squares);
-  if (!w.ok) {
-    *error = path + ": " + Q(w.error);
-    return std::nullopt;
-  }
-  return std::move(w.bytes);
+  Result<Bytes> written = WriteBoardMap(squares);
+  if (!written.ok()) return FailAt(path, written.problem);
+  return written;
 }
 
-std::optional<Bytes> ArchiveFromManifest(const QDir& dir, FileType type, QString* error) {
-  const auto manifest = ReadJson(dir.filePath("manifest.json"), error);
-  if (!manifest) return std::nullopt;
+Result<Bytes> ArchiveFromManifest(const QDir& dir, FileType type) {
   const QString where = dir.filePath("manifest.json");
+  const Result<QJsonObject> manifest = ReadJson(where);
+  if (!manifest.ok()) return Fail(manifest.problem);
   ArchiveSource src;
   src.name = U8(manifest->value("name").toString());
   const QJsonArray images = manifest->value("images").toArray();
@@ -270,84 +222,81 @@ std::optional<Bytes> ArchiveFromManifest(const QDir& dir, FileType type, QString
     const QJsonObject o = v.toObject();
     ArchiveSourceImage img;
     img.name = U8(o.value("name").toString());
-    if (!IntField(o, "kind", img.kind, where, error)) return std::nullopt;
+    const Result<std::int32_t> kind = IntField(o, "kind", where);
+    if (!kind.ok()) return Fail(kind.problem);
+    img.kind = *kind;
     if (img.kind == kMaskedImage || img.kind == kPlainImage) {
-      const auto pic = LoadPicture(dir, o.value("file").toString(), error);
-      if (!pic) return std::nullopt;
+      const Result<QImage> pic = LoadPicture(dir, o.value("file").toString());
+      if (!pic.ok()) return Fail(pic.problem);
       img.width = pic->width();
       img.height = pic->height();
       img.pixels = FromImage(*pic, img.kind == kMaskedImage);
-    } else if (!IntField(o, "width", img.width, where, error) ||
-               !IntField(o, "height", img.height, where, error)) {
-      return std::nullopt;
+    } else {
+      const Result<std::int32_t> width = IntField(o, "width", where);
+      const Result<std::int32_t> height = IntField(o, "height", where);
+      if (!width.ok() || !height.ok()) return Fail(width.ok() ? height.problem : width.problem);
+      img.width = *width;
+      img.height = *height;
     }
     src.images.push_back(std::move(img));
   }
   if (type == FileType::Character) {
-    CharacterSheet sheet;
-    if (!SheetFromJson(manifest->value("sheet").toObject(), sheet, where + ": sheet", error))
-      return std::nullopt;
-    SheetEncodeResult enc = EncodeCharacterSheet(sheet);
-    if (!enc.ok) {
-      *error = where + ": sheet: " + Q(enc.error);
-      return std::nullopt;
-    }
-    src.sheet = std::move(enc.bytes);
+    const Result<CharacterSheet> sheet =
+        SheetFromJson(manifest->value("sheet").toObject(), where + ": sheet");
+    if (!sheet.ok()) return Fail(sheet.problem);
+    Result<Bytes> encoded = EncodeCharacterSheet(*sheet);
+    if (!encoded.ok()) return FailAt(where, "sheet: " + encoded.problem);
+    src.sheet = *std::move(encoded);
   }
-  ArchiveWriteResult w = WriteImageArchive(src);
-  if (!w.ok) {
-    *error = where + ": " + Q(w.error);
-    return std::nullopt;
-  }
-  return std::move(w.bytes);
+  Result<Bytes> written = WriteImageArchive(src);
+  if (!written.ok()) return FailAt(where, written.problem);
+  return written;
 }
 
 // A plain folder: one PNG per role name, and for a character its character.json.
-std::optional<Bytes> ArchiveFromRoleFolder(const QDir& dir, FileType type, QString* error,
-                                           std::vector<std::string>* notes) {
+Result<Built> ArchiveFromRoleFolder(const QDir& dir, FileType type) {
   ArchiveSource src;
+  Built built;
+  const QString json = dir.filePath("character.json");
   CharacterSheet sheet;
   if (type == FileType::Character) {
-    const auto json = ReadJson(dir.filePath("character.json"), error);
-    if (!json) return std::nullopt;
-    src.name = U8(json->value("name").toString());
-    if (!SheetFromJson(*json, sheet, dir.filePath("character.json"), error)) return std::nullopt;
+    Result<CharacterDescription> character = ReadCharacterJson(json);
+    if (!character.ok()) return Fail(character.problem);
+    src.name = character->name;
+    sheet = character->sheet;
   } else {
     src.name = "tiles";
   }
-  auto add = [&](const char* role, std::int32_t kind) {
+  auto add = [&](const char* role, std::int32_t kind) -> Result<> {
     const QString file = QString::fromLatin1(role) + ".png";
-    const auto pic = LoadPicture(dir, file, error);
-    if (!pic) return false;
+    const Result<QImage> pic = LoadPicture(dir, file);
+    if (!pic.ok()) return Fail(pic.problem);
     const bool sprite = type == FileType::Character && kind == kMaskedImage;
-    if (sprite && notes)
+    if (sprite)
       if (int white = OpaqueWhitePixels(*pic); white > 0)
-        notes->push_back(U8(dir.filePath(file)) + ": " + std::to_string(white) +
-                         " opaque pure-white pixels will turn transparent in the game");
+        built.notes.push_back(U8(dir.filePath(file)) + ": " + std::to_string(white) +
+                              " opaque pure-white pixels will turn transparent in the game");
     src.images.push_back({role, pic->width(), pic->height(), kind, FromImage(*pic, sprite)});
-    return true;
+    return {};
   };
+  std::vector<std::pair<const char*, std::int32_t>> roles;
   if (type == FileType::Character) {
-    for (const char* role : kSpriteNames)
-      if (!add(role, kMaskedImage)) return std::nullopt;
-    for (const char* role : kExpressionNames)
-      if (!add(role, kPlainImage)) return std::nullopt;
-    SheetEncodeResult enc = EncodeCharacterSheet(sheet);
-    if (!enc.ok) {
-      *error = dir.filePath("character.json") + ": " + Q(enc.error);
-      return std::nullopt;
-    }
-    src.sheet = std::move(enc.bytes);
+    for (const char* role : kSpriteNames) roles.emplace_back(role, kMaskedImage);
+    for (const char* role : kExpressionNames) roles.emplace_back(role, kPlainImage);
   } else {
-    for (const char* role : kTileNames)
-      if (!add(role, kMaskedImage)) return std::nullopt;
+    for (const char* role : kTileNames) roles.emplace_back(role, kMaskedImage);
   }
-  ArchiveWriteResult w = WriteImageArchive(src);
-  if (!w.ok) {
-    *error = dir.path() + ": " + Q(w.error);
-    return std::nullopt;
+  for (const auto& [role, kind] : roles)
+    if (Result<> added = add(role, kind); !added.ok()) return Fail(added.problem);
+  if (type == FileType::Character) {
+    Result<Bytes> encoded = EncodeCharacterSheet(sheet);
+    if (!encoded.ok()) return FailAt(json, encoded.problem);
+    src.sheet = *std::move(encoded);
   }
-  return std::move(w.bytes);
+  Result<Bytes> written = WriteImageArchive(src);
+  if (!written.ok()) return FailAt(dir.path(), written.problem);
+  built.bytes = *std::move(written);
+  return built;
 }
 
 void Add(CheckReport& report, const QString& file, const std::string& where,
@@ -379,11 +328,11 @@ void CheckRegions(CheckReport& report, const QString& file, ByteView bytes,
       {"the pixel codes", std::size_t(std::max(archive.codeStart, 0)), archive.codeEnd},
   };
   if (type == FileType::Character) {
-    const SheetReadResult sheet = ReadCharacterSheet(bytes);
-    if (sheet.ok) {
+    const Result<CharacterSheet> sheet = ReadCharacterSheet(bytes);
+    if (sheet.ok()) {
       const std::size_t at = std::size_t(archive.sheetOffset);
-      regions.push_back({"the character sheet", at,
-                         at + kSheetFixedBytes + kSpeechField * sheet.sheet.lines.size()});
+      regions.push_back(
+          {"the character sheet", at, at + kSheetFixedBytes + kSpeechField * sheet->lines.size()});
     }
   }
   // Bytes between two regions are read by nothing: allowed, but what a grown
@@ -469,11 +418,11 @@ void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, File
         Add(report, file, ImageLabel(i, img),
             "has no role name: the images after it are bound one place early", true);
     }
-    const SheetReadResult sheet = ReadCharacterSheet(bytes);
-    if (!sheet.ok) {
+    const Result<CharacterSheet> sheet = ReadCharacterSheet(bytes);
+    if (!sheet.ok()) {
       Add(report, file, "sheet", sheet.problem, true);
     } else {
-      for (const SheetProblem& p : SheetPlayProblems(sheet.sheet))
+      for (const SheetProblem& p : SheetPlayProblems(*sheet))
         Add(report, file, "sheet", p.text, p.blocking);
     }
   }
@@ -516,54 +465,49 @@ QString SafeFilePart(const QString& name) {
   return out.isEmpty() ? QStringLiteral("_") : out;
 }
 
-bool Unpack(const QString& file, const QString& dirPath, QString* error) {
+Result<CharacterDescription> ReadCharacterJson(const QString& path) {
+  const Result<QJsonObject> json = ReadJson(path);
+  if (!json.ok()) return Fail(json.problem);
+  Result<CharacterSheet> sheet = SheetFromJson(*json, path);
+  if (!sheet.ok()) return Fail(sheet.problem);
+  return CharacterDescription{U8(json->value("name").toString()), *std::move(sheet),
+                              U8(json->value("art").toString())};
+}
+
+Result<> Unpack(const QString& file, const QString& dirPath) {
   const FileType type = TypeOfPath(file);
-  if (type == FileType::Unknown) {
-    *error = file + ": not a .ycd, .ymd or .ybd file";
-    return false;
-  }
-  const auto bytes = ReadBytes(file, error);
-  if (!bytes) return false;
+  if (type == FileType::Unknown) return FailAt(file, "not a .ycd, .ymd or .ybd file");
+  const Result<Bytes> bytes = ReadFile(file);
+  if (!bytes.ok()) return Fail(bytes.problem);
   // Everything is read and checked before the folder is made: a file the
   // tool cannot take apart leaves nothing behind.
-  auto makeFolder = [&]() -> std::optional<QDir> {
-    if (!QDir().mkpath(dirPath)) {
-      *error = dirPath + ": cannot be created";
-      return std::nullopt;
-    }
+  auto makeFolder = [&]() -> Result<QDir> {
+    if (!QDir().mkpath(dirPath)) return FailAt(dirPath, "cannot be created");
     return QDir(dirPath);
   };
   if (type == FileType::Board) {
     const BoardReadResult board = ReadBoardMap(*bytes);
-    if (!board.ok()) {
-      *error = file + ": " + Q(board.problem);
-      return false;
-    }
+    if (!board.ok()) return FailAt(file, board.problem);
     QString tsv;
     for (const Square& s : board.squares)
       tsv +=
           Escape(Q(s.kindName)) + '\t' + QString::number(s.value) + '\t' + Escape(Q(s.text)) + '\n';
-    const auto dir = makeFolder();
-    return dir && WriteFile(dir->filePath("board.tsv"), tsv.toUtf8(), error);
+    const Result<QDir> dir = makeFolder();
+    if (!dir.ok()) return Fail(dir.problem);
+    return WriteFile(dir->filePath("board.tsv"), AsBytes(tsv.toUtf8()));
   }
   const ArchiveReadResult archive = ReadImageArchive(*bytes, ArchiveLayout::AnySize());
-  if (!archive.ok()) {
-    *error = file + ": " + Q(archive.problem);
-    return false;
-  }
+  if (!archive.ok()) return FailAt(file, archive.problem);
   QJsonObject manifest;
   manifest["format"] = QString(Extension(type)).mid(1);
   manifest["name"] = Q(archive.header.name);
   if (type == FileType::Character) {
-    const SheetReadResult sheet = ReadCharacterSheet(*bytes);
-    if (!sheet.ok) {
-      *error = file + ": " + Q(sheet.problem) + "; nothing was written";
-      return false;
-    }
-    manifest["sheet"] = SheetToJson(sheet.sheet);
+    const Result<CharacterSheet> sheet = ReadCharacterSheet(*bytes);
+    if (!sheet.ok()) return FailAt(file, sheet.problem + "; nothing was written");
+    manifest["sheet"] = SheetToJson(*sheet);
   }
-  const auto dir = makeFolder();
-  if (!dir) return false;
+  const Result<QDir> dir = makeFolder();
+  if (!dir.ok()) return Fail(dir.problem);
   QJsonArray images;
   for (std::size_t i = 0; i < archive.images.size(); ++i) {
     const ArchiveImage& img = archive.images[i];
@@ -575,44 +519,41 @@ bool Unpack(const QString& file, const QString& dirPath, QString* error) {
     if (!img.pixels.empty()) {
       const QString png =
           QString("%1-%2.png").arg(i, 3, 10, QChar('0')).arg(SafeFilePart(Q(img.name)));
-      if (!ToImage(img).save(dir->filePath(png), "PNG")) {
-        *error = dir->filePath(png) + ": cannot be written; the pictures before it are in " +
-                 dirPath + ", without manifest.json";
-        return false;
-      }
+      const QImage picture =
+          ImageFromPixels(img.pixels, img.width, img.height, QImage::Format_RGB32);
+      if (!SavePicture(picture, dir->filePath(png), "PNG").ok())
+        return FailAt(dir->filePath(png), "cannot be written; the pictures before it are in " +
+                                              U8(dirPath) + ", without manifest.json");
       o["file"] = png;
     }
     images.append(o);
   }
   manifest["images"] = images;
-  return WriteFile(dir->filePath("manifest.json"), QJsonDocument(manifest).toJson(), error);
+  return WriteFile(dir->filePath("manifest.json"), AsBytes(QJsonDocument(manifest).toJson()));
 }
 
-std::optional<Bytes> BuildFromFolder(const QString& dirPath, FileType type, QString* error,
-                                     std::vector<std::string>* notes) {
+Result<Built> BuildFromFolder(const QString& dirPath, FileType type) {
   const QDir dir(dirPath);
-  if (!dir.exists()) {
-    *error = dirPath + ": no such folder";
-    return std::nullopt;
-  }
-  if (type == FileType::Board) return BoardFromTsv(dir.filePath("board.tsv"), error);
-  if (type == FileType::Unknown) {
-    *error = "the output must end in .ycd, .ymd or .ybd";
-    return std::nullopt;
-  }
-  if (dir.exists("manifest.json")) return ArchiveFromManifest(dir, type, error);
-  return ArchiveFromRoleFolder(dir, type, error, notes);
+  if (!dir.exists()) return FailAt(dirPath, "no such folder");
+  auto bare = [](Result<Bytes> bytes) -> Result<Built> {
+    if (!bytes.ok()) return Fail(bytes.problem);
+    return Built{*std::move(bytes), {}};
+  };
+  if (type == FileType::Board) return bare(BoardFromTsv(dir.filePath("board.tsv")));
+  if (type == FileType::Unknown) return Fail("the output must end in .ycd, .ymd or .ybd");
+  if (dir.exists("manifest.json")) return bare(ArchiveFromManifest(dir, type));
+  return ArchiveFromRoleFolder(dir, type);
 }
 
-bool Pack(const QString& dir, const QString& file, QString* error) {
-  const auto bytes = BuildFromFolder(dir, TypeOfPath(file), error);
-  return bytes && WriteFile(file, ToQt(*bytes), error);
+Result<> Pack(const QString& dir, const QString& file) {
+  const Result<Built> built = BuildFromFolder(dir, TypeOfPath(file));
+  if (!built.ok()) return Fail(built.problem);
+  return WriteFile(file, built->bytes);
 }
 
 CheckReport Check(const QString& path, FileType as) {
   CheckReport report;
-  QString error;
-  std::optional<Bytes> bytes;
+  Result<Bytes> bytes = Fail("");
   FileType type = as;
   if (QFileInfo(path).isDir()) {
     const QDir dir(path);
@@ -626,27 +567,30 @@ CheckReport Check(const QString& path, FileType as) {
       return report;
     }
     if (type == FileType::Unknown) {
+      auto manifestFormat = [&] {
+        const Result<QJsonObject> manifest = ReadJson(dir.filePath("manifest.json"));
+        return manifest.ok() ? manifest->value("format").toString() : QString();
+      };
       type = dir.exists("board.tsv")        ? FileType::Board
              : dir.exists("character.json") ? FileType::Character
-             : dir.exists("manifest.json")  ? (ReadJson(dir.filePath("manifest.json"), &error)
-                                                          .value_or(QJsonObject())
-                                                          .value("format") == "ymd"
-                                                   ? FileType::Tiles
-                                                   : FileType::Character)
-                                            : FileType::Tiles;
+             : dir.exists("manifest.json")
+                 ? (manifestFormat() == "ymd" ? FileType::Tiles : FileType::Character)
+                 : FileType::Tiles;
     }
-    std::vector<std::string> notes;
-    bytes = BuildFromFolder(path, type, &error, &notes);
-    for (const auto& n : notes) Add(report, path, "", n, false);
+    Result<Built> built = BuildFromFolder(path, type);
+    if (built.ok()) {
+      for (const auto& n : built->notes) Add(report, path, "", n, false);
+      bytes = std::move(built->bytes);
+    } else {
+      bytes = Fail(built.problem);
+    }
   } else {
     type = TypeOfPath(path);
-    if (type == FileType::Unknown)
-      error = path + ": not a .ycd, .ymd or .ybd file";
-    else
-      bytes = ReadBytes(path, &error);
+    bytes =
+        type == FileType::Unknown ? FailAt(path, "not a .ycd, .ymd or .ybd file") : ReadFile(path);
   }
-  if (!bytes) {
-    report.lines.push_back(U8(error));
+  if (!bytes.ok()) {
+    report.lines.push_back(bytes.problem);
     ++report.errors;
     return report;
   }

@@ -5,11 +5,12 @@
 
 #include <QString>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/bytes.h"
+#include "data/character_sheet.h"
+#include "data/result.h"
 
 namespace marupeko::pack {
 
@@ -17,14 +18,30 @@ enum class FileType { Character, Tiles, Board, Unknown };
 
 FileType TypeOfPath(const QString& path);  // by extension: .ycd, .ymd, .ybd
 
-bool Unpack(const QString& file, const QString& dir, QString* error);
+Result<> Unpack(const QString& file, const QString& dir);
 
-// Builds the bytes of a data file of `type` from a folder. `notes` receives
-// remarks about the sources (for check).
-std::optional<Bytes> BuildFromFolder(const QString& dir, FileType type, QString* error,
-                                     std::vector<std::string>* notes = nullptr);
+// A data file built from a folder, with remarks about its sources (for check).
+struct Built {
+  Bytes bytes;
+  std::vector<std::string> notes;
+};
 
-bool Pack(const QString& dir, const QString& file, QString* error);
+// Builds the bytes of a data file of `type` from a folder.
+Result<Built> BuildFromFolder(const QString& dir, FileType type);
+
+Result<> Pack(const QString& dir, const QString& file);
+
+// A character's plain folder is described by its character.json: the name,
+// the sheet's numbers, its lines, and for the default characters which
+// drawing the data maker uses ("art"). Every number is checked whole; the
+// sheet's lineCount is the number of lines.
+struct CharacterDescription {
+  std::string name;
+  CharacterSheet sheet;
+  std::string art;  // empty when not given
+};
+
+Result<CharacterDescription> ReadCharacterJson(const QString& path);
 
 struct CheckReport {
   int errors = 0;
@@ -42,7 +59,7 @@ inline constexpr std::int64_t kMaxSheetPixels = 16ll * 1024 * 1024;
 // Every image of an archive on one picture with its name under it; sprites on
 // a checkerboard so that their transparent white shows. A sheet larger than
 // kMaxSheetPixels is refused with its size.
-bool ContactSheet(const QString& file, const QString& png, QString* error);
+Result<> ContactSheet(const QString& file, const QString& png);
 
 // Safe file-name part for an image name taken from a file.
 QString SafeFilePart(const QString& name);

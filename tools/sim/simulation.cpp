@@ -1,5 +1,7 @@
 #include "simulation.h"
 
+#include "data/result.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -178,26 +180,26 @@ bool ParseNumber(const std::string& text, T& value) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-// Parses the command line; an empty string when it is good.
-std::string ParseOptions(const std::vector<std::string>& args, Options& o, bool& help) {
+Result<Options> ParseOptions(const std::vector<std::string>& args) {
+  Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      help = true;
-      return {};
+      o.help = true;
+      return o;
     }
     if (a != "--races" && a != "--seed" && a != "--data" && a != "--player1" && a != "--player2" &&
         a != "--transcript")
-      return "unknown argument '" + a + "'";
-    if (i + 1 >= args.size()) return a + " needs a value";
+      return Fail("unknown argument '" + a + "'");
+    if (i + 1 >= args.size()) return Fail(a + " needs a value");
     const std::string& v = args[++i];
     if (a == "--races") {
       if (!ParseNumber(v, o.races) || o.races < 1)
-        return "--races takes a whole number from 1, not '" + v + "'";
+        return Fail("--races takes a whole number from 1, not '" + v + "'");
     } else if (a == "--seed") {
-      if (!ParseNumber(v, o.seed)) return "--seed takes a whole number from 0 to 4294967295";
+      if (!ParseNumber(v, o.seed)) return Fail("--seed takes a whole number from 0 to 4294967295");
     } else if (v.empty()) {
-      return a + " needs a value";
+      return Fail(a + " needs a value");
     } else if (a == "--data") {
       o.data = v;
     } else if (a == "--player1") {
@@ -208,7 +210,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o, bool&
       o.transcript = v;
     }
   }
-  return {};
+  return o;
 }
 
 // One line per file the race cannot be played without, with the game's reason.
@@ -236,13 +238,13 @@ double Median(std::vector<int> v) {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options o;
-  bool help = false;
-  if (const std::string problem = ParseOptions(args, o, help); !problem.empty()) {
-    err << "marupeko-sim: " << problem << "\n" << kUsage;
+  const Result<Options> parsed = ParseOptions(args);
+  if (!parsed.ok()) {
+    err << "marupeko-sim: " << parsed.problem << "\n" << kUsage;
     return 2;
   }
-  if (help) {
+  const Options& o = *parsed;
+  if (o.help) {
     out << kUsage;
     return 0;
   }

@@ -16,6 +16,7 @@ struct Options {
   std::string data = ".";
   std::string player1, player2;  // other character files, if given
   std::string transcript;        // a file to write, if given
+  bool help = false;             // --help: the usage, and nothing else
 };
 
 struct Summary {

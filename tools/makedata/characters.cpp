@@ -3,7 +3,6 @@
 #include <QPainterPath>
 #include <cmath>
 #include <map>
-#include <stdexcept>
 
 #include "art.h"
 
@@ -559,7 +558,7 @@ class Kirande : public CharacterArt {
 std::unique_ptr<CharacterArt> MakeCharacterArt(const std::string& id) {
   if (id == "sapolu") return std::make_unique<Sapolu>();
   if (id == "kirande") return std::make_unique<Kirande>();
-  throw std::runtime_error("no art for character \"" + id + "\"");
+  return nullptr;
 }
 
 Pose PoseOf(const std::string& name) {

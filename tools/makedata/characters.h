@@ -33,7 +33,8 @@ class CharacterArt {
   virtual QColor Body() const = 0;
 };
 
-std::unique_ptr<CharacterArt> MakeCharacterArt(const std::string& id);  // "sapolu" or "kirande"
+// "sapolu" or "kirande"; nothing for any other name.
+std::unique_ptr<CharacterArt> MakeCharacterArt(const std::string& id);
 
 // The pose of each sprite name.
 Pose PoseOf(const std::string& spriteName);

@@ -1,0 +1,50 @@
+#include "platform/qt_data.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+
+namespace marupeko {
+
+QByteArray ToQt(ByteView bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+ByteView AsBytes(const QByteArray& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
+}
+
+std::string LocalPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+
+QImage ImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height,
+                       QImage::Format format) {
+  auto* owned = new std::vector<std::uint32_t>(std::move(pixels));
+  return QImage(
+      reinterpret_cast<uchar*>(owned->data()), width, height, width * 4, format,
+      [](void* info) { delete static_cast<std::vector<std::uint32_t>*>(info); }, owned);
+}
+
+Result<Bytes> ReadFile(const QString& path, std::size_t maxBytes) {
+  FileReadResult file = ReadWholeFile(LocalPath(path), maxBytes);
+  if (file.status != FileReadStatus::Ok)
+    return Fail(path.toStdString() + ": " + FileReadProblem(file.status, maxBytes));
+  return std::move(file.bytes);
+}
+
+Result<> WriteFile(const QString& path, ByteView bytes) {
+  return WriteWholeFile(LocalPath(path), bytes);
+}
+
+Result<> SavePicture(const QImage& image, const QString& path, const char* format) {
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(image))
+    return Fail(path.toStdString() + ": " + writer.errorString().toStdString());
+  return WriteFile(path, AsBytes(encoded));
+}
+
+}  // namespace marupeko

@@ -1,0 +1,41 @@
+// The data library's bytes, pictures and files as Qt holds them, for the
+// window and the tools alike.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/bytes.h"
+#include "data/file_io.h"
+#include "data/result.h"
+
+namespace marupeko {
+
+// A copy of `bytes` in a QByteArray.
+QByteArray ToQt(ByteView bytes);
+
+// The bytes a QByteArray holds, for as long as it holds them unchanged.
+ByteView AsBytes(const QByteArray& bytes);
+
+// A path as the data library opens it: the file system's own bytes.
+std::string LocalPath(const QString& path);
+
+// Decoded pixels (0xAARRGGBB, row-major) as a picture of `format`, without a
+// copy: the picture keeps the vector alive for as long as it is shared.
+QImage ImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height,
+                       QImage::Format format);
+
+// Reads a regular file whole, up to `maxBytes`; the problem names the path.
+Result<Bytes> ReadFile(const QString& path, std::size_t maxBytes = kMaxDataFileBytes);
+
+// Writes through WriteWholeFile, so that a failure leaves the file as it was.
+Result<> WriteFile(const QString& path, ByteView bytes);
+
+// Encodes `image` in `format` ("PNG", "BMP") and writes it like WriteFile.
+Result<> SavePicture(const QImage& image, const QString& path, const char* format);
+
+}  // namespace marupeko
