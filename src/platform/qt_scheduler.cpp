@@ -1,7 +1,7 @@
 #include "platform/qt_scheduler.h"
 
 #include <QMetaObject>
-#include <QTimer>
+#include <QTimerEvent>
 #include <algorithm>
 
 namespace marupeko {
@@ -10,15 +10,15 @@ QtScheduler::QtScheduler() {
   clock_.start();
 }
 
-QtScheduler::~QtScheduler() {
-  for (auto& [token, timer] : timers_) delete timer;
+void QtScheduler::Receiver::timerEvent(QTimerEvent* event) {
+  owner_.Fire(event->timerId());
 }
 
 Scheduler::Token QtScheduler::Post(std::function<void()> fn) {
   const Token token = next_++;
   posted_.emplace(token, std::move(fn));
   QMetaObject::invokeMethod(
-      &context_,
+      &receiver_,
       [this, token] {
         auto it = posted_.find(token);
         if (it == posted_.end()) return;  // cancelled
@@ -32,28 +32,33 @@ Scheduler::Token QtScheduler::Post(std::function<void()> fn) {
 
 Scheduler::Token QtScheduler::WakeAt(std::int64_t dueMs, std::function<void()> fn) {
   const Token token = next_++;
-  auto* timer = new QTimer;
-  timer->setSingleShot(true);
-  timer->setTimerType(Qt::PreciseTimer);
-  QObject::connect(timer, &QTimer::timeout, &context_, [this, token, fn = std::move(fn)] {
-    auto it = timers_.find(token);
-    if (it == timers_.end()) return;
-    it->second->deleteLater();
-    timers_.erase(it);
-    fn();
-  });
-  timers_.emplace(token, timer);
-  timer->start(int(std::clamp<std::int64_t>(dueMs - NowMs(), 0, 1 << 30)));
+  const int delay = int(std::clamp<std::int64_t>(dueMs - NowMs(), 0, 1 << 30));
+  const int timerId = receiver_.startTimer(delay, Qt::PreciseTimer);
+  wakes_.emplace(token, Wake{timerId, std::move(fn)});
+  tokenOfTimer_.emplace(timerId, token);
   return token;
+}
+
+void QtScheduler::Fire(int timerId) {
+  // A wake-up fires once: its timer stops before the call, which may wake
+  // or cancel others.
+  receiver_.killTimer(timerId);
+  const auto found = tokenOfTimer_.find(timerId);
+  if (found == tokenOfTimer_.end()) return;
+  const auto wake = wakes_.find(found->second);
+  tokenOfTimer_.erase(found);
+  auto fn = std::move(wake->second.fn);
+  wakes_.erase(wake);
+  fn();
 }
 
 void QtScheduler::Cancel(Token token) {
   if (posted_.erase(token)) return;
-  auto it = timers_.find(token);
-  if (it == timers_.end()) return;
-  it->second->stop();
-  it->second->deleteLater();
-  timers_.erase(it);
+  const auto wake = wakes_.find(token);
+  if (wake == wakes_.end()) return;
+  receiver_.killTimer(wake->second.timerId);
+  tokenOfTimer_.erase(wake->second.timerId);
+  wakes_.erase(wake);
 }
 
 }  // namespace marupeko

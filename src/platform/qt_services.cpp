@@ -100,10 +100,6 @@ constexpr int kModuleDelayMs = 300;
 
 QtSound::QtSound(QString moduleDir) : moduleDir_(std::move(moduleDir)) {}
 
-QtSound::~QtSound() {
-  backend_.reset();  // before the module that holds its code goes
-}
-
 bool QtSound::Open(int slot, const std::string& path) {
   if (slot < 0 || slot > 1) return false;
   Result<WavSound> sound = ReadWavFile(path);

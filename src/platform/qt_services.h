@@ -38,7 +38,6 @@ class QtSound : public SoundService {
  public:
   // `moduleDir`: where the sound module is; empty for beside the game.
   explicit QtSound(QString moduleDir = {});
-  ~QtSound() override;
   bool ModuleLoaded() const { return backend_ != nullptr; }
   bool Open(int slot, const std::string& path) override;
   void Play(int slot) override;
@@ -47,13 +46,15 @@ class QtSound : public SoundService {
   // Loads the module, once; a footstep asked for before plays now.
   void LoadModule();
 
+  // Members go in the reverse of this order: the pending load first, then
+  // the backend, then the module that holds the backend's code.
   std::optional<WavSound> sounds_[2];
   bool pending_[2] = {false, false};
-  QObject context_;  // ends the pending load with the object
   QString moduleDir_;
   bool tried_ = false;
-  std::unique_ptr<FootstepBackend> backend_;
   std::unique_ptr<QLibrary> module_;
+  std::unique_ptr<FootstepBackend> backend_;
+  QObject context_;  // ends the pending load with the object
 };
 
 // The character file chooser: Qt's own file dialog, so that it behaves the
