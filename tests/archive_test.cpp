@@ -75,7 +75,7 @@ std::vector<std::pair<int, int>> Decoded(const ArchiveReadResult& r) {
   return out;
 }
 
-TEST(Archive, DecodesTheBitLevelCases) {
+TEST(Archive, CodesOfEveryLengthDecodeAcrossBytesBlocksAndImages) {
   struct Case {
     const char* what;
     std::vector<RawEntry> entries;
@@ -353,7 +353,7 @@ TEST(Archive, HeaderIsKeptForARefusedFileAndTheMessageNamesIt) {
   EXPECT_EQ(RefusalMessage("kirande.ycd"), "kirande.ycdはこのゲームには使えないデータです｡");
 }
 
-TEST(Archive, EmptyArchiveAndUnterminatedNames) {
+TEST(Archive, AnEmptyArchiveReadsAndNamesWithoutANulFillTheirField) {
   Bytes b = RawArchive({}, {}, "");
   auto r = ReadImageArchive(b, ArchiveLayout::Character());
   ASSERT_TRUE(r.ok());

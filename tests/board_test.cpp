@@ -57,7 +57,7 @@ TEST(Board, RoundTripKeepsKindNamesValuesAndTexts) {
   }
 }
 
-TEST(Board, ReaderEdgeCases) {
+TEST(Board, ZeroOrNegativeCountsReadNoSquaresAndFieldsWithoutANulReadToTheirEnd) {
   ByteWriter zero;
   zero.I32(0);
   auto r = ReadBoardMap(zero.Take());

@@ -35,6 +35,54 @@ Bytes Wav(int channels, int bits, int rate, const Bytes& data) {
   return b;
 }
 
+// Each fault that makes a footstep file unplayable is named, and a chunk the
+// reader does not know is skipped.
+TEST(WavProblem, NamesWhatMakesAFileUnplayable) {
+  auto patched = [](Bytes b, std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + std::size_t(i)] = std::uint8_t(value >> (8 * i));
+    return b;
+  };
+  const Bytes good = Wav(1, 16, 22050, {1, 0, 2, 0});
+  Bytes withExtraChunk(good.begin(), good.begin() + 12);
+  for (char c : std::string("LIST\x03\0\0\0abc", 11)) withExtraChunk.push_back(std::uint8_t(c));
+  withExtraChunk.push_back(0);  // an odd chunk is padded to an even length
+  withExtraChunk.insert(withExtraChunk.end(), good.begin() + 12, good.end());
+  Bytes noData(good.begin(), good.begin() + 36);
+  Bytes noFormat(good.begin(), good.begin() + 12);
+  noFormat.insert(noFormat.end(), good.begin() + 36, good.end());
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::string problem;  // empty: playable
+  };
+  const std::vector<Case> cases = {
+      {"mono 16-bit", good, ""},
+      {"stereo 8-bit", Wav(2, 8, 8000, {0x80, 0x80}), ""},
+      {"an unknown chunk before the format is skipped", withExtraChunk, ""},
+      {"empty", {}, "not a RIFF WAVE file"},
+      {"not RIFF", patched(good, 0, 0x46464952u + 1, 4), "not a RIFF WAVE file"},
+      {"RIFF but not WAVE", patched(good, 8, 0x45564157u + 1, 4), "not a RIFF WAVE file"},
+      {"format chunk cut short", Bytes(good.begin(), good.begin() + 30),
+       "the format chunk is cut short"},
+      {"compressed", patched(good, 20, 2, 2), "not PCM (format 2)"},
+      {"three channels", patched(good, 22, 3, 2), "only 8- or 16-bit mono or stereo PCM is played"},
+      {"24-bit", Wav(1, 24, 22050, {0, 0, 0}), "only 8- or 16-bit mono or stereo PCM is played"},
+      {"rate 0", Wav(1, 16, 0, {0, 0}), "the sample rate is 0"},
+      {"rate above 384000", Wav(1, 16, 384001, {0, 0}), "the sample rate 384001 is above 384000"},
+      {"block size 0", patched(good, 32, 0, 2),
+       "the block size is 0; 1 channel(s) of 16 bits take 2 bytes"},
+      {"data longer than the file", patched(good, 40, 1000, 4),
+       "the data chunk is longer than the file"},
+      {"no format chunk", noFormat, "no format chunk"},
+      {"no data chunk", noData, "no data chunk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(WavProblem(c.file), c.problem);
+    EXPECT_EQ(DecodeWav(c.file).ok(), c.problem.empty());
+  }
+}
+
 TEST(WavDecoding, SamplesComeOutAs16BitWholeFramesAtTheFilesRate) {
   struct Case {
     const char* name;

@@ -104,7 +104,7 @@ TEST(Pack, UnpackThenPackGivesTheSameBoard) {
             ReadWholeFile(P(tmp.filePath("again.ybd"))).bytes);
 }
 
-TEST(Pack, PlainCharacterFolderAndItsChecks) {
+TEST(Pack, APlainCharacterFolderPacksNotesOpaqueWhiteAndNamesAMissingPicture) {
   QTemporaryDir tmp;
   QDir dir(tmp.path());
   for (const char* n : kSpriteNames) {
@@ -150,7 +150,7 @@ TEST(Pack, PlainCharacterFolderAndItsChecks) {
   EXPECT_NE(packed.problem.find("run02.png"), std::string::npos) << packed.problem;
 }
 
-TEST(Pack, CheckNamesEachProblem) {
+TEST(Pack, CheckNamesTheImageOrValueAtFault) {
   struct Case {
     const char* what;
     std::function<void(ArchiveSource&)> change;
@@ -266,7 +266,7 @@ TEST(Pack, WhatIsNotARegularFileIsRefusedByNameAndNothingWaits) {
   }
 }
 
-TEST(Pack, SmallerReportsSayWhatIsWrong) {
+TEST(Pack, AFolderOfNoSourcesAnOversizedManifestAndAMissingSheetAreNamed) {
   QTemporaryDir tmp;
   // A folder that holds no sources.
   ASSERT_TRUE(QDir().mkpath(tmp.filePath("photos")));

@@ -55,7 +55,7 @@ void PatchSheetWord(Bytes& file, std::size_t field, std::int32_t v) {
   for (int i = 0; i < 4; ++i) file[at + std::size_t(i)] = std::uint8_t(std::uint32_t(v) >> (8 * i));
 }
 
-TEST(Sheet, LineCountsOutsideZeroToSeven) {
+TEST(Sheet, ANegativeLineCountReadsNoLinesAndOneAboveSevenFillsTheSevenSlots) {
   struct Case {
     std::int32_t lineCount;
     std::size_t linesRead;

@@ -47,7 +47,7 @@ TEST(View, ShiftAndScrollKeepTheWindowOnTheBoard) {
   EXPECT_EQ(v, (ViewWindow{100, 107, 0}));
 }
 
-TEST(View, SpriteLeftEdges) {
+TEST(View, ASpriteStandsAtItsSquaresColumnOrOffTheStripAtMinusOne) {
   const ViewWindow v{4, 11, 0};
   EXPECT_EQ(SpriteLeft(6, 0, v), 175);
   EXPECT_EQ(SpriteLeft(11, 3, v), 635);  // ends at column 684, inside the 720-pixel strip
@@ -56,7 +56,7 @@ TEST(View, SpriteLeftEdges) {
   EXPECT_EQ(SpriteLeft(12, 0, v), -1);
 }
 
-TEST(View, CameraPans) {
+TEST(View, TheCameraPansTwoQuartersATickAndStopsAtTheBoardsEnds) {
   struct Case {
     const char* what;
     ViewWindow start;

@@ -106,7 +106,7 @@ void ExpectInventory(const QWidget& window, const std::vector<Item>& items) {
   }
 }
 
-TEST_F(MainWindowTest, LayoutInventoryAsDesigned) {
+TEST_F(MainWindowTest, EveryWidgetHasItsPlaceSizeFontAndFrame) {
   Build();
   form->show();
   const std::vector<Item> window = {
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, MessageBoxesAreNeverWiderThanTheGameWindow) {
   }
 }
 
-TEST_F(MainWindowTest, MissingOrRefusedFiles) {
+TEST_F(MainWindowTest, EachMissingOrRefusedFileIsLeftOutAndNamedWithItsReason) {
   struct Case {
     const char* what;
     std::function<void(WindowTest&)> change;

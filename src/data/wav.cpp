@@ -12,48 +12,50 @@ struct WavLayout {
   ByteView data;
 };
 
-// Walks the chunks; empty when the file is playable, with its layout filled.
-std::string ReadLayout(ByteView file, WavLayout& layout) {
+// Walks the chunks: the layout of a playable file.
+Result<WavLayout> ReadLayout(ByteView file) {
+  WavLayout layout;
   ByteReader in(file);
   auto tagAt = [&](std::size_t at, const char* tag) {
     const auto f = in.Field(at, 4);
     return f && std::memcmp(f->data(), tag, 4) == 0;
   };
-  if (!tagAt(0, "RIFF") || !tagAt(8, "WAVE")) return "not a RIFF WAVE file";
+  if (!tagAt(0, "RIFF") || !tagAt(8, "WAVE")) return Fail("not a RIFF WAVE file");
   bool format = false, data = false;
   std::size_t at = 12;
   while (in.Has(at, 8)) {
     const auto size = std::uint32_t(*in.I32(at + 4));
     if (tagAt(at, "fmt ")) {
       const auto fmt = in.Field(at + 8, 16);
-      if (!fmt) return "the format chunk is cut short";
+      if (!fmt) return Fail("the format chunk is cut short");
       const int tag = (*fmt)[0] | (*fmt)[1] << 8, channels = (*fmt)[2] | (*fmt)[3] << 8;
       const int bits = (*fmt)[14] | (*fmt)[15] << 8;
       const int blockAlign = (*fmt)[12] | (*fmt)[13] << 8;
       const auto rate = std::uint32_t(*in.I32(at + 12));
-      if (tag != 1) return "not PCM (format " + std::to_string(tag) + ")";
+      if (tag != 1) return Fail("not PCM (format " + std::to_string(tag) + ")");
       if (channels < 1 || channels > 2 || (bits != 8 && bits != 16))
-        return "only 8- or 16-bit mono or stereo PCM is played";
-      if (rate == 0) return "the sample rate is 0";
-      if (rate > 384000) return "the sample rate " + std::to_string(rate) + " is above 384000";
+        return Fail("only 8- or 16-bit mono or stereo PCM is played");
+      if (rate == 0) return Fail("the sample rate is 0");
+      if (rate > 384000)
+        return Fail("the sample rate " + std::to_string(rate) + " is above 384000");
       if (blockAlign != channels * bits / 8)
-        return "the block size is " + std::to_string(blockAlign) + "; " + std::to_string(channels) +
-               " channel(s) of " + std::to_string(bits) + " bits take " +
-               std::to_string(channels * bits / 8) + " bytes";
+        return Fail("the block size is " + std::to_string(blockAlign) + "; " +
+                    std::to_string(channels) + " channel(s) of " + std::to_string(bits) +
+                    " bits take " + std::to_string(channels * bits / 8) + " bytes");
       layout.channels = channels;
       layout.bits = bits;
       layout.rate = int(rate);
       format = true;
     } else if (tagAt(at, "data")) {
-      if (!in.Has(at + 8, size)) return "the data chunk is longer than the file";
+      if (!in.Has(at + 8, size)) return Fail("the data chunk is longer than the file");
       layout.data = file.subspan(at + 8, size);
       data = true;
     }
     at += 8 + std::size_t(size) + (size & 1);
   }
-  if (!format) return "no format chunk";
-  if (!data) return "no data chunk";
-  return {};
+  if (!format) return Fail("no format chunk");
+  if (!data) return Fail("no data chunk");
+  return layout;
 }
 
 constexpr std::size_t kMaxWavBytes = 16u * 1024 * 1024;  // a footstep is a few kilobytes
@@ -61,13 +63,13 @@ constexpr std::size_t kMaxWavBytes = 16u * 1024 * 1024;  // a footstep is a few 
 }  // namespace
 
 std::string WavProblem(ByteView file) {
-  WavLayout layout;
-  return ReadLayout(file, layout);
+  return ReadLayout(file).problem;
 }
 
 Result<WavSound> DecodeWav(ByteView file) {
-  WavLayout layout;
-  if (std::string problem = ReadLayout(file, layout); !problem.empty()) return Fail(problem);
+  const Result<WavLayout> read = ReadLayout(file);
+  if (!read.ok()) return Fail(read.problem);
+  const WavLayout& layout = *read;
   WavSound sound;
   sound.rate = layout.rate;
   sound.channels = layout.channels;
