@@ -67,6 +67,7 @@ TEST(WavProblem, NamesWhatMakesAFileUnplayable) {
       {"compressed", patched(good, 20, 2, 2), "not PCM (format 2)"},
       {"three channels", patched(good, 22, 3, 2), "only 8- or 16-bit mono or stereo PCM is played"},
       {"24-bit", Wav(1, 24, 22050, {0, 0, 0}), "only 8- or 16-bit mono or stereo PCM is played"},
+      {"rate 384000, the highest", Wav(1, 16, 384000, {0, 0}), ""},
       {"rate 0", Wav(1, 16, 0, {0, 0}), "the sample rate is 0"},
       {"rate above 384000", Wav(1, 16, 384001, {0, 0}), "the sample rate 384001 is above 384000"},
       {"block size 0", patched(good, 32, 0, 2),

@@ -17,16 +17,13 @@
 #include "data/roles.h"
 #include "ok.h"
 #include "pack.h"
+#include "platform/qt_data.h"
 
 namespace marupeko::pack {
 namespace {
 
-std::string P(const QString& s) {
-  return QFile::encodeName(s).toStdString();
-}
-
 void Save(const QString& path, ByteView bytes) {
-  ASSERT_TRUE(Ok(WriteWholeFile(P(path), bytes)));
+  ASSERT_TRUE(Ok(WriteWholeFile(LocalPath(path), bytes)));
 }
 
 std::vector<std::uint32_t> Pattern(int w, int h, std::uint32_t seed) {
@@ -55,8 +52,8 @@ ArchiveSource Character() {
 }
 
 void ExpectSameArchive(const QString& a, const QString& b) {
-  const auto ra = ReadImageArchive(ReadWholeFile(P(a)).bytes, ArchiveLayout::AnySize());
-  const auto rb = ReadImageArchive(ReadWholeFile(P(b)).bytes, ArchiveLayout::AnySize());
+  const auto ra = ReadImageArchive(ReadWholeFile(LocalPath(a)).bytes, ArchiveLayout::AnySize());
+  const auto rb = ReadImageArchive(ReadWholeFile(LocalPath(b)).bytes, ArchiveLayout::AnySize());
   ASSERT_TRUE(ra.ok() && rb.ok());
   EXPECT_EQ(ra.header.name, rb.header.name);
   ASSERT_EQ(ra.images.size(), rb.images.size());
@@ -78,8 +75,8 @@ TEST(Pack, UnpackThenPackGivesTheSameCharacter) {
   EXPECT_TRUE(QFile::exists(tmp.filePath("u/015-ordinary.png")));
   ASSERT_TRUE(Ok(Pack(tmp.filePath("u"), again)));
   ExpectSameArchive(original, again);
-  const auto a = ParseCharacter(ReadWholeFile(P(original)).bytes);
-  const auto b = ParseCharacter(ReadWholeFile(P(again)).bytes);
+  const auto a = ParseCharacter(ReadWholeFile(LocalPath(original)).bytes);
+  const auto b = ParseCharacter(ReadWholeFile(LocalPath(again)).bytes);
   ASSERT_TRUE(a.ok() && b.ok());
   EXPECT_EQ(a.sheet.lines, b.sheet.lines);
   EXPECT_EQ(a.sheet.spinStep, b.sheet.spinStep);
@@ -100,8 +97,8 @@ TEST(Pack, UnpackThenPackGivesTheSameBoard) {
   Save(tmp.filePath("m.ybd"), *WriteBoardMap(squares));
   ASSERT_TRUE(Ok(Unpack(tmp.filePath("m.ybd"), tmp.filePath("u"))));
   ASSERT_TRUE(Ok(Pack(tmp.filePath("u"), tmp.filePath("again.ybd"))));
-  EXPECT_EQ(ReadWholeFile(P(tmp.filePath("m.ybd"))).bytes,
-            ReadWholeFile(P(tmp.filePath("again.ybd"))).bytes);
+  EXPECT_EQ(ReadWholeFile(LocalPath(tmp.filePath("m.ybd"))).bytes,
+            ReadWholeFile(LocalPath(tmp.filePath("again.ybd"))).bytes);
 }
 
 TEST(Pack, APlainCharacterFolderPacksNotesOpaqueWhiteAndNamesAMissingPicture) {
@@ -137,7 +134,7 @@ TEST(Pack, APlainCharacterFolderPacksNotesOpaqueWhiteAndNamesAMissingPicture) {
   EXPECT_NE(folder.lines[0].find("opaque pure-white"), std::string::npos);
 
   ASSERT_TRUE(Ok(Pack(tmp.path(), tmp.filePath("s.ycd"))));
-  const auto load = ParseCharacter(ReadWholeFile(P(tmp.filePath("s.ycd"))).bytes);
+  const auto load = ParseCharacter(ReadWholeFile(LocalPath(tmp.filePath("s.ycd"))).bytes);
   ASSERT_TRUE(load.ok()) << load.problem;
   EXPECT_EQ(load.archive.header.name, "しかく");
   const auto& wait01 = load.archive.images[0].pixels;
@@ -242,7 +239,7 @@ TEST(Pack, WhatIsNotARegularFileIsRefusedByNameAndNothingWaits) {
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   const CheckReport r = Check(fifo);
   EXPECT_EQ(r.errors, 1);
-  EXPECT_NE(LineWith(r.lines, P(fifo) + ": not a regular file"), "");
+  EXPECT_NE(LineWith(r.lines, LocalPath(fifo) + ": not a regular file"), "");
   const Result<> unpacked = Unpack(fifo, tmp.filePath("out"));
   EXPECT_FALSE(unpacked.ok());
   EXPECT_NE(unpacked.problem.find("not a regular file"), std::string::npos) << unpacked.problem;
@@ -252,7 +249,8 @@ TEST(Pack, WhatIsNotARegularFileIsRefusedByNameAndNothingWaits) {
   EXPECT_NE(drawn.problem.find("not a regular file"), std::string::npos) << drawn.problem;
 
   // A named pipe in a source folder, where a manifest or a picture should be.
-  ASSERT_TRUE(Ok(Unpack(P(QString(GAME_DATA_DIR "/sapolu.ycd")).c_str(), tmp.filePath("src"))));
+  ASSERT_TRUE(
+      Ok(Unpack(LocalPath(QString(GAME_DATA_DIR "/sapolu.ycd")).c_str(), tmp.filePath("src"))));
   for (const char* name : {"manifest.json", "000-wait01.png"}) {
     SCOPED_TRACE(name);
     const QString path = tmp.filePath(QString("src/") + name);

@@ -1,0 +1,28 @@
+#!/usr/bin/env python3
+"""The README's layout table names every folder of the tree that holds
+tracked files (src/ and tools/ one level down), and only folders that are
+there."""
+import pathlib
+import re
+import subprocess
+import sys
+
+root = pathlib.Path(sys.argv[1])
+readme = (root / "README.md").read_text(encoding="utf-8")
+layout = readme.split("## Layout", 1)[1]
+listed = {m.group(1) for m in re.finditer(r"^    (\S+)\s", layout, re.MULTILINE)}
+
+tracked = subprocess.run(["git", "-C", str(root), "ls-files"], capture_output=True, text=True,
+                         check=True).stdout.split()
+folders = set()
+for path in tracked:
+    parts = path.split("/")
+    depth = 2 if parts[0] in ("src", "tools") else 1
+    if len(parts) > depth:
+        folders.add("/".join(parts[:depth]))
+
+problems = [f"{f}: in the tree, not in the README's layout" for f in sorted(folders - listed)]
+problems += [f"{f}: in the README's layout, not in the tree" for f in sorted(listed - folders)]
+for p in problems:
+    print(p)
+sys.exit(1 if problems else 0)
