@@ -1,0 +1,76 @@
+// Writing a data file whole: the new bytes or the old file, never a part.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/file_io.h"
+#include "ok.h"
+
+namespace marupeko {
+namespace {
+
+class FileIoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/marupeko-file-io-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override {
+    for (const std::string& f : Entries()) {
+      const std::string path = dir_ + "/" + f;
+      if (rmdir(path.c_str()) != 0) unlink(path.c_str());
+    }
+    rmdir(dir_.c_str());
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir_.c_str())) {
+      while (const dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+          names.push_back(e->d_name);
+      closedir(d);
+    }
+    return names;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(FileIoTest, AWriteReplacesTheFileWholeWithTheUsualPermissions) {
+  const mode_t mask = umask(022);
+  ASSERT_TRUE(Ok(WriteWholeFile(Path("map.ybd"), Bytes{1, 2, 3})));
+  ASSERT_TRUE(Ok(WriteWholeFile(Path("map.ybd"), Bytes{9, 8})));
+  umask(mask);
+  const FileReadResult read = ReadWholeFile(Path("map.ybd"));
+  ASSERT_EQ(read.status, FileReadStatus::Ok);
+  EXPECT_EQ(read.bytes, (Bytes{9, 8}));
+  struct stat st {};
+  ASSERT_EQ(stat(Path("map.ybd").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"map.ybd"});  // nothing left beside it
+}
+
+TEST_F(FileIoTest, AFailedWriteNamesThePathAndLeavesWhatWasThere) {
+  // Into a folder that is not there.
+  Result<> written = WriteWholeFile(Path("nowhere/map.ybd"), Bytes{1});
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(written.problem, Path("nowhere/map.ybd") + ": No such file or directory");
+  // Over a folder: the folder stays, and no part of the file is left.
+  ASSERT_EQ(mkdir(Path("sapolu.ycd").c_str(), 0700), 0);
+  written = WriteWholeFile(Path("sapolu.ycd"), Bytes{1, 2});
+  EXPECT_FALSE(written.ok());
+  EXPECT_EQ(written.problem.rfind(Path("sapolu.ycd") + ": ", 0), 0u) << written.problem;
+  EXPECT_EQ(ReadWholeFile(Path("sapolu.ycd")).status, FileReadStatus::NotAFile);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"sapolu.ycd"});
+}
+
+}  // namespace
+}  // namespace marupeko
