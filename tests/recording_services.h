@@ -26,7 +26,7 @@ class RecordingMessages : public MessageBoxService {
 class RecordingSound : public SoundService {
  public:
   bool Open(int slot, const std::string& path) override {
-    opened[slot] = IsPlayableWavFile(path);
+    opened[slot] = CheckWavFile(path) == WavFileStatus::Playable;
     return opened[slot];
   }
   void Play(int slot) override { played.push_back(slot); }

@@ -92,10 +92,6 @@ WavFileStatus CheckWavFile(const std::string& path) {
              : WavFileStatus::Unplayable;
 }
 
-bool IsPlayableWavFile(const std::string& path) {
-  return CheckWavFile(path) == WavFileStatus::Playable;
-}
-
 Result<WavSound> ReadWavFile(const std::string& path) {
   const FileReadResult file = ReadWholeFile(path, kMaxWavBytes);
   if (file.status != FileReadStatus::Ok)

@@ -31,9 +31,6 @@ struct WavSound {
 // data chunk that ends inside a sample frame loses that frame.
 Result<WavSound> DecodeWav(ByteView file);
 
-// True when `path` names a WAV file that WavProblem accepts.
-bool IsPlayableWavFile(const std::string& path);
-
 // The samples of the file `path` names, when it is playable.
 Result<WavSound> ReadWavFile(const std::string& path);
 
