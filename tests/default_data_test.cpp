@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <map>
@@ -112,6 +113,45 @@ TEST(DefaultData, SameSourcesGiveTheSameBytes) {
     SCOPED_TRACE(f);
     EXPECT_EQ(ReadWholeFile(DataFile(f)).bytes,
               ReadWholeFile((again.path() + "/" + f).toStdString()).bytes);
+  }
+}
+
+// The default characters' sheets are read as strictly as any character
+// maker's character.json: a value the pack tool refuses stops the maker too.
+TEST(DefaultData, TheMakerRefusesASheetThePackToolWouldRefuse) {
+  struct Case {
+    const char* what;
+    QByteArray from, to;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a number written as text", "\"stamina\": 78", "\"stamina\": \"78\"",
+       "sapolu.json: \"stamina\" must be a whole number"},
+      {"a fraction", "\"spinStep\": 5", "\"spinStep\": 5.5",
+       "sapolu.json: \"spinStep\" must be a whole number"},
+      {"a drawing the maker does not have", "\"art\": \"sapolu\"", "\"art\": \"hoshi\"",
+       "sapolu.json: no drawing is called \"hoshi\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir assets, out;
+    ASSERT_TRUE(QDir().mkpath(assets.filePath("characters")));
+    QFile original(QStringLiteral(ASSETS_DIR "/characters/sapolu.json"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray json = original.readAll();
+    ASSERT_TRUE(json.contains(c.from));
+    json.replace(c.from, c.to);
+    QFile changed(assets.filePath("characters/sapolu.json"));
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+    changed.write(json);
+    changed.close();
+    QProcess make;
+    make.start(QStringLiteral(MAKEDATA_TOOL), {assets.path(), out.path()});
+    ASSERT_TRUE(make.waitForFinished(120000)) << make.errorString().toStdString();
+    EXPECT_EQ(make.exitCode(), 1);
+    const std::string said = make.readAllStandardError().toStdString();
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_FALSE(QFile::exists(out.filePath("sapolu.ycd")));
   }
 }
 
