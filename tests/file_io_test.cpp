@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,35 @@ TEST_F(FileIoTest, AWriteReplacesTheFileWholeWithTheUsualPermissions) {
   ASSERT_EQ(stat(Path("map.ybd").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_EQ(Entries(), std::vector<std::string>{"map.ybd"});  // nothing left beside it
+}
+
+TEST_F(FileIoTest, AReplacedFileKeepsItsPermissionsAndALinkStaysALink) {
+  ASSERT_TRUE(Ok(WriteWholeFile(Path("private.ycd"), Bytes{1})));
+  ASSERT_EQ(chmod(Path("private.ycd").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("private.ycd", Path("link.ycd").c_str()), 0);
+  ASSERT_TRUE(Ok(WriteWholeFile(Path("link.ycd"), Bytes{7, 7})));
+  struct stat st {};
+  ASSERT_EQ(lstat(Path("link.ycd").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(Path("private.ycd").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadWholeFile(Path("private.ycd")).bytes, (Bytes{7, 7}));
+  EXPECT_EQ(Entries().size(), 2u);
+}
+
+// A device or a named pipe cannot be replaced: what is written goes into it.
+TEST_F(FileIoTest, ANamedPipeIsWrittenToNotReplaced) {
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+  const int reader = open(Path("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(Ok(WriteWholeFile(Path("pipe"), Bytes{4, 5, 6})));
+  std::uint8_t got[8] = {};
+  EXPECT_EQ(read(reader, got, sizeof got), 3);
+  close(reader);
+  EXPECT_EQ(got[2], 6);
+  struct stat st {};
+  ASSERT_EQ(lstat(Path("pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(FileIoTest, AFailedWriteNamesThePathAndLeavesWhatWasThere) {

@@ -12,11 +12,11 @@ bool ReadOrReport(const std::string& path, Load& load, Bytes& bytes) {
     load.status = LoadStatus::Missing;
     return false;
   }
-  if (file.status != FileReadStatus::Ok) {
+  if (!file.ok()) {
     // A folder, a named pipe or a file that cannot be read under the name
     // of a data file is refused like a damaged file, not taken as missing.
     load.status = LoadStatus::Refused;
-    load.problem = FileReadProblem(file.status);
+    load.problem = file.problem;
     load.fault = FaultOf(file.status);
     return false;
   }

@@ -23,16 +23,15 @@ enum class FileReadStatus {
 
 struct FileReadResult {
   FileReadStatus status = FileReadStatus::Missing;
+  std::string problem;  // for a character maker ("not a regular file ..."); empty when Ok
   Bytes bytes;
+  bool ok() const { return status == FileReadStatus::Ok; }
 };
 
 // Reads a regular file whole. Nothing that is not a regular file is read: a
 // named pipe or a device under a data file's name would block or never end.
 FileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes = kMaxDataFileBytes);
 
-// What is wrong with a file that could not be read, for a character maker
-// ("is a folder, not a file"); empty for Ok.
-std::string FileReadProblem(FileReadStatus status, std::size_t maxBytes = kMaxDataFileBytes);
 
 // Writes a file whole, replacing it only once every byte is on disk: a
 // failure leaves the file as it was.

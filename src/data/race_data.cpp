@@ -50,7 +50,7 @@ RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry,
   NoteUnusable(data, onRefused, kTileFile, data.tiles);
 
   FileReadResult title = ReadWholeFile(data.PathOf(kTitleFile));
-  if (title.status == FileReadStatus::Ok) {
+  if (title.ok()) {
     data.title = ReadBmp(title.bytes);
     if (data.title.status == BmpStatus::Unsupported) data.titleFile = std::move(title.bytes);
   }

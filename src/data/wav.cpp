@@ -87,15 +87,15 @@ Result<WavSound> DecodeWav(ByteView file) {
 WavFileStatus CheckWavFile(const std::string& path) {
   const FileReadResult file = ReadWholeFile(path, kMaxWavBytes);
   if (file.status == FileReadStatus::Missing) return WavFileStatus::Missing;
-  return file.status == FileReadStatus::Ok && WavProblem(file.bytes).empty()
+  return file.ok() && WavProblem(file.bytes).empty()
              ? WavFileStatus::Playable
              : WavFileStatus::Unplayable;
 }
 
 Result<WavSound> ReadWavFile(const std::string& path) {
   const FileReadResult file = ReadWholeFile(path, kMaxWavBytes);
-  if (file.status != FileReadStatus::Ok)
-    return Fail(path + ": " + FileReadProblem(file.status, kMaxWavBytes));
+  if (!file.ok())
+    return Fail(path + ": " + file.problem);
   return DecodeWav(file.bytes);
 }
 

@@ -28,8 +28,8 @@ QImage ImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height,
 
 Result<Bytes> ReadFile(const QString& path, std::size_t maxBytes) {
   FileReadResult file = ReadWholeFile(LocalPath(path), maxBytes);
-  if (file.status != FileReadStatus::Ok)
-    return Fail(path.toStdString() + ": " + FileReadProblem(file.status, maxBytes));
+  if (!file.ok())
+    return Fail(path.toStdString() + ": " + file.problem);
   return std::move(file.bytes);
 }
 
