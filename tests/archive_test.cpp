@@ -4,6 +4,7 @@
 
 #include "data/archive_writer.h"
 #include "data/image_archive.h"
+#include "ok.h"
 
 namespace marupeko {
 namespace {
@@ -129,7 +130,7 @@ TEST(Archive, CodesOfEveryLengthDecodeAcrossBytesBlocksAndImages) {
     SCOPED_TRACE(c.what);
     const Bytes file = RawArchive(c.entries, c.blocks, c.bits);
     const ArchiveReadResult r = ReadImageArchive(file, ArchiveLayout::AnySize());
-    ASSERT_TRUE(r.ok()) << r.problem;
+    ASSERT_TRUE(Ok(r));
     EXPECT_EQ(Decoded(r), c.expected);
     ASSERT_EQ(r.images.size(), c.entries.size());
     for (std::size_t i = 0; i < c.entries.size(); ++i)
@@ -143,7 +144,7 @@ TEST(Archive, KindTwoEntryKeepsTableAndListPositions) {
   std::vector<int> stepped;
   const auto r =
       ReadImageArchive(file, ArchiveLayout::AnySize(), [&](int i, int) { stepped.push_back(i); });
-  ASSERT_TRUE(r.ok()) << r.problem;
+  ASSERT_TRUE(Ok(r));
   // The range once the table is read, then a step per entry, the skipped one too.
   EXPECT_EQ(stepped, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(r.images[0].listPosition, 0);
@@ -183,9 +184,9 @@ TEST(Archive, WriterRoundTripsPixelsNamesAndKinds) {
     SCOPED_TRACE(round);
     const ArchiveSource src = RandomSource(rng);
     const Result<Bytes> w = WriteImageArchive(src);
-    ASSERT_TRUE(w.ok()) << w.problem;
+    ASSERT_TRUE(Ok(w));
     const ArchiveReadResult r = ReadImageArchive(*w, ArchiveLayout::Character());
-    ASSERT_TRUE(r.ok()) << r.problem;
+    ASSERT_TRUE(Ok(r));
     EXPECT_EQ(r.header.name, src.name);
     ASSERT_EQ(r.images.size(), src.images.size());
     for (std::size_t i = 0; i < src.images.size(); ++i) {

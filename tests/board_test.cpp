@@ -2,6 +2,7 @@
 
 #include "data/board_map.h"
 #include "data/character_file.h"
+#include "ok.h"
 
 namespace marupeko {
 namespace {
@@ -25,7 +26,7 @@ std::vector<Square> PlayableSquares() {
 
 BoardReadResult RoundTrip(const std::vector<Square>& squares) {
   const auto w = WriteBoardMap(squares);
-  EXPECT_TRUE(w.ok()) << w.problem;
+  EXPECT_TRUE(Ok(w));
   return ReadBoardMap(*w);
 }
 
@@ -46,7 +47,7 @@ TEST(Board, RoundTripKeepsKindNamesValuesAndTexts) {
   squares[3] = Sq("modoru", -7, "ざんねん、もどる");
   squares[4] = Sq("whatever", 1234567, std::string(199, 'x'));
   const auto r = RoundTrip(squares);
-  ASSERT_TRUE(r.ok()) << r.problem;
+  ASSERT_TRUE(Ok(r));
   ASSERT_EQ(r.squareCount, std::int32_t(squares.size()));
   for (std::size_t i = 0; i < squares.size(); ++i) {
     EXPECT_EQ(r.squares[i].index, std::int32_t(i));

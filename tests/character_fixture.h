@@ -13,6 +13,7 @@
 #include "data/archive_writer.h"
 #include "data/character_sheet.h"
 #include "data/roles.h"
+#include "ok.h"
 
 namespace marupeko {
 
@@ -65,10 +66,10 @@ inline Bytes WriteCharacter(const std::string& name, const std::vector<std::stri
         {n, w, h, portrait ? 1 : 0, std::vector<std::uint32_t>(std::size_t(w * h), ColourOf(n))});
   }
   const Result<Bytes> encoded = EncodeCharacterSheet(sheet);
-  EXPECT_TRUE(encoded.ok()) << encoded.problem;
+  EXPECT_TRUE(Ok(encoded));
   src.sheet = *encoded;
   const Result<Bytes> written = WriteImageArchive(src);
-  EXPECT_TRUE(written.ok()) << written.problem;
+  EXPECT_TRUE(Ok(written));
   return *written;
 }
 

@@ -13,6 +13,7 @@
 #include "data/character_file.h"
 #include "data/file_io.h"
 #include "data/roles.h"
+#include "ok.h"
 #include "pack.h"
 #include "simulation.h"
 
@@ -41,7 +42,7 @@ TEST(DefaultData, CharactersBindEveryRoleToItsOwnImage) {
   for (const char* f : {"sapolu.ycd", "kirande.ycd"}) {
     SCOPED_TRACE(f);
     const CharacterLoad c = LoadCharacter(DataFile(f));
-    ASSERT_TRUE(c.ok()) << c.problem;
+    ASSERT_TRUE(Ok(c));
     std::vector<std::string> names;
     for (const auto& img : c.archive.images) names.push_back(img.name);
     const RoleTable roles = SpriteRoleTable(names, int(names.size()));
@@ -77,7 +78,7 @@ TEST(DefaultData, CharactersBindEveryRoleToItsOwnImage) {
 // default board makes a race of a good length that either character can win.
 TEST(DefaultData, ARaceBetweenComputersTakes25To45TurnsAndEitherCanWin) {
   const BoardLoad board = LoadBoard(DataFile("map.ybd"));
-  ASSERT_TRUE(board.ok()) << board.problem;
+  ASSERT_TRUE(Ok(board));
   EXPECT_EQ(FirstGoal(board.board.squares), 102);
   std::ostringstream out, err;
   ASSERT_EQ(sim::Run({"--races", "1000", "--seed", "20261217", "--data", GAME_DATA_DIR}, out, err),

@@ -1,5 +1,7 @@
-// Asserting that a step succeeded, with its problem as the message when not:
+// Asserting that a step or a read succeeded, with its problem as the
+// message when not:
 //   ASSERT_TRUE(Ok(Pack(folder, file)));
+//   ASSERT_TRUE(Ok(LoadCharacter(path)));
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +10,9 @@
 
 namespace marupeko {
 
-template <typename T>
-::testing::AssertionResult Ok(const Result<T>& result) {
+// Anything that answers ok() and problem: a Result, or a reader's own.
+template <typename R>
+::testing::AssertionResult Ok(const R& result) {
   if (result.ok()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << result.problem;
 }

@@ -123,10 +123,8 @@ TEST(Pack, APlainCharacterFolderPacksNotesOpaqueWhiteAndNamesAMissingPicture) {
                     {"spinInterval", 50},
                     {"spinStep", 5},
                     {"lines", QJsonArray({"a", "b", "c", "d", "e"})}};
-  QFile json(dir.filePath("character.json"));
-  ASSERT_TRUE(json.open(QIODevice::WriteOnly));
-  json.write(QJsonDocument(sheet).toJson());
-  json.close();
+  ASSERT_TRUE(
+      Ok(WriteFile(dir.filePath("character.json"), AsBytes(QJsonDocument(sheet).toJson()))));
 
   const CheckReport folder = Check(tmp.path());
   EXPECT_EQ(folder.errors, 0);
@@ -135,7 +133,7 @@ TEST(Pack, APlainCharacterFolderPacksNotesOpaqueWhiteAndNamesAMissingPicture) {
 
   ASSERT_TRUE(Ok(Pack(tmp.path(), tmp.filePath("s.ycd"))));
   const auto load = ParseCharacter(ReadWholeFile(LocalPath(tmp.filePath("s.ycd"))).bytes);
-  ASSERT_TRUE(load.ok()) << load.problem;
+  ASSERT_TRUE(Ok(load));
   EXPECT_EQ(load.archive.header.name, "しかく");
   const auto& wait01 = load.archive.images[0].pixels;
   EXPECT_EQ(wait01[0], 0xFFFFFFFFu);  // transparent became white
@@ -298,7 +296,7 @@ TEST(Pack, ContactSheetStaysInBoundedSpace) {
   for (int i = 0; i < 149; ++i)
     src.images.push_back({"tall", 1, 2048, i % 2, Pattern(1, 2048, std::uint32_t(i))});
   const Result<Bytes> w = WriteImageArchive(src);
-  ASSERT_TRUE(w.ok()) << w.problem;
+  ASSERT_TRUE(Ok(w));
   QTemporaryDir tmp;
   Save(tmp.filePath("tall.ymd"), *w);
   const Result<> drawn = ContactSheet(tmp.filePath("tall.ymd"), tmp.filePath("tall.png"));

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The README's layout table names every folder of the tree that holds
-tracked files (src/ and tools/ one level down), and only folders that are
+the project's files (src/ and tools/ one level down), and only folders that are
 there."""
 import pathlib
 import re
@@ -12,8 +12,14 @@ readme = (root / "README.md").read_text(encoding="utf-8")
 layout = readme.split("## Layout", 1)[1]
 listed = {m.group(1) for m in re.finditer(r"^    (\S+)\s", layout, re.MULTILINE)}
 
-tracked = subprocess.run(["git", "-C", str(root), "ls-files"], capture_output=True, text=True,
-                         check=True).stdout.split()
+try:
+    tracked = subprocess.run(["git", "-C", str(root), "ls-files"], capture_output=True,
+                             text=True, check=True).stdout.split()
+except (OSError, subprocess.CalledProcessError):
+    # Not a git checkout (an unpacked source archive): every file but the
+    # build folders'.
+    tracked = [str(p.relative_to(root)) for p in root.rglob("*")
+               if p.is_file() and not p.relative_to(root).parts[0].startswith("build")]
 folders = set()
 for path in tracked:
     parts = path.split("/")

@@ -3,6 +3,7 @@
 #include "character_fixture.h"
 #include "core_fixture.h"
 #include "data/character_file.h"
+#include "ok.h"
 #include "race/roster.h"
 
 namespace marupeko {
@@ -12,7 +13,7 @@ using RosterTest = CoreTest;
 
 CharacterLoad Fixture(const std::vector<std::string>& order, std::vector<std::string> lines) {
   CharacterLoad load = ParseCharacter(WriteCharacter("ぴよ", order, FixtureSheet(lines)));
-  EXPECT_TRUE(load.ok()) << load.problem;
+  EXPECT_TRUE(Ok(load));
   return load;
 }
 

@@ -6,6 +6,7 @@
 #include "data/character_file.h"
 #include "data/character_sheet.h"
 #include "data/roles.h"
+#include "ok.h"
 
 namespace marupeko {
 namespace {
@@ -31,14 +32,14 @@ Bytes CharacterFile(const CharacterSheet& sheet) {
     src.images.push_back({n, 100, 135, 1, std::vector<std::uint32_t>(100 * 135, 0x8040C0)});
   src.sheet = *EncodeCharacterSheet(sheet);
   const auto w = WriteImageArchive(src);
-  EXPECT_TRUE(w.ok()) << w.problem;
+  EXPECT_TRUE(Ok(w));
   return *w;
 }
 
 TEST(Sheet, RoundTripsThroughTheCharacterFile) {
   const CharacterSheet want = SampleSheet();
   const CharacterLoad load = ParseCharacter(CharacterFile(want));
-  ASSERT_TRUE(load.ok()) << load.problem;
+  ASSERT_TRUE(Ok(load));
   EXPECT_EQ(load.archive.header.name, "サポル");
   EXPECT_EQ(load.sheet.stamina, 40);
   EXPECT_EQ(load.sheet.stepSound, 2);
@@ -65,7 +66,7 @@ TEST(Sheet, ANegativeLineCountReadsNoLinesAndOneAboveSevenFillsTheSevenSlots) {
     Bytes file = CharacterFile(SampleSheet());
     PatchSheetWord(file, 20, c.lineCount);
     const auto r = ReadCharacterSheet(file);
-    ASSERT_TRUE(r.ok()) << r.problem;
+    ASSERT_TRUE(Ok(r));
     EXPECT_EQ(r->lines.size(), c.linesRead);
   }
   // More than seven lines: the seven slots are filled, the rest is not read,

@@ -171,7 +171,7 @@ TEST_F(SimTest, MissingOrRefusedDataIsNamedBeforeAnyTranscriptIsWritten) {
   EXPECT_FALSE(fs::exists(transcript));
 
   // Another character that the game refuses: named with the game's reason.
-  std::ofstream(Path("broken.ycd"), std::ios::binary) << std::string(60, 'x');
+  ASSERT_TRUE(Ok(WriteWholeFile(Path("broken.ycd"), Bytes(60, 'x'))));
   fs::copy_file(fs::path(GAME_DATA_DIR) / "map.ybd", Path("map.ybd"));
   fs::copy_file(fs::path(GAME_DATA_DIR) / "kirande.ycd", Path("kirande.ycd"));
   EXPECT_EQ(Run({"--data", Path(""), "--player2", Path("broken.ycd"), "--transcript", transcript}),

@@ -16,6 +16,8 @@
 
 #include "app/main_window.h"
 #include "dialogs/about.h"
+#include "ok.h"
+#include "platform/qt_data.h"
 #include "recording_services.h"
 
 #ifndef GAME_DATA_DIR
@@ -68,14 +70,12 @@ class WindowTest : public ::testing::Test {
   QString Path(const char* name) const { return dir_->filePath(name); }
   void Remove(const char* name) { ASSERT_TRUE(QFile::remove(Path(name))); }
   void Write(const char* name, const QByteArray& bytes) {
-    QFile f(Path(name));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    ASSERT_TRUE(Ok(WriteFile(Path(name), AsBytes(bytes))));
   }
   QByteArray Read(const char* name) {
-    QFile f(Path(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
+    const Result<Bytes> read = ReadFile(Path(name));
+    EXPECT_TRUE(Ok(read));
+    return read.ok() ? ToQt(*read) : QByteArray();
   }
 
   // Builds the window in the data folder; it loads once it is shown.

@@ -10,6 +10,7 @@
 #include "app/slot_panel.h"
 #include "dialogs/player_setup.h"
 #include "dialogs/registration.h"
+#include "platform/qt_data.h"
 
 namespace marupeko {
 
@@ -69,7 +70,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Panel11 = new RegistrationPanel(client, *game_, *this, *services.files, *services.messages);
   Panel12 = new PlayerSetupPanel(client, *game_, *this);
   RaceState& state = game_->State();
-  state.startDir = QDir::currentPath().toStdString();
+  state.startDir = LocalPath(QDir::currentPath());
   for (int i = 0; i < 2; ++i) ShowLabels(i, state.labels[std::size_t(i)]);
   ShowPanels(false);
   adjustSize();

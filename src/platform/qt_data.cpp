@@ -18,6 +18,10 @@ std::string LocalPath(const QString& path) {
   return QFile::encodeName(path).toStdString();
 }
 
+QString QtPath(const std::string& path) {
+  return QFile::decodeName(path.c_str());
+}
+
 QImage ImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height,
                        QImage::Format format) {
   auto* owned = new std::vector<std::uint32_t>(std::move(pixels));
@@ -26,10 +30,20 @@ QImage ImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height,
       [](void* info) { delete static_cast<std::vector<std::uint32_t>*>(info); }, owned);
 }
 
+std::vector<std::uint32_t> ImagePixels(const QImage& image) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(std::size_t(argb.width()) * std::size_t(argb.height()));
+  for (int y = 0; y < argb.height(); ++y) {
+    const auto* line = reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y));
+    pixels.insert(pixels.end(), line, line + argb.width());
+  }
+  return pixels;
+}
+
 Result<Bytes> ReadFile(const QString& path, std::size_t maxBytes) {
   FileReadResult file = ReadWholeFile(LocalPath(path), maxBytes);
-  if (!file.ok())
-    return Fail(path.toStdString() + ": " + file.problem);
+  if (!file.ok()) return Fail(path.toStdString() + ": " + file.problem);
   return std::move(file.bytes);
 }
 

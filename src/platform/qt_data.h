@@ -21,8 +21,10 @@ QByteArray ToQt(ByteView bytes);
 // The bytes a QByteArray holds, for as long as it holds them unchanged.
 ByteView AsBytes(const QByteArray& bytes);
 
-// A path as the data library opens it: the file system's own bytes.
+// A path as the data library opens it: the file system's own bytes; and
+// such a path back as Qt holds it.
 std::string LocalPath(const QString& path);
+QString QtPath(const std::string& path);
 
 // Decoded pixels (0xAARRGGBB, row-major) as a picture of `format`, without a
 // copy: the picture keeps the vector alive for as long as it is shared.
@@ -31,6 +33,9 @@ QImage ImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height,
 
 // Reads a regular file whole, up to `maxBytes`; the problem names the path.
 Result<Bytes> ReadFile(const QString& path, std::size_t maxBytes = kMaxDataFileBytes);
+
+// A picture's pixels as 0xAARRGGBB with straight alpha, row-major.
+std::vector<std::uint32_t> ImagePixels(const QImage& image);
 
 // Writes through WriteWholeFile, so that a failure leaves the file as it was.
 Result<> WriteFile(const QString& path, ByteView bytes);

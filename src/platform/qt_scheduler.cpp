@@ -16,6 +16,11 @@ void QtScheduler::Receiver::timerEvent(QTimerEvent* event) {
 
 Scheduler::Token QtScheduler::Post(std::function<void()> fn) {
   const Token token = next_++;
+  Queue(token, std::move(fn));
+  return token;
+}
+
+void QtScheduler::Queue(Token token, std::function<void()> fn) {
   posted_.emplace(token, std::move(fn));
   QMetaObject::invokeMethod(
       &receiver_,
@@ -27,13 +32,18 @@ Scheduler::Token QtScheduler::Post(std::function<void()> fn) {
         call();
       },
       Qt::QueuedConnection);
-  return token;
 }
 
 Scheduler::Token QtScheduler::WakeAt(std::int64_t dueMs, std::function<void()> fn) {
   const Token token = next_++;
   const int delay = int(std::clamp<std::int64_t>(dueMs - NowMs(), 0, 1 << 30));
   const int timerId = receiver_.startTimer(delay, Qt::PreciseTimer);
+  if (timerId == 0) {
+    // Qt has no timer to give (it never happens on the game's own thread):
+    // run it as soon as the event loop turns rather than never.
+    Queue(token, std::move(fn));
+    return token;
+  }
   wakes_.emplace(token, Wake{timerId, std::move(fn)});
   tokenOfTimer_.emplace(timerId, token);
   return token;

@@ -36,6 +36,8 @@ class QtScheduler : public Scheduler {
     std::function<void()> fn;
   };
 
+  // Runs `fn` once the event loop turns, unless `token` is cancelled first.
+  void Queue(Token token, std::function<void()> fn);
   void Fire(int timerId);
 
   QElapsedTimer clock_;

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/qt_data.h"
+
 namespace marupeko {
 
 std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::Icon icon) {
@@ -74,14 +76,14 @@ void QtMessageBox::ShowMessage(const std::string& text) {
 
 std::string QtFileChooser::ChooseCharacterFile(const std::string& folder,
                                                const std::string& previous) {
-  const QString start = QString::fromStdString(folder);
+  const QString start = QtPath(folder);
   QFileDialog dialog(QApplication::activeWindow(), "キャラクターファイルを開く", start,
                      "キャラクターファイル (*.ycd)");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (!previous.empty()) {
-    const QFileInfo last(QString::fromStdString(previous));
+    const QFileInfo last(QtPath(previous));
     if (last.absoluteDir() == QDir(start)) {
       dialog.selectFile(last.fileName());
     } else if (auto* name = dialog.findChild<QLineEdit*>("fileNameEdit")) {
@@ -91,7 +93,7 @@ std::string QtFileChooser::ChooseCharacterFile(const std::string& folder,
     }
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().front().toStdString();
+  return LocalPath(dialog.selectedFiles().front());
 }
 
 namespace {
@@ -103,7 +105,10 @@ QtSound::QtSound(QString moduleDir) : moduleDir_(std::move(moduleDir)) {}
 bool QtSound::Open(int slot, const std::string& path) {
   if (slot < 0 || slot > 1) return false;
   Result<WavSound> sound = ReadWavFile(path);
-  if (!sound.ok()) return false;
+  if (!sound.ok()) {
+    sounds_[slot].reset();
+    return false;
+  }
   sounds_[slot] = *std::move(sound);
   // Loaded a moment after the title is up, well before any footstep.
   QTimer::singleShot(kModuleDelayMs, &context_, [this] { LoadModule(); });

@@ -14,6 +14,7 @@
 #include "data/character_sheet.h"
 #include "data/roles.h"
 #include "pack.h"
+#include "pixels.h"
 #include "platform/qt_data.h"
 #include "sounds.h"
 #include "tiles.h"
@@ -34,12 +35,12 @@ Result<> MakeCharacter(const QString& json, const QString& out) {
   for (const char* name : kSpriteNames) {
     const art::Pose pose = art::PoseOf(name);
     const QImage img = art::Render(50, 60, [&](QPainter& p) { drawn->Sprite(p, pose); });
-    src.images.push_back({name, 50, 60, 0, art::SpritePixels(img)});
+    src.images.push_back({name, 50, 60, 0, makedata::SpritePixels(img)});
   }
   for (const char* name : kExpressionNames) {
     const art::Face face = art::FaceOf(name);
     const QImage img = art::Render(100, 135, [&](QPainter& p) { drawn->Portrait(p, face); });
-    src.images.push_back({name, 100, 135, 1, art::OpaquePixels(img)});
+    src.images.push_back({name, 100, 135, 1, makedata::OpaquePixels(img)});
   }
   Result<Bytes> sheet = EncodeCharacterSheet(character->sheet);
   if (!sheet.ok()) return Fail(json.toStdString() + ": " + sheet.problem);
@@ -54,7 +55,7 @@ Result<> MakeTiles(const QString& out) {
   src.name = "haikei";
   for (const char* name : kTileNames) {
     const QImage img = art::Render(80, 150, [&](QPainter& p) { art::DrawTile(p, name); });
-    src.images.push_back({name, 80, 150, 0, art::OpaquePixels(img)});
+    src.images.push_back({name, 80, 150, 0, makedata::OpaquePixels(img)});
   }
   const Result<Bytes> archive = WriteImageArchive(src);
   if (!archive.ok()) return Fail(archive.problem);

@@ -85,8 +85,7 @@ Result<> ContactSheet(const QString& file, const QString& png) {
                Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(img.name));
   }
   p.end();
-  if (!SavePicture(sheet, png, "PNG").ok()) return Fail(png.toStdString() + ": cannot be written");
-  return {};
+  return SavePicture(sheet, png, "PNG");
 }
 
 }  // namespace marupeko::pack

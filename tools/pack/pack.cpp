@@ -38,36 +38,26 @@ Failure FailAt(const QString& path, const std::string& problem) {
 // Pixels for the writer. For sprites a transparent pixel becomes white, the
 // colour the game makes transparent; portraits and tiles are put on white.
 std::vector<std::uint32_t> FromImage(const QImage& source, bool sprite) {
-  const QImage img = source.convertToFormat(QImage::Format_ARGB32);
-  std::vector<std::uint32_t> px;
-  px.reserve(std::size_t(img.width()) * std::size_t(img.height()));
-  for (int y = 0; y < img.height(); ++y) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
-      const std::uint32_t p = line[x];
-      const std::uint32_t a = p >> 24;
-      if (sprite) {
-        px.push_back(a < 128 ? 0xFFFFFFu : p & 0xFFFFFFu);
-      } else {
-        auto over = [&](int shift) {
-          return ((p >> shift & 0xFF) * a + 255 * (255 - a) + 127) / 255;
-        };
-        px.push_back(over(16) << 16 | over(8) << 8 | over(0));
-      }
+  std::vector<std::uint32_t> px = ImagePixels(source);
+  for (std::uint32_t& p : px) {
+    const std::uint32_t a = p >> 24;
+    if (sprite) {
+      p = a < 128 ? 0xFFFFFFu : p & 0xFFFFFFu;
+    } else {
+      auto over = [&](int shift) {
+        return ((p >> shift & 0xFF) * a + 255 * (255 - a) + 127) / 255;
+      };
+      p = over(16) << 16 | over(8) << 8 | over(0);
     }
   }
   return px;
 }
 
 int OpaqueWhitePixels(const QImage& source) {
-  const QImage img = source.convertToFormat(QImage::Format_ARGB32);
-  int n = 0;
-  for (int y = 0; y < img.height(); ++y) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
-    for (int x = 0; x < img.width(); ++x)
-      n += (line[x] >> 24) >= 128 && (line[x] & 0xFFFFFF) == 0xFFFFFF;
-  }
-  return n;
+  const std::vector<std::uint32_t> px = ImagePixels(source);
+  return int(std::count_if(px.begin(), px.end(), [](std::uint32_t p) {
+    return (p >> 24) >= 128 && (p & 0xFFFFFF) == 0xFFFFFF;
+  }));
 }
 
 QJsonObject SheetToJson(const CharacterSheet& s) {
@@ -553,19 +543,20 @@ Result<> Pack(const QString& dir, const QString& file) {
 
 CheckReport Check(const QString& path, FileType as) {
   CheckReport report;
-  Result<Bytes> bytes = Fail("");
   FileType type = as;
-  if (QFileInfo(path).isDir()) {
+  auto bytesOf = [&]() -> Result<Bytes> {
+    if (!QFileInfo(path).isDir()) {
+      type = TypeOfPath(path);
+      if (type == FileType::Unknown) return FailAt(path, "not a .ycd, .ymd or .ybd file");
+      return ReadFile(path);
+    }
     const QDir dir(path);
     if (type == FileType::Unknown && !dir.exists("board.tsv") && !dir.exists("character.json") &&
-        !dir.exists("manifest.json") && !dir.exists(QString(kTileNames[0]) + ".png")) {
-      report.lines.push_back(U8(path) +
-                             ": not a source folder: it holds no manifest.json, character.json, "
-                             "board.tsv or tile pictures (" +
-                             kTileNames[0] + ".png ...)");
-      ++report.errors;
-      return report;
-    }
+        !dir.exists("manifest.json") && !dir.exists(QString(kTileNames[0]) + ".png"))
+      return FailAt(path,
+                    "not a source folder: it holds no manifest.json, character.json, board.tsv or "
+                    "tile pictures (" +
+                        std::string(kTileNames[0]) + ".png ...)");
     if (type == FileType::Unknown) {
       auto manifestFormat = [&] {
         const Result<QJsonObject> manifest = ReadJson(dir.filePath("manifest.json"));
@@ -578,17 +569,11 @@ CheckReport Check(const QString& path, FileType as) {
                  : FileType::Tiles;
     }
     Result<Built> built = BuildFromFolder(path, type);
-    if (built.ok()) {
-      for (const auto& n : built->notes) Add(report, path, "", n, false);
-      bytes = std::move(built->bytes);
-    } else {
-      bytes = Fail(built.problem);
-    }
-  } else {
-    type = TypeOfPath(path);
-    bytes =
-        type == FileType::Unknown ? FailAt(path, "not a .ycd, .ymd or .ybd file") : ReadFile(path);
-  }
+    if (!built.ok()) return Fail(built.problem);
+    for (const auto& n : built->notes) Add(report, path, "", n, false);
+    return std::move(built->bytes);
+  };
+  const Result<Bytes> bytes = bytesOf();
   if (!bytes.ok()) {
     report.lines.push_back(bytes.problem);
     ++report.errors;

@@ -8,9 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
-#include <cstdint>
 #include <functional>
-#include <vector>
 
 namespace art {
 
@@ -23,12 +21,6 @@ using DrawFn = std::function<void(QPainter&)>;
 // Draws `draw` in w x h coordinates onto a transparent canvas and returns the
 // smooth result at w x h, with straight (non-premultiplied) alpha.
 QImage Render(int w, int h, const DrawFn& draw);
-
-// Sprite pixels for an archive: alpha below one half becomes white (the
-// transparent colour), everything else is opaque and never pure white.
-std::vector<std::uint32_t> SpritePixels(const QImage& img);
-// Opaque pixels (alpha composited over `ground`), never pure white.
-std::vector<std::uint32_t> OpaquePixels(const QImage& img, QColor ground = kWhite);
 
 // Shapes used by several pictures.
 QPainterPath Star(QPointF centre, double outer, double inner, double rotationDeg = -90);
