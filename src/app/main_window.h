@@ -73,7 +73,6 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   const ImageList& Tiles() const { return ImageList5; }
   const QImage& BoardStrip() const { return strip_.Strip(); }
   const SlotPanel& Slot() const { return *Panel7; }
-  PlayerSetupPanel& SetupPanel() { return *Panel12; }
   RegistrationPanel& Registration() { return *Panel11; }
 
   // The timers and messages are the core's: CameraTick, ScriptTick and OnTurn

@@ -38,9 +38,4 @@ void ByteWriter::FixedField(ByteView text, std::size_t width) {
   bytes_.insert(bytes_.end(), width - n, std::uint8_t{0});
 }
 
-void ByteWriter::PatchI32(std::size_t offset, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes_.at(offset + i) = std::uint8_t(v >> (8 * i));
-}
-
 }  // namespace marupeko

@@ -42,7 +42,6 @@ class ByteWriter {
   // Writes `text` into a field of `width` bytes, NUL-padded. The caller has
   // checked that text.size() < width.
   void FixedField(ByteView text, std::size_t width);
-  void PatchI32(std::size_t offset, std::int32_t value);
   std::size_t size() const { return bytes_.size(); }
   Bytes Take() { return std::move(bytes_); }
 

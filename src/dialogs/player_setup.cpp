@@ -33,7 +33,8 @@ PlayerSetupPanel::PlayerSetupPanel(QWidget* parent, Game& game, PanelHost& host)
     w.rename = new QPushButton("名前の変更", w.group);
     w.rename->setObjectName(QString("Button%1").arg(i + 2));
     w.rename->setGeometry(144, 42, 89, 25);
-    connect(w.rename, &QPushButton::clicked, this, [this, i] { StartRename(i); });
+    connect(w.rename, &QPushButton::clicked, this,
+            i == 0 ? &PlayerSetupPanel::Button2Click : &PlayerSetupPanel::Button3Click);
     w.nameEdit = new TEditOr(w.group);
     w.nameEdit->setObjectName(QString("NameEdit%1").arg(i + 1));
     w.nameEdit->setGeometry(32, 42, 105, 24);

@@ -75,7 +75,6 @@ class ProgressBar : public QWidget {
   void SetPosition(int position, Paint paint = Paint::Later);
   // How many pixels of the bar's inside are filled.
   int FilledWidth() const;
-  int Minimum() const { return minimum_; }
   int Maximum() const { return maximum_; }
   int Position() const { return position_; }
 

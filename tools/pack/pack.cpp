@@ -309,21 +309,19 @@ struct Region {
 // codes and the sheet from where the header says: a file whose regions
 // overlap reads, but not as its maker meant (a grown image count turns
 // palette blocks into table entries and codes into palette blocks).
-void CheckRegions(CheckReport& report, const QString& file, ByteView bytes,
-                  const ArchiveReadResult& archive, FileType type) {
+// `sheet`: the character's sheet, when there is one that reads.
+void CheckRegions(CheckReport& report, const QString& file, const ArchiveReadResult& archive,
+                  const CharacterSheet* sheet) {
   std::vector<Region> regions = {
       {"the header", 0, kTableOffset},
       {"the image table", kTableOffset, archive.tableEnd},
       {"the palette blocks", archive.tableEnd, archive.paletteEnd},
       {"the pixel codes", std::size_t(std::max(archive.codeStart, 0)), archive.codeEnd},
   };
-  if (type == FileType::Character) {
-    const Result<CharacterSheet> sheet = ReadCharacterSheet(bytes);
-    if (sheet.ok()) {
-      const std::size_t at = std::size_t(archive.sheetOffset);
-      regions.push_back(
-          {"the character sheet", at, at + kSheetFixedBytes + kSpeechField * sheet->lines.size()});
-    }
+  if (sheet) {
+    const std::size_t at = std::size_t(archive.sheetOffset);
+    regions.push_back(
+        {"the character sheet", at, at + kSheetFixedBytes + kSpeechField * sheet->lines.size()});
   }
   // Bytes between two regions are read by nothing: allowed, but what a grown
   // image count leaves of the palette blocks it shifted.
@@ -361,7 +359,10 @@ void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, File
     Add(report, file, "", any.problem, true);
     return;
   }
-  CheckRegions(report, file, bytes, any, type);
+  const bool character = type == FileType::Character;
+  const Result<CharacterSheet> sheet =
+      character ? ReadCharacterSheet(bytes) : Fail("a tile file has no sheet");
+  CheckRegions(report, file, any, sheet.ok() ? &*sheet : nullptr);
   if (!any.header.nameTerminated)
     Add(report, file, "header name", "fills its 30 bytes without a terminating zero", false);
   std::vector<std::string> names;
@@ -394,7 +395,7 @@ void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, File
     if (n > 1)
       Add(report, file, "image \"" + name + "\"",
           "appears " + std::to_string(n) + " times; the last one is used", false);
-  if (type == FileType::Character) {
+  if (character) {
     // Binding counts sprite and portrait names, so each role must be of its kind.
     for (std::size_t i = 0; i < any.images.size(); ++i) {
       const ArchiveImage& img = any.images[i];
@@ -408,7 +409,6 @@ void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, File
         Add(report, file, ImageLabel(i, img),
             "has no role name: the images after it are bound one place early", true);
     }
-    const Result<CharacterSheet> sheet = ReadCharacterSheet(bytes);
     if (!sheet.ok()) {
       Add(report, file, "sheet", sheet.problem, true);
     } else {
@@ -416,8 +416,10 @@ void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, File
         Add(report, file, "sheet", p.text, p.blocking);
     }
   }
-  if (report.errors == 0 && !ReadImageArchive(bytes, strict).ok())  // keep check and game in step
-    Add(report, file, "", ReadImageArchive(bytes, strict).problem, true);
+  // Keep check and game in step: what passed must also read as the game reads it.
+  if (report.errors > 0) return;
+  if (const ArchiveReadResult asRead = ReadImageArchive(bytes, strict); !asRead.ok())
+    Add(report, file, "", asRead.problem, true);
 }
 
 void CheckBoard(CheckReport& report, const QString& file, ByteView bytes) {
