@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-vlgothic
   xvfb xauth xdotool x11-utils imagemagick openbox
   pulseaudio pulseaudio-utils
 )

@@ -52,6 +52,7 @@ class WindowTest : public ::testing::Test {
     }
     EXPECT_TRUE(clock.Idle()) << "a timer or posted call outlived the window";
     clock = ManualScheduler();
+    pace.SetRate(1);
   }
 
   // A new folder holding the default data set; the window is not built yet.
@@ -81,7 +82,7 @@ class WindowTest : public ::testing::Test {
   // Builds the window in the data folder; it loads once it is shown.
   void Build() {
     QDir::setCurrent(dir_->path());
-    form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random, &files});
+    form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random, &files, &pace});
     form->SetAboutWindow(&about);
     eventLoopsInHandlers_ = 0;
     // On the manual clock no game timer can come in through Qt's event loop,
@@ -112,6 +113,8 @@ class WindowTest : public ::testing::Test {
   QLabel* Label(int n) const { return W<QLabel>(("Label" + std::to_string(n)).c_str()); }
 
   ManualScheduler clock;
+  // Holds the rate the window chose for fast play; the race runs on `clock`.
+  PacedScheduler pace{[] { return std::int64_t{0}; }};
   RecordingMessages messages;
   RecordingSound sound;
   ScriptedFileChooser files;

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     QtSound sound;
     GameRandom random(static_cast<std::uint32_t>(std::time(nullptr)));
     QtFileChooser files;
-    TForm1 form1(Services{&scheduler, &messages, &sound, &random, &files});
+    TForm1 form1(Services{&scheduler, &messages, &sound, &random, &files, &scheduler});
     TForm5 form5;
     form1.SetAboutWindow(&form5);
     // With MARUPEKO_STARTUP_PROBE set, the start-up benchmark's report.

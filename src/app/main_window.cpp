@@ -59,8 +59,8 @@ TForm1::TForm1(const Services& services) : services_(services) {
 
   // The core: the race state with its defaults, the opening script, the
   // camera and the reel, filled and shown.
-  game_ = std::make_unique<Game>(
-      CoreServices{*services.scheduler, *services.random, *services.sound}, *this, *Panel7);
+  game_ = std::make_unique<Game>(CoreServices{*services.scheduler, *services.random, sound_}, *this,
+                                 *Panel7);
   PaintBox5->onClick = [this] { game_->ClickBoard(); };
   Panel7->onButtonClick = [this] { game_->ClickSlotButton(); };
   game_->session.depth.OnReentry([] {
@@ -69,6 +69,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
   // The setup panels work on the core's roster: they come after it, on top.
   Panel11 = new RegistrationPanel(client, *game_, *this, *services.files, *services.messages);
   Panel12 = new PlayerSetupPanel(client, *game_, *this);
+  WatchKeys();
   RaceState& state = game_->State();
   state.startDir = LocalPath(QDir::currentPath());
   for (int i = 0; i < 2; ++i) ShowLabels(i, state.labels[std::size_t(i)]);
@@ -203,6 +204,13 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    // Every window's keys pass here once, before any widget has them.
+    if (watched->isWindowType())
+      return GameKey(*static_cast<QKeyEvent*>(event), watched == windowHandle());
+    return false;
+  }
+  if (watched == this && event->type() == QEvent::WindowDeactivate) heldKeys_.clear();
   // The first idle moment comes once the loading panel has been drawn.
   if (watched == Panel6 && event->type() == QEvent::Paint && idleInstalled_) {
     idleInstalled_ = false;

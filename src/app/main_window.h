@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 namespace marupeko {
 
 class TForm5;
+class KeysWindow;
 class SlotPanel;
 class PlayerSetupPanel;
 class RegistrationPanel;
@@ -42,6 +45,24 @@ struct Services {
   SoundService* sound = nullptr;
   GameRandom* random = nullptr;
   FileChooser* files = nullptr;
+  // The game clock's rate for fast play; none on a clock without a wall
+  // clock behind it (fast play is then only shown).
+  PacedScheduler* pace = nullptr;
+};
+
+// Footsteps that the player can switch off: plays through `sound` unless
+// muted.
+class SwitchableSound : public SoundService {
+ public:
+  explicit SwitchableSound(SoundService& sound) : sound_(sound) {}
+  bool Open(int slot, const std::string& path) override { return sound_.Open(slot, path); }
+  void Play(int slot) override {
+    if (!muted) sound_.Play(slot);
+  }
+  bool muted = false;
+
+ private:
+  SoundService& sound_;
 };
 
 inline constexpr int kClientWidth = 490;
@@ -118,6 +139,13 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   // The result over the board view, while one is shown.
   const std::optional<RaceResultView>& Result() const { return result_; }
 
+  // --- the game's keys (keyboard.cpp): F, M, F1, F10, Return and Space ---
+  static constexpr int kFastRate = 4;
+  bool FastPlay() const { return fastPlay_; }
+  void SetFastPlay(bool on);
+  bool Muted() const { return sound_.muted; }
+  void ShowKeys();
+
  protected:
   void showEvent(QShowEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
@@ -133,9 +161,17 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   void PlaceTitle();
   void RecentreIfFrameChanged();
   void ReportRefused(const RefusedFile& refused);
+  // A key as the window system gave it to one of the game's windows (before
+  // any widget); `ours`: to this window. True when the game took it.
+  bool GameKey(const QKeyEvent& key, bool ours);
+  // The keys are watched from construction on; the fast-play mark and the
+  // menu bar's keyboard look are made here.
+  void WatchKeys();
 
   Services services_;
+  SwitchableSound sound_{*services_.sound};
   TForm5* aboutWindow_ = nullptr;
+  KeysWindow* keysWindow_ = nullptr;
 
   // Components, bottom to top.
   QWidget* client = nullptr;
@@ -148,6 +184,7 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   QLabel *Label21 = nullptr, *Label22 = nullptr;
   ProgressBar* ProgressBar1 = nullptr;
   SlotPanel* Panel7 = nullptr;
+  QLabel* fastMark_ = nullptr;           // "×4" over the board view while fast play is on
   RegistrationPanel* Panel11 = nullptr;  // character registration
   PlayerSetupPanel* Panel12 = nullptr;   // player setup
   QAction *K1 = nullptr, *K2 = nullptr, *K3 = nullptr, *K4 = nullptr, *K5 = nullptr, *K6 = nullptr,
@@ -165,6 +202,8 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   bool loadingRunning_ = false;
   static constexpr std::int64_t kFrameMs = 16;
   std::int64_t lastBarPaintMs_ = 0;  // when the loading bar was last drawn at once
+  bool fastPlay_ = false;
+  std::set<int> heldKeys_;  // pressed and not yet released: their repeats do nothing
   bool idleInstalled_ = false;
   Scheduler::Token idleCall_ = 0;
 };

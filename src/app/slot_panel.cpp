@@ -1,8 +1,11 @@
 #include "app/slot_panel.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 
 namespace marupeko {
@@ -29,6 +32,29 @@ void FitWidth(QLabel* label, int designWidth) {
   const int room = label->parentWidget()->width() - label->x();
   label->resize(std::clamp(label->sizeHint().width(), designWidth, std::max(designWidth, room)),
                 label->height());
+}
+
+// The slot's button gives its caption the whole face but a 2-pixel margin.
+class SlotButtonStyle : public QProxyStyle {
+ public:
+  QRect subElementRect(SubElement element, const QStyleOption* option,
+                       const QWidget* widget) const override {
+    if (element == SE_PushButtonContents) return option->rect.adjusted(2, 2, -2, -2);
+    return QProxyStyle::subElementRect(element, option, widget);
+  }
+};
+
+// `font`, narrowed as little as it takes for `text` to fit `room` pixels:
+// condensed first, then closer letters. "Computer" is wider than the button
+// in the Japanese fonts' proportional Latin letters.
+QFont FitCaption(QFont font, const QString& text, int room) {
+  font.setStretch(QFont::Unstretched);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+  auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(text) <= room; };
+  for (int stretch = 95; stretch >= 80 && !fits(); stretch -= 5) font.setStretch(stretch);
+  for (qreal spacing = -0.25; spacing >= -2 && !fits(); spacing -= 0.25)
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  return font;
 }
 
 }  // namespace
@@ -58,6 +84,9 @@ SlotPanel::SlotPanel(QWidget* parent)
   Button11 = Named("Button11", new QPushButton("Start", this));
   Button11->setFont(GothicFont(12));
   Button11->setGeometry(54, 56, 51, 44);
+  auto* buttonStyle = new SlotButtonStyle;
+  buttonStyle->setParent(this);  // goes after the button
+  Button11->setStyle(buttonStyle);
 
   // Black digits anti-aliased on white, stored with the window.
   for (int k = 0; k < 6; ++k)
@@ -128,7 +157,13 @@ void SlotPanel::Hide() {
 }
 
 void SlotPanel::SetButton(const std::string& caption, bool enabled) {
-  Button11->setText(FromUtf8(caption));
+  const QString text = FromUtf8(caption);
+  QStyleOptionButton face;
+  face.initFrom(Button11);
+  const int room =
+      Button11->style()->subElementRect(QStyle::SE_PushButtonContents, &face, Button11).width();
+  Button11->setFont(FitCaption(Button11->font(), text, room));
+  Button11->setText(text);
   Button11->setEnabled(enabled);
 }
 

@@ -1,0 +1,14 @@
+// The list of the game's keys (F1): a small window, in Japanese with the
+// English beside each; Escape or OK closes it.
+#pragma once
+
+#include <QDialog>
+
+namespace marupeko {
+
+class KeysWindow : public QDialog {
+ public:
+  explicit KeysWindow(QWidget* parent);
+};
+
+}  // namespace marupeko
