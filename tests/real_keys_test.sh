@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The game's keys in the real window (run under xvfb-run), on a short board:
+# Alt shows that the menu bar has the keyboard; a Return held 3 s on the slot
+# button starts the reel once and it keeps spinning; F's "×4" mark comes and
+# goes over the board during a walk; then a race between a person and the
+# computer is played by keyboard alone (F10 to ゲームスタート, Return on each
+# slot, F) to the result and back to the title. With "compare", the race is
+# played once more without F first, and both wall times are printed
+# (bench/fast_play.sh).
+#   real_keys_test.sh GAME PACK_TOOL DATA_DIR [SCREENSHOT_DIR] [compare]
+set -euo pipefail
+game=$1 pack=$2 data=$3 shots=${4:-} compare=${5:-}
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# shellcheck source=x11_helpers.sh
+. "$(dirname "$0")/x11_helpers.sh"
+cp "$data"/* "$work"/
+cd "$work"
+export XDG_RUNTIME_DIR=$work/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# The goal on square 8, as in the short race of real_race_test.sh.
+mkdir board
+printf '%s\t0\t%s\n' start2 うしろ start1 スタート normal 草 > board/board.tsv
+printf '%s\t%s\t%s\n' normal 0 石 HPup 5 いちご normal 0 坂 slotchange 1 花 normal 0 橋 \
+  goal1 0 ゴール >> board/board.tsv
+for _ in 1 2 3 4 5 6; do printf 'goal2\t0\t表彰台\n' >> board/board.tsv; done
+"$pack" pack board map.ybd || fail "the short board was not packed"
+
+shot() { if [ -n "$shots" ]; then import -window root "$shots/keys-$1.png"; fi; }
+now() { echo $(( $(date +%s%N) / 1000000 )); }  # milliseconds
+# The pixels of a screen rectangle (WxH+X+Y), as a checksum.
+pixels() { import -window root -crop "$1" +repage rgb:- | md5sum; }
+# Polls up to $2 seconds until `$1` succeeds.
+poll() {
+  local until=$(( $(now) + $2 * 1000 ))
+  while ! eval "$1"; do
+    [ "$(now)" -lt "$until" ] || return 1
+    kill -0 "$pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.err")"
+    sleep 0.05
+  done
+}
+
+"$game" 2>"$work/game.err" & pid=$!
+win=$(wait_window --onlyvisible --name '^Form1$') || fail "no game window"
+window_geometry "$win"
+read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
+title_x=$((client_x + (WIDTH - tw) / 2)) title_y=$((client_y + (HEIGHT - th) / 3))
+diff=$(title_shown) || fail "no title ($diff pixels differ)"
+xdotool windowfocus --sync "$win"
+
+# Alt: the menu bar's first title is highlighted; Escape gives the keyboard back.
+bar="60x$((client_y - Y))+$X+$Y"
+plain=$(pixels "$bar")
+xdotool key alt
+poll '[ "$(pixels "$bar")" != "$plain" ]' 5 || fail "Alt showed nothing on the menu bar"
+shot alt
+xdotool key Escape
+poll '[ "$(pixels "$bar")" = "$plain" ]' 5 || fail "the menu bar stayed highlighted"
+echo "Alt highlights the menu bar's first title"
+
+board_view() { echo "$1+$((client_x + 5 + $2))+$((client_y + 157 + $3))"; }
+# Player 1's slot panel shows its orange arrow at (0, 190) of the client area.
+arrow="20x103+$client_x+$((client_y + 190))"
+reel="28x90+$((client_x + 22))+$((client_y + 196))"
+slot_open() { [ "$(count_colour "$arrow" '#ff6600')" -gt 50 ]; }
+fast_mark() { count_colour "$(board_view 28x16 450 4)" '#ffe600'; }
+
+# F10 opens the first menu: ゲームスタート is its third item.
+start_race() {
+  xdotool key F10
+  wait_window --onlyvisible --pid "$pid" --name '^$' >/dev/null || fail "F10 opened no menu"
+  xdotool key Down Down Down Return
+  diff=$(title_shown gone) || fail "the race did not start"
+}
+back_to_title() {
+  xdotool key F10
+  wait_window --onlyvisible --pid "$pid" --name '^$' >/dev/null || fail "F10 opened no menu"
+  xdotool key Up Return  # "タイトルへ戻る"
+  diff=$(title_shown) || fail "the title did not come back ($diff pixels differ)"
+}
+
+# A Return held 3 s on the slot button: the reel starts once and keeps
+# spinning the whole time, whatever the window system repeats.
+start_race
+poll slot_open 30 || fail "player 1's slot did not open"
+xdotool keydown Return
+held=$(now)
+spins=0
+while [ "$(now)" -lt $((held + 3000)) ]; do
+  a=$(pixels "$reel")
+  sleep 0.1
+  [ "$a" != "$(pixels "$reel")" ] && spins=$((spins + 1))
+done
+a=$(pixels "$reel")
+poll '[ "$a" != "$(pixels "$reel")" ]' 1 || fail "the reel stopped during a held Return"
+xdotool keyup Return
+[ "$spins" -gt 5 ] || fail "the reel did not spin while Return was held ($spins)"
+shot held
+echo "a Return held 3 s started the reel once; it kept spinning ($spins changes seen)"
+
+# F during the walk that follows: the mark comes, F again: it goes, and the
+# board under it is whole.
+xdotool key Return
+poll '! slot_open' 10 || fail "the stop press did not stop the reel"
+xdotool key f
+poll '[ "$(fast_mark)" -gt 100 ]' 5 || fail "no ×4 mark over the board"
+shot fast-on
+xdotool key f
+poll '[ "$(fast_mark)" = 0 ]' 5 || fail "the ×4 mark stayed"
+shot fast-off
+echo "F: the ×4 mark shows at the board's top right and goes again"
+back_to_title
+
+# Player 2 becomes the computer on the player setup panel (its second item).
+setup_x=$(( (WIDTH - 265) / 2 )) setup_y=$(( (HEIGHT - 209) / 3 ))
+setup_ok="75x25+$((client_x + setup_x + 88))+$((client_y + setup_y + 176))"
+before=$(pixels "$setup_ok")
+xdotool key F10 Down Down Return
+poll '[ "$(pixels "$setup_ok")" != "$before" ]' 5 || fail "the player setup panel did not open"
+xdotool mousemove $((client_x + setup_x + 32)) $((client_y + setup_y + 88 + 32)) click 1
+xdotool mousemove $((client_x + setup_x + 125)) $((client_y + setup_y + 188)) click 1
+xdotool mousemove 0 0
+poll '[ "$(pixels "$setup_ok")" = "$before" ]' 5 || fail "the player setup panel did not close"
+xdotool windowfocus --sync "$win"
+
+# A race by keyboard alone: Return whenever player 1's slot is open, until
+# the result's red mark is up, then back to the title.
+mark=$(board_view 47x47 40 30)
+race() {
+  local started presses=0
+  start_race
+  started=$(now)
+  if [ "$1" = fast ]; then xdotool key f; fi
+  while [ "$(count_colour "$mark" red)" -le 100 ]; do
+    [ "$(now)" -lt $((started + 300000)) ] || fail "no result after 5 minutes"
+    kill -0 "$pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.err")"
+    if slot_open; then
+      a=$(pixels "$reel")
+      xdotool key Return
+      presses=$((presses + 1))
+      poll '[ "$a" != "$(pixels "$reel")" ]' 2 || true  # spinning
+      xdotool key Return
+      poll '! slot_open' 5 || true
+    fi
+  done
+  elapsed=$(( $(now) - started ))
+  if [ "$1" = fast ]; then xdotool key f; fi
+  shot "result-$1"
+  back_to_title
+  echo "race $1: $elapsed ms, $presses slots of player 1"
+}
+if [ "$compare" = compare ]; then
+  race normal
+  normal=$elapsed
+fi
+race fast
+if [ "$compare" = compare ]; then
+  echo "fast play took $(( elapsed * 100 / normal ))% of the wall time without it"
+fi
+if grep -i 'while a game handler' game.err; then fail "a handler came in while another ran"; fi
