@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QWindow>
 #include <functional>
 
 #include "app/slot_panel.h"

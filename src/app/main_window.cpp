@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 
 #include "app/slot_panel.h"
 #include "dialogs/player_setup.h"
