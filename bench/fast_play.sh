@@ -3,5 +3,5 @@
 # keyboard alone in the real window, without F and with it: prints both wall
 # times. Run from the repository's root after a build.
 set -euo pipefail
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/real_keys_test.sh build/src/marupeko \
-  build/tools/pack/marupeko-pack build/game-data "${1:-}" compare
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/real_keys_test.sh "$PWD/build/src/marupeko" \
+  "$PWD/build/tools/pack/marupeko-pack" "$PWD/build/game-data" "${1:-}" compare

@@ -67,15 +67,21 @@ slot_open() { [ "$(count_colour "$arrow" '#ff6600')" -gt 50 ]; }
 fast_mark() { count_colour "$(board_view 28x16 450 4)" '#ffe600'; }
 
 # F10 opens the first menu: ゲームスタート is its third item.
-start_race() {
+# F10, polled until the first menu shows under its title.
+open_menu() {
+  local under
+  under="100x40+$X+$((client_y + 2))"
+  before=$(pixels "$under")
   xdotool key F10
-  wait_window --onlyvisible --pid "$pid" --name '^$' >/dev/null || fail "F10 opened no menu"
+  poll '[ "$(pixels "$under")" != "$before" ]' 5 || fail "F10 opened no menu"
+}
+start_race() {
+  open_menu
   xdotool key Down Down Down Return
   diff=$(title_shown gone) || fail "the race did not start"
 }
 back_to_title() {
-  xdotool key F10
-  wait_window --onlyvisible --pid "$pid" --name '^$' >/dev/null || fail "F10 opened no menu"
+  open_menu
   xdotool key Up Return  # "タイトルへ戻る"
   diff=$(title_shown) || fail "the title did not come back ($diff pixels differ)"
 }
@@ -116,7 +122,8 @@ back_to_title
 setup_x=$(( (WIDTH - 265) / 2 )) setup_y=$(( (HEIGHT - 209) / 3 ))
 setup_ok="75x25+$((client_x + setup_x + 88))+$((client_y + setup_y + 176))"
 before=$(pixels "$setup_ok")
-xdotool key F10 Down Down Return
+open_menu
+xdotool key Down Down Return
 poll '[ "$(pixels "$setup_ok")" != "$before" ]' 5 || fail "the player setup panel did not open"
 xdotool mousemove $((client_x + setup_x + 32)) $((client_y + setup_y + 88 + 32)) click 1
 xdotool mousemove $((client_x + setup_x + 125)) $((client_y + setup_y + 188)) click 1
