@@ -207,9 +207,11 @@ void TForm1::showEvent(QShowEvent* e) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     // Every window's keys pass here once, before any widget has them.
-    if (watched->isWindowType())
-      return GameKey(*static_cast<QKeyEvent*>(event), watched == windowHandle());
-    return false;
+    if (!watched->isWindowType()) return false;
+    // Ours when it came to the window or to a native window inside it.
+    const QWindow* to = static_cast<QWindow*>(watched);
+    while (to && to != windowHandle()) to = to->parent();
+    return GameKey(*static_cast<QKeyEvent*>(event), to != nullptr);
   }
   if (watched == this && event->type() == QEvent::WindowDeactivate) heldKeys_.clear();
   // The first idle moment comes once the loading panel has been drawn.
