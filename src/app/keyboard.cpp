@@ -97,7 +97,9 @@ bool TForm1::GameKey(const QKeyEvent& key, bool ours) {
   if (!ours || !IsGameKey(k)) return false;
   const QWidget* focus = focusWidget();
   if (qobject_cast<const QLineEdit*>(focus)) return false;  // the name editor types
-  if (focus && focus == menuBar()) return false;            // the menu bar has the keyboard
+  // The menu bar has the keyboard (after Alt) while a title is current;
+  // after Escape it may keep the focus without a title.
+  if (focus && focus == menuBar() && menuBar()->activeAction()) return false;
   if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   if (!fresh) return true;
   switch (k) {
