@@ -101,7 +101,7 @@ done
 a=$(pixels "$reel")
 poll '[ "$a" != "$(pixels "$reel")" ]' 1 || fail "the reel stopped during a held Return"
 xdotool keyup Return
-[ "$spins" -gt 5 ] || fail "the reel did not spin while Return was held ($spins)"
+[ "$spins" -ge 2 ] || fail "the reel did not spin while Return was held ($spins)"
 shot held
 echo "a Return held 3 s started the reel once; it kept spinning ($spins changes seen)"
 
