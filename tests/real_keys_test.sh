@@ -60,10 +60,11 @@ poll '[ "$(pixels "$bar")" = "$plain" ]' 5 || fail "the menu bar stayed highligh
 echo "Alt highlights the menu bar's first title"
 
 board_view() { echo "$1+$((client_x + 5 + $2))+$((client_y + 157 + $3))"; }
-# Player 1's slot panel shows its orange arrow at (0, 190) of the client area.
-arrow="20x103+$client_x+$((client_y + 190))"
+# Player 1's slot panel at (0, 190) of the client area: the white column of
+# its arrow (the board under it has no white).
+arrow="14x88+$((client_x + 3))+$((client_y + 196))"
 reel="28x90+$((client_x + 22))+$((client_y + 196))"
-slot_open() { [ "$(count_colour "$arrow" '#ff6600')" -gt 50 ]; }
+slot_open() { [ "$(count_colour "$arrow" white)" -gt 700 ]; }
 fast_mark() { count_colour "$(board_view 28x16 450 4)" '#ffe600'; }
 
 # F10 opens the first menu: ゲームスタート is its third item.
