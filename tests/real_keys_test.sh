@@ -60,11 +60,11 @@ poll '[ "$(pixels "$bar")" = "$plain" ]' 5 || fail "the menu bar stayed highligh
 echo "Alt highlights the menu bar's first title"
 
 board_view() { echo "$1+$((client_x + 5 + $2))+$((client_y + 157 + $3))"; }
-# Player 1's slot panel at (0, 190) of the client area: the white column of
-# its arrow (the board under it has no white).
-arrow="14x88+$((client_x + 3))+$((client_y + 196))"
+# Player 1's slot panel at (0, 190) of the client area: the top of its
+# arrow's white column, above where player 2's panel (at (0, 220)) begins.
+arrow="14x22+$((client_x + 3))+$((client_y + 196))"
 reel="28x90+$((client_x + 22))+$((client_y + 196))"
-slot_open() { [ "$(count_colour "$arrow" white)" -gt 700 ]; }
+slot_open() { [ "$(count_colour "$arrow" white)" -gt 100 ]; }
 fast_mark() { count_colour "$(board_view 28x16 450 4)" '#ffe600'; }
 
 # F10 opens the first menu: ゲームスタート is its third item.
@@ -109,7 +109,7 @@ echo "a Return held 3 s started the reel once; it kept spinning ($spins changes 
 # F during the walk that follows: the mark comes, F again: it goes, and the
 # board under it is whole.
 xdotool key Return
-poll '! slot_open' 10 || fail "the stop press did not stop the reel"
+poll '! slot_open' 10 || { shot stop; fail "the stop press did not stop the reel ($(count_colour "$arrow" white) white)"; }
 xdotool key f
 poll '[ "$(fast_mark)" -gt 100 ]' 5 || fail "no ×4 mark over the board"
 shot fast-on
