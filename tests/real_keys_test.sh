@@ -65,16 +65,21 @@ board_view() { echo "$1+$((client_x + 5 + $2))+$((client_y + 157 + $3))"; }
 arrow="14x22+$((client_x + 3))+$((client_y + 196))"
 reel="28x90+$((client_x + 22))+$((client_y + 196))"
 slot_open() { [ "$(count_colour "$arrow" white)" -gt 100 ]; }
-fast_mark() { count_colour "$(board_view 28x16 450 4)" '#ffe600'; }
+# The "×4" mark: a 28 x 16 black box at (448, 4) of the board view with
+# yellow glyphs (about 30 pixels of them). Shown: most of the box black and
+# the glyphs there; gone: neither.
+mark_box=$(board_view 28x16 448 4)
+mark_shown() { [ "$(count_colour "$mark_box" black)" -gt 300 ] && [ "$(count_colour "$mark_box" '#ffe600')" -gt 20 ]; }
+mark_gone() { [ "$(count_colour "$mark_box" black)" -lt 20 ] && [ "$(count_colour "$mark_box" '#ffe600')" = 0 ]; }
 
 # F10 opens the first menu: ゲームスタート is its third item.
 # F10, polled until the first menu shows under its title.
 open_menu() {
-  local under
+  local under closed
   under="100x40+$X+$((client_y + 2))"
-  before=$(pixels "$under")
+  closed=$(pixels "$under")
   xdotool key F10
-  poll '[ "$(pixels "$under")" != "$before" ]' 5 || fail "F10 opened no menu"
+  poll '[ "$(pixels "$under")" != "$closed" ]' 5 || fail "F10 opened no menu"
 }
 start_race() {
   open_menu
@@ -93,11 +98,11 @@ start_race
 poll slot_open 30 || fail "player 1's slot did not open"
 xdotool keydown Return
 held=$(now)
-spins=0
-while [ "$(now)" -lt $((held + 3000)) ]; do
-  a=$(pixels "$reel")
-  sleep 0.1
-  [ "$a" != "$(pixels "$reel")" ] && spins=$((spins + 1))
+spins=0 a=$(pixels "$reel")
+while [ "$(now)" -lt $((held + 3000)) ]; do  # the reel sampled as fast as screenshots go
+  b=$(pixels "$reel")
+  [ "$a" != "$b" ] && spins=$((spins + 1))
+  a=$b
 done
 a=$(pixels "$reel")
 poll '[ "$a" != "$(pixels "$reel")" ]' 1 || fail "the reel stopped during a held Return"
@@ -111,10 +116,10 @@ echo "a Return held 3 s started the reel once; it kept spinning ($spins changes 
 xdotool key Return
 poll '! slot_open' 10 || { shot stop; fail "the stop press did not stop the reel ($(count_colour "$arrow" white) white)"; }
 xdotool key f
-poll '[ "$(fast_mark)" -gt 100 ]' 5 || fail "no ×4 mark over the board"
+poll mark_shown 5 || { shot no-mark; fail "no ×4 mark over the board"; }
 shot fast-on
 xdotool key f
-poll '[ "$(fast_mark)" = 0 ]' 5 || fail "the ×4 mark stayed"
+poll mark_gone 5 || { shot mark-stayed; fail "the ×4 mark stayed"; }
 shot fast-off
 echo "F: the ×4 mark shows at the board's top right and goes again"
 back_to_title
@@ -129,7 +134,7 @@ poll '[ "$(pixels "$setup_ok")" != "$before" ]' 5 || fail "the player setup pane
 xdotool mousemove $((client_x + setup_x + 32)) $((client_y + setup_y + 88 + 32)) click 1
 xdotool mousemove $((client_x + setup_x + 125)) $((client_y + setup_y + 188)) click 1
 xdotool mousemove 0 0
-poll '[ "$(pixels "$setup_ok")" = "$before" ]' 5 || fail "the player setup panel did not close"
+poll '[ "$(pixels "$setup_ok")" = "$before" ]' 5 || { shot setup-stuck; fail "the player setup panel did not close"; }
 xdotool windowfocus --sync "$win"
 
 # A race by keyboard alone: Return whenever player 1's slot is open, until
