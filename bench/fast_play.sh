@@ -4,4 +4,5 @@
 # times. Run from the repository's root after a build.
 set -euo pipefail
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/real_keys_test.sh "$PWD/build/src/marupeko" \
-  "$PWD/build/tools/pack/marupeko-pack" "$PWD/build/game-data" "${1:-}" compare
+  "$PWD/build/tools/pack/marupeko-pack" \
+  "$PWD/build/tests/screen_pixels" "$PWD/build/game-data" "${1:-}" compare

@@ -7,9 +7,11 @@
 # slot, F) to the result and back to the title. With "compare", the race is
 # played once more without F first, and both wall times are printed
 # (bench/fast_play.sh).
-#   real_keys_test.sh GAME PACK_TOOL DATA_DIR [SCREENSHOT_DIR] [compare]
+# The screen is read with screen_pixels, which is quick enough to poll at a
+# person's pace even on a busy machine.
+#   real_keys_test.sh GAME PACK_TOOL SCREEN_PIXELS DATA_DIR [SCREENSHOT_DIR] [compare]
 set -euo pipefail
-game=$1 pack=$2 data=$3 shots=${4:-} compare=${5:-}
+game=$1 pack=$2 probe=$3 data=$4 shots=${5:-} compare=${6:-}
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 # shellcheck source=x11_helpers.sh
@@ -30,7 +32,9 @@ for _ in 1 2 3 4 5 6; do printf 'goal2\t0\t表彰台\n' >> board/board.tsv; done
 shot() { if [ -n "$shots" ]; then import -window root "$shots/keys-$1.png"; fi; }
 now() { echo $(( $(date +%s%N) / 1000000 )); }  # milliseconds
 # The pixels of a screen rectangle (WxH+X+Y), as a checksum.
-pixels() { import -window root -crop "$1" +repage rgb:- | md5sum; }
+pixels() { "$probe" "$1"; }
+# How many pixels of rectangle $1 lie within 10% of colour $2 (RRGGBB).
+count() { "$probe" "$1:$2"; }
 # Polls up to $2 seconds until `$1` succeeds.
 poll() {
   local until=$(( $(now) + $2 * 1000 ))
@@ -64,13 +68,21 @@ board_view() { echo "$1+$((client_x + 5 + $2))+$((client_y + 157 + $3))"; }
 # arrow's white column, above where player 2's panel (at (0, 220)) begins.
 arrow="14x22+$((client_x + 3))+$((client_y + 196))"
 reel="28x90+$((client_x + 22))+$((client_y + 196))"
-slot_open() { [ "$(count_colour "$arrow" white)" -gt 100 ]; }
+slot_open() { [ "$(count "$arrow" ffffff)" -gt 100 ]; }
 # The "×4" mark: a 28 x 16 black box at (448, 4) of the board view with
 # yellow glyphs (about 30 pixels of them). Shown: most of the box black and
 # the glyphs there; gone: neither.
 mark_box=$(board_view 28x16 448 4)
-mark_shown() { [ "$(count_colour "$mark_box" black)" -gt 300 ] && [ "$(count_colour "$mark_box" '#ffe600')" -gt 20 ]; }
-mark_gone() { [ "$(count_colour "$mark_box" black)" -lt 20 ] && [ "$(count_colour "$mark_box" '#ffe600')" = 0 ]; }
+mark_shown() {
+  local black yellow
+  read -r black yellow <<<"$("$probe" "$mark_box:000000" "$mark_box:ffe600")"
+  [ "$black" -gt 300 ] && [ "$yellow" -gt 20 ]
+}
+mark_gone() {
+  local black yellow
+  read -r black yellow <<<"$("$probe" "$mark_box:000000" "$mark_box:ffe600")"
+  [ "$black" -lt 20 ] && [ "$yellow" = 0 ]
+}
 
 # F10 opens the first menu: ゲームスタート is its third item.
 # F10, polled until the first menu shows under its title.
@@ -114,7 +126,7 @@ echo "a Return held 3 s started the reel once; it kept spinning ($spins changes 
 # F during the walk that follows: the mark comes, F again: it goes, and the
 # board under it is whole.
 xdotool key Return
-poll '! slot_open' 10 || { shot stop; fail "the stop press did not stop the reel ($(count_colour "$arrow" white) white)"; }
+poll '! slot_open' 10 || { shot stop; fail "the stop press did not stop the reel ($(count "$arrow" ffffff) white)"; }
 xdotool key f
 poll mark_shown 5 || { shot no-mark; fail "no ×4 mark over the board"; }
 shot fast-on
@@ -141,27 +153,28 @@ xdotool windowfocus --sync "$win"
 # the result's red mark is up, then back to the title.
 mark=$(board_view 47x47 40 30)
 race() {
-  local started presses=0
+  local started presses=0 slot_ms=0 at red white
   start_race
   started=$(now)
   if [ "$1" = fast ]; then xdotool key f; fi
-  while [ "$(count_colour "$mark" red)" -le 100 ]; do
-    [ "$(now)" -lt $((started + 300000)) ] || fail "no result after 5 minutes"
-    kill -0 "$pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.err")"
-    if slot_open; then
-      a=$(pixels "$reel")
-      xdotool key Return
-      presses=$((presses + 1))
-      poll '[ "$a" != "$(pixels "$reel")" ]' 2 || true  # spinning
-      xdotool key Return
-      poll '! slot_open' 5 || true
-    fi
+  while :; do
+    poll 'read -r red white <<<"$("$probe" "$mark:ff0000" "$arrow:ffffff")"; [ "$red" -gt 100 ] || [ "$white" -gt 100 ]' \
+      $((300 - ($(now) - started) / 1000)) || fail "no result after 5 minutes"
+    [ "$red" -le 100 ] || break
+    at=$(now)
+    a=$(pixels "$reel")
+    xdotool key Return
+    presses=$((presses + 1))
+    poll '[ "$a" != "$(pixels "$reel")" ]' 2 || true  # spinning
+    xdotool key Return
+    poll '! slot_open' 5 || true
+    slot_ms=$((slot_ms + $(now) - at))
   done
   elapsed=$(( $(now) - started ))
   if [ "$1" = fast ]; then xdotool key f; fi
   shot "result-$1"
   back_to_title
-  echo "race $1: $elapsed ms, $presses slots of player 1"
+  echo "race $1: $elapsed ms, $presses slots of player 1 ($slot_ms ms of them)"
 }
 if [ "$compare" = compare ]; then
   race normal
