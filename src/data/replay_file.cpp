@@ -1,12 +1,11 @@
 #include "data/replay_file.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "data/file_io.h"
 #include "data/sha256.h"
+#include "data/zlib_body.h"
 #include "platform/random.h"
 
 namespace marupeko {
@@ -80,48 +79,6 @@ Result<> CheckCount(const char* what, std::size_t count) {
     return Fail(std::to_string(count) + " " + what + " (a replay holds at most " +
                 std::to_string(kMaxReplayEvents) + ")");
   return {};
-}
-
-// Inflates `in` into exactly `size` bytes; never more, whatever the stream
-// says, and the output grows only as the stream delivers.
-Result<Bytes> Inflate(ByteView in, std::size_t size) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return Fail("the body cannot be inflated (zlib would not start)");
-  Bytes out;
-  z.next_in = const_cast<Bytef*>(in.data());
-  z.avail_in = uInt(in.size());
-  int status = Z_OK;
-  bool overflow = false;
-  constexpr std::size_t kChunk = 1 << 20;
-  while (status == Z_OK) {
-    if (out.size() == size) {
-      // Room for one byte more: a stream that fills it is longer than it said.
-      std::uint8_t extra = 0;
-      z.next_out = &extra;
-      z.avail_out = 1;
-      status = inflate(&z, Z_FINISH);
-      overflow = z.avail_out == 0;
-      break;
-    }
-    const std::size_t had = out.size();
-    out.resize(std::min(size, had + kChunk));
-    z.next_out = out.data() + had;
-    z.avail_out = uInt(out.size() - had);
-    status = inflate(&z, Z_NO_FLUSH);
-    out.resize(out.size() - z.avail_out);
-  }
-  const bool ended = status == Z_STREAM_END;
-  const bool trailing = z.avail_in != 0;
-  inflateEnd(&z);
-  if (overflow)
-    return Fail("the body inflates to more than the " + std::to_string(size) +
-                " bytes its header says");
-  if (!ended) return Fail("the compressed body is damaged or cut short");
-  if (trailing) return Fail("there are bytes after the compressed body's end");
-  if (out.size() != size)
-    return Fail("the body inflates to " + std::to_string(out.size()) + " bytes, not the " +
-                std::to_string(size) + " its header says");
-  return out;
 }
 
 Result<Replay> ReadBody(ByteView body) {
@@ -275,11 +232,8 @@ Result<Bytes> WriteReplay(const Replay& replay) {
   }
 
   const Bytes& plain = body.bytes();
-  uLongf packedSize = compressBound(uLong(plain.size()));
-  Bytes packed(packedSize);
-  if (compress2(packed.data(), &packedSize, plain.data(), uLong(plain.size()), 6) != Z_OK)
-    return Fail("the body could not be compressed");
-  packed.resize(packedSize);
+  Result<Bytes> packed = Deflate(plain);
+  if (!packed.ok()) return Fail(packed.problem);
 
   Writer out;
   out.Raw(kReplayMagic);
@@ -287,8 +241,8 @@ Result<Bytes> WriteReplay(const Replay& replay) {
   out.U8(std::uint32_t(replay.gameVersion.size()));
   out.Raw(AsBytes(replay.gameVersion));
   out.U32(std::uint32_t(plain.size()));
-  out.U32(std::uint32_t(packed.size()));
-  out.Raw(packed);
+  out.U32(std::uint32_t(packed->size()));
+  out.Raw(*packed);
   return std::move(out.bytes());
 }
 
@@ -320,7 +274,7 @@ Result<LoadedReplay> ReadReplay(ByteView file) {
     return Fail("the compressed body should be " + std::to_string(compressed) + " bytes but " +
                 std::to_string(c.left()) + " follow the header" +
                 (compressed > c.left() ? " (the file is cut short)" : ""));
-  Result<Bytes> body = Inflate(c.Take(compressed), inflated);
+  Result<Bytes> body = InflateExactly(c.Take(compressed), inflated);
   if (!body.ok()) return Fail(body.problem);
   Result<Replay> replay = ReadBody(*body);
   if (!replay.ok()) return Fail(replay.problem);
@@ -346,7 +300,7 @@ Result<LoadedReplay> ReadReplay(ByteView file) {
 
 Result<LoadedReplay> LoadReplay(const std::string& path) {
   FileReadResult file =
-      ReadWholeFile(path, kFixedHeader + kMaxReplayVersion + compressBound(uLong(MaxReplayBody())));
+      ReadWholeFile(path, kFixedHeader + kMaxReplayVersion + DeflateBound(MaxReplayBody()));
   if (file.status == FileReadStatus::Missing) return Fail("cannot be opened");
   if (!file.ok()) return Fail(file.problem);
   return ReadReplay(file.bytes);

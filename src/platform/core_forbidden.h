@@ -27,8 +27,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-// zlib's header names a `time` field; the replay file's body is compressed with it.
-#include <zlib.h>
 
 // The C library's clock and random numbers, and the standard library's.
 #pragma GCC poison rand srand drand48 time clock clock_gettime gettimeofday timespec_get
