@@ -304,8 +304,8 @@ TEST_F(ReplayFiles, TheThirdRaceOfARunReplaysFromItsOwnData) {
   // The replay is not the first race: that one has another outcome.
   const Result<LoadedReplay> loaded = LoadReplay(At("race3.mprp"));
   ASSERT_TRUE(loaded.ok()) << loaded.problem;
-  EXPECT_EQ(loaded.replay.files[0], ReadBytes(fs::path(GAME_DATA_DIR) / kCharacterFiles[0]));
-  EXPECT_NE(loaded.replay.chance.engine, GameRandom(11).SaveState());
+  EXPECT_EQ(loaded->replay.files[0], ReadBytes(fs::path(GAME_DATA_DIR) / kCharacterFiles[0]));
+  EXPECT_NE(loaded->replay.chance.engine, GameRandom(11).SaveState());
 }
 
 // The bytes of a replay with its body changed by `change` and packed again,
@@ -346,7 +346,7 @@ TEST_F(ReplayFiles, DamagedAndHostileFilesAreRefusedWithTheirReason) {
   const std::size_t header = 4 + 4 + 1 + good[8] + 8;
   // Where the board map's bytes start in the body.
   const std::size_t boardAt =
-      4 * 4 + race.files[0].size() + race.files[1].size() + race.files[2].size() + 3 * 32 + 4;
+      4 * 4 + race.files[0].size() + race.files[1].size() + race.files[2].size() + 3 * 32;
 
   Bytes newer = good;
   PutU32(newer, 4, kReplayFormat + 1);

@@ -45,9 +45,9 @@ void FirstDifference(const std::vector<Event>& want, const std::vector<Event>& g
 
 }  // namespace
 
-ReplayRecorder::ReplayRecorder(const Game& game, const Scheduler& clock,
+ReplayRecorder::ReplayRecorder(const Game& game, const Scheduler& scheduler,
                                std::array<Bytes, kReplayFiles> files, RaceObserver* next)
-    : game_(game), clock_(clock), files_(std::move(files)), next_(next) {}
+    : game_(game), clock_(scheduler), files_(std::move(files)), next_(next) {}
 
 Result<Bytes> ReplayRecorder::Write() const {
   if (!hasLast_) return Fail("no race was played to its result");

@@ -26,8 +26,8 @@ class ReplayRecorder : public RaceObserver {
  public:
   // `files`: the bytes of the data the races are played with, in the
   // replay's order (player 1's and player 2's characters, tiles, board).
-  ReplayRecorder(const Game& game, const Scheduler& clock, std::array<Bytes, kReplayFiles> files,
-                 RaceObserver* next = nullptr);
+  ReplayRecorder(const Game& game, const Scheduler& scheduler,
+                 std::array<Bytes, kReplayFiles> files, RaceObserver* next = nullptr);
 
   // Another file for a slot, for the races that start after this (a
   // character registered between races).
@@ -81,7 +81,7 @@ class ReplayRun {
   ReplayRun& operator=(const ReplayRun&) = delete;
 
   const Game& game() const { return game_; }
-  const ManualScheduler& clock() const { return clock_; }
+  const ManualScheduler& ManualClock() const { return clock_; }
   // Hears everything the race does, as the recorder passes it on.
   void Watch(RaceObserver* watcher) { watcher_ = watcher; }
 
