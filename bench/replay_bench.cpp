@@ -67,6 +67,11 @@ int main() {
     return 2;
   }
 
+  std::size_t made = 0;
+  const double makeMs = MedianMs([&] {
+    const Result<Bytes> bytes = recorder.Write();
+    made = bytes.ok() ? bytes->size() : 0;
+  });
   bool written = true;
   const double writeMs = MedianMs([&] {
     const Result<Bytes> bytes = recorder.Write();
@@ -82,6 +87,7 @@ int main() {
     std::fprintf(stderr, "the replay could not be written or did not match\n");
     return 2;
   }
+  std::printf("replay_bytes: %zu; made in %.2f ms, of the write below\n", made, makeMs);
   std::printf("replay_write_ms: %.2f (floor %.0f)\n", writeMs, kWriteFloorMs);
   std::printf("replay_check_ms: %.2f (floor %.0f)\n", replayMs, kReplayFloorMs);
   return writeMs <= kWriteFloorMs && replayMs <= kReplayFloorMs ? 0 : 1;
