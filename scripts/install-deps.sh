@@ -10,6 +10,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth xdotool x11-utils imagemagick openbox
   pulseaudio pulseaudio-utils
+  help2man desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -55,7 +55,13 @@ right="47x47+$((client_x + 3 + 2 + 400))+$((client_y + 155 + 2 + 30))"
 [ "$(count_colour "$right" black)" -gt 100 ] || fail "no black mark on the right"
 above="47x30+$((client_x + 3 + 2 + 40))+$((client_y + 155 + 2))"
 [ "$(count_colour "$above" red)" = 0 ] || fail "red above the left mark's point"
-if [ -n "$shots" ]; then import -window root "$shots/race-result.png"; fi
+# The game's window with the result, kept as the game's screenshot; no date
+# chunks, so the same pixels give the same bytes.
+if [ -n "$shots" ]; then
+  import -window root "$work/result.png"
+  convert "$work/result.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage \
+    -define png:exclude-chunks=date,time "$shots/race-result.png"
+fi
 sleep 1
 [ "$(count_colour "$mark" red)" -gt 100 ] || fail "the result went away"
 if grep -i 'while a game handler' game.err; then fail "a handler came in while another ran"; fi
