@@ -16,6 +16,6 @@ done
 convert build/game-data/title.bmp -define png:exclude-chunks=date,time docs/title.png
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/real_race_test.sh build/src/marupeko "$pack" \
-  build/game-data "$shots" >/dev/null
+env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/real_race_test.sh "$PWD/build/src/marupeko" "$PWD/$pack" \
+  "$PWD/build/game-data" "$shots" >/dev/null
 cp "$shots/race-result.png" docs/screenshot-race.png

@@ -19,7 +19,7 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*25
 
 check_tree() {  # ROOT (where the files are) PREFIX (what the entry must name)
   local root=$1 prefix=$2 f
-  for f in bin/marupeko bin/marupeko-pack bin/marupeko-sim lib/marupeko/marupeko_sound.so \
+  for f in games/marupeko bin/marupeko-pack bin/marupeko-sim lib/marupeko/marupeko_sound.so \
            share/marupeko/{map.ybd,haikei.ymd,sapolu.ycd,kirande.ycd,title.bmp,effect01.wav,effect02.wav} \
            share/applications/marupeko.desktop share/metainfo/"$id".metainfo.xml \
            share/mime/packages/marupeko.xml \
@@ -33,8 +33,8 @@ check_tree() {  # ROOT (where the files are) PREFIX (what the entry must name)
   done
 
   local desktop=$root/share/applications/marupeko.desktop
-  [ "$(entry_value "$desktop" Exec)" = "$prefix/bin/marupeko" ] ||
-    fail "Exec=$(entry_value "$desktop" Exec), not $prefix/bin/marupeko"
+  [ "$(entry_value "$desktop" Exec)" = "$prefix/games/marupeko" ] ||
+    fail "Exec=$(entry_value "$desktop" Exec), not $prefix/games/marupeko"
   [ "$(entry_value "$desktop" Path)" = "$prefix/share/marupeko" ] ||
     fail "Path=$(entry_value "$desktop" Path), not $prefix/share/marupeko"
   desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
@@ -50,7 +50,7 @@ check_tree() {  # ROOT (where the files are) PREFIX (what the entry must name)
     zcat "$root/share/man/$page.gz" | grep -q "^\.TH ${program^^} \"$section\"" ||
       fail "$page.gz: no .TH line for ${program^^} section $section"
   done
-  zcat "$root/share/man/man6/marupeko.6.gz" | grep -q -- '--version' ||
+  zcat "$root/share/man/man6/marupeko.6.gz" | grep -qF -- '\-\-version' ||
     fail "marupeko.6 does not list --version"
   zcat "$root/share/man/man1/marupeko-pack.1.gz" | grep -q 'unpack' ||
     fail "marupeko-pack.1 does not list unpack"

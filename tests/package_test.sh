@@ -32,7 +32,7 @@ sed 's/^/lintian: /' "$work/lintian.log"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
-for elf in usr/bin/marupeko usr/bin/marupeko-pack usr/bin/marupeko-sim usr/lib/marupeko/marupeko_sound.so; do
+for elf in usr/games/marupeko usr/bin/marupeko-pack usr/bin/marupeko-sim usr/lib/marupeko/marupeko_sound.so; do
   sections=$(readelf -SW "$root/$elf")
   if grep -qE '\.(symtab|debug_info)' <<<"$sections"; then fail "$elf is not stripped"; fi
 done
@@ -44,7 +44,7 @@ done
 # The menu entry as packaged names /usr; pointed at the unpacked tree, it is
 # what starts the game.
 entry=$root/usr/share/applications/marupeko.desktop
-grep -qx 'Exec=/usr/bin/marupeko' "$entry" || fail "packaged Exec: $(grep ^Exec= "$entry")"
+grep -qx 'Exec=/usr/games/marupeko' "$entry" || fail "packaged Exec: $(grep ^Exec= "$entry")"
 grep -qx 'Path=/usr/share/marupeko' "$entry" || fail "packaged Path: $(grep ^Path= "$entry")"
 sed -i "s|=/usr/|=$root/usr/|" "$entry"
 exec_line=$(sed -n 's/^Exec=//p' "$entry") path=$(sed -n 's/^Path=//p' "$entry")
