@@ -153,7 +153,7 @@ TEST_F(SimTest, UsageErrorsExitWithTwo) {
   };
   for (const auto& args : cases) {
     EXPECT_EQ(Run(args), 2) << args.back();
-    EXPECT_NE(err.str().find("usage: marupeko-sim"), std::string::npos);
+    EXPECT_NE(err.str().find("Usage: marupeko-sim"), std::string::npos);
   }
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out.str().find("--transcript FILE"), std::string::npos);
