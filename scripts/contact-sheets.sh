@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Redraws the contact sheets of the default data set under docs/ (they are
 # committed so that the README shows them) and the game's screenshot, taken
 # by the real-window race test (installed with the documents and named by the

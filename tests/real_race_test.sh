@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A whole race in the real window (run under xvfb-run): two persons on a short
 # board made with marupeko-pack, started from the menu with the mouse and
 # played with the Return key alone, to the win and loss marks.

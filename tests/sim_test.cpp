@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-sim: its command line, its exit statuses and its transcript, on the
 // default data set and on a short board made with the game's own writer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's entry point: refuses a second copy, makes the two windows and
 // runs the message loop.
 #include <QApplication>

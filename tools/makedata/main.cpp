@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-makedata: builds the game's default data set from the sources in
 // assets/ (the characters' sheets and the board table) and the pictures and
 // footsteps drawn and synthesised here in code, then checks every file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-pack: make, take apart and check the game's data files.
 #include <QGuiApplication>
 #include <QStringList>
