@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes small valid files of each format, made with the project's writers,
 // as the fuzzers' starting corpus.
 #include <cstdio>

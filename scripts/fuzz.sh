@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the readers' fuzzers (clang, ASan, UBSan), seeds them with files made
 # by the project's writers and runs each for a while.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 20)

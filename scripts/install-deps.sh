@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs, from Debian's packages, whatever the game, its tools and its tests
 # need and this machine lacks. Uses sudo when not run as root.
 set -euo pipefail
@@ -10,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth xdotool x11-utils imagemagick openbox
   pulseaudio pulseaudio-utils
+  help2man desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time as a service: every timer and posted message of the game runs on a
 // Scheduler, so the same game code runs on Qt's event loop and, in tests, on
 // a manual clock that a test advances.

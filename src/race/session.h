@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One game session: the race state, the five game timers and the messages the
 // race raises to itself. The camera, the opening, the turn sequence and the
 // reel hold a reference to it. Timer1 is shared by the opening and the walk,

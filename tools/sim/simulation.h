@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless simulator: races between two computer players on the game's
 // own core, with a do-nothing screen and a manual clock that jumps from one
 // due event to the next.
