@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays: writing one of a default-board race to disk, and checking one with
 // `marupeko-sim --replay`, each the median of several runs beside its floor.
 // Exit status 1 when a figure is over its floor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays: golden input scripts built into replays from the default data and
 // checked, a later race of a run replayed through the simulator, a replay
 // that outlives a change of its data on disk, races that go another way, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay file (.mprp): one race, with the data it was played with carried
 // whole, the chance it began from, every stop of the reel and every input of
 // a person, and its outcome to check a replay against. Its layout is in

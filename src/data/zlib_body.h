@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zlib for the replay file's body. It is built apart from the data library,
 // outside the core's forced header: zlib's own header names a `time` field,
 // and nothing here reads a clock.

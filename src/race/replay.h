@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays on the core: a recorder that watches races and keeps the last one
 // that reached its result as a replay, and a run that plays a replay back
 // from its own carried data and says whether it went the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-sim --replay: plays a replay on the core from the data it carries
 // and checks it against the outcome it records.
 #include <ostream>
