@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/random.h"
 #include "platform/scheduler.h"
@@ -119,7 +120,10 @@ class Session {
   RaceObserver* observer = nullptr;
 
   // A command from the window: a menu, a click.
-  void Run(const std::function<void()>& command) { depth.Run(command); }
+  template <typename Command>
+  void Run(Command&& command) {
+    depth.Run(command);
+  }
 
  private:
   void Dispatch(int message, std::int64_t wParam, std::int64_t lParam);
@@ -136,8 +140,16 @@ class Session {
   void ShowChangedLog();
 
   bool logChanged_ = false;
+  // A posted message on its way; a handful at most are.
+  struct Pending {
+    std::uint64_t id;
+    Scheduler::Token token;
+    int message;
+    std::int64_t wParam, lParam;
+  };
+  static void Deliver(void* self, std::uint64_t id, std::uint64_t);
   std::uint64_t nextPost_ = 1;
-  std::map<std::uint64_t, Scheduler::Token> pending_;
+  std::vector<Pending> pending_;
 };
 
 }  // namespace marupeko
