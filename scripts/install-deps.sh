@@ -9,7 +9,8 @@ packages=(
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth xdotool x11-utils imagemagick openbox
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils libpulse-dev
+  weston qt6-wayland fonts-vlgothic
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -21,8 +21,9 @@
 
 namespace marupeko {
 
-std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::Icon icon) {
-  auto box = std::make_unique<QDialog>();
+std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::Icon icon,
+                                         QWidget* parent) {
+  auto box = std::make_unique<QDialog>(parent);
   box->setWindowTitle(QApplication::applicationName());
   box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -65,13 +66,15 @@ std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::I
     label->setFixedWidth(label->width() - over);  // what the margins and spacing took
     box->adjustSize();
   }
+  // Centred on the screen, not over the parent: a box that was moved is not
+  // moved again when it is shown.
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     box->move(screen->geometry().center() - box->rect().center());
   return box;
 }
 
 void QtMessageBox::ShowMessage(const std::string& text) {
-  BuildMessageBox(text)->exec();
+  BuildMessageBox(text, QMessageBox::NoIcon, parent_)->exec();
 }
 
 std::string QtFileChooser::ChooseCharacterFile(const std::string& folder,
@@ -136,8 +139,6 @@ void QtSound::LoadModule() {
         backend_->SetSound(slot, s->samples.data(), s->samples.size(), s->channels, s->rate);
     backend_->Start();
   }
-  for (int slot = 0; slot < 2; ++slot)
-    if (std::exchange(pending_[slot], false) && backend_) backend_->Play(slot);
 }
 
 void QtSound::Play(int slot) {
@@ -149,8 +150,7 @@ void QtSound::Play(int slot) {
   }
   if (tried_) return;  // no module: silent
   // Loading the module here would make the game wait inside a handler: it is
-  // loaded as soon as the event loop runs, and the footstep plays then.
-  pending_[slot] = true;
+  // loaded as soon as the event loop runs. This footstep is not heard.
   QTimer::singleShot(0, &context_, [this] { LoadModule(); });
 }
 
