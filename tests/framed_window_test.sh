@@ -7,6 +7,8 @@
 # game window was moved.
 #   framed_window_test.sh GAME DATA_DIR
 set -euo pipefail
+# shellcheck source=x11_helpers.sh
+. "$(dirname "$0")/x11_helpers.sh"  # fail, client_area
 game=$1 data=$2
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -15,8 +17,6 @@ cd "$work"
 rm map.ybd  # the game says so after loading, and when a race is asked for
 export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-# shellcheck source=x11_helpers.sh
-. "$(dirname "$0")/x11_helpers.sh"  # fail, client_area
 
 openbox --sm-disable >/dev/null 2>&1 &
 for _ in $(seq 100); do
@@ -90,6 +90,7 @@ close_with_return "$box" "the message box"
 echo "message box after loading: centred at ($LEFT, $TOP), belongs to the game window"
 
 # The title picture by the same outer size, inside the 490 x 383 client area.
+frame_of "$win"
 client_area "$win"
 read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
 left=$(((OUTER_W - tw) / 2)) top=$(((OUTER_H - th) / 3))

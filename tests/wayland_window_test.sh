@@ -68,45 +68,35 @@ play_opening X11 "$work/x11.png"
 close_game X11
 echo "X11: the opening played into the first turn"
 
-# Wayland: weston on a black desktop, its output in an X window at (0, 0).
-# The window decorations are the toolkit's own, left out here: the window is
-# its menu bar over its client area.
-cat >"$work/weston.ini" <<'EOF'
-[core]
-idle-time=0
-[shell]
-background-color=0xff000000
-panel-position=none
-locking=false
-animation=none
-startup-animation=none
-close-animation=none
-focus-animation=none
-EOF
+# Wayland: weston's kiosk shell, which centres the window on a black
+# output, drawn into an X window at (0, 0). The window decorations are the
+# toolkit's own, left out here: the window is its menu bar over its client
+# area.
+printf '[core]\nidle-time=0\n' >"$work/weston.ini"
 out_w=800 out_h=600
 weston --backend=x11-backend.so --use-pixman --width=$out_w --height=$out_h \
-  --socket=wayland-marupeko --config="$work/weston.ini" --log="$work/weston.log" &
+  --shell=kiosk-shell.so --socket=wayland-marupeko --config="$work/weston.ini" \
+  --log="$work/weston.log" &
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/wayland-marupeko" ] && break; sleep 0.1; done
 [ -S "$XDG_RUNTIME_DIR/wayland-marupeko" ] || fail "weston did not start: $(cat "$work/weston.log")"
-wait_window --onlyvisible --name '^Weston Compositor' >/dev/null || fail "no weston output window"
+for _ in $(seq 100); do xwininfo -root -tree | grep -q '"Weston Compositor' && break; sleep 0.1; done
+xwininfo -root -tree | grep -q '"Weston Compositor' || fail "no weston output window"
 
 QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-marupeko QT_WAYLAND_DISABLE_WINDOWDECORATION=1 \
   "$game" 2>"$work/game.err" & game_pid=$!
-# The compositor places the window: it is what is not black on its output.
-# The pointer rests on the output's last pixel, which no window covers, and
-# is left out with it.
+# The window is what is not black on the output. The pointer rests in the
+# output's corner, far from the window, and is left out with it.
 xdotool mousemove $((out_w - 1)) $((out_h - 1))
 found=
 for _ in $(seq 200); do
   import -window root "$work/desktop.png"
   read -r WIDTH HEIGHT X Y <<<"$(convert "$work/desktop.png" \
-    -crop "$((out_w - 1))x$((out_h - 1))+0+0" +repage -bordercolor black -border 1 -trim \
-    -format '%w %h %X %Y' info:)"
-  X=$((X - 1)) Y=$((Y - 1))
+    -crop "$((out_w - 20))x$((out_h - 20))+0+0" +repage -trim -format '%w %h %X %Y' info:)"
   if [ "$WIDTH" = 490 ] && [ "$HEIGHT" -gt 383 ]; then found=1; break; fi
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended on Wayland: $(cat "$work/game.err")"
   sleep 0.1
 done
+if [ -z "$found" ] && [ -n "${MARUPEKO_SHOTS:-}" ]; then cp "$work/desktop.png" "$MARUPEKO_SHOTS"/; fi
 [ -n "$found" ] || fail "no 490-wide game window on weston (${WIDTH}x${HEIGHT}): $(cat "$work/game.err")"
 client_x=$X client_y=$((Y + HEIGHT - 383))
 title_x=$((client_x + (WIDTH - tw) / 2)) title_y=$((client_y + (HEIGHT - th) / 3))

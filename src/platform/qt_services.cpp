@@ -21,6 +21,41 @@
 
 namespace marupeko {
 
+namespace {
+
+// Keeps a box centred on the screen by its outer size: the window manager's
+// frame is known only once the box is up, and then it is centred again.
+class ScreenCentring : public QObject {
+ public:
+  explicit ScreenCentring(QWidget* box) : QObject(box), box_(box) {
+    box->installEventFilter(this);
+    Centre();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
+        box_->isVisible() && box_->frameGeometry().size() != centredFor_)
+      Centre();
+    return false;
+  }
+
+ private:
+  void Centre() {
+    centredFor_ = box_->frameGeometry().size();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QSize s = screen->geometry().size();
+      box_->move((s.width() - centredFor_.width()) / 2, (s.height() - centredFor_.height()) / 2);
+    }
+  }
+
+  QWidget* box_;
+  QSize centredFor_;
+};
+
+}  // namespace
+
 std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::Icon icon,
                                          QWidget* parent) {
   auto box = std::make_unique<QDialog>(parent);
@@ -68,8 +103,7 @@ std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::I
   }
   // Centred on the screen, not over the parent: a box that was moved is not
   // moved again when it is shown.
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    box->move(screen->geometry().center() - box->rect().center());
+  new ScreenCentring(box.get());
   return box;
 }
 
