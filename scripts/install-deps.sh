@@ -10,7 +10,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth xdotool x11-utils imagemagick openbox
   pulseaudio pulseaudio-utils libpulse-dev
-  weston qt6-wayland fonts-vlgothic
+  weston qt6-wayland fonts-vlgothic fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

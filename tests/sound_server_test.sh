@@ -40,28 +40,28 @@ start_race() {
   menu Down Down Down Return  # "ゲームスタート"
   title_shown gone >/dev/null || fail "the race did not start"
 }
-# The first menu, clicked open: prints how long it took to show, in seconds,
-# and closes it; fails if it took more than a second.
+# The game's windows without a name that are up: the menu's popup, when open.
+unnamed() { xdotool search --onlyvisible --pid "$game_pid" --name '^$' 2>/dev/null | wc -l; }
+# The first menu, clicked open: sets took to how long it took to show, in
+# seconds, and closes it; fails if it took more than a second.
 menu_answers() {
-  local clicked popup=
+  local clicked closed
+  closed=$(unnamed)
   clicked=$(now)
   xdotool mousemove $((X + 20)) $((Y + 8)) click 1
-  while :; do
-    popup=$(xdotool search --onlyvisible --pid "$game_pid" --name '^$' 2>/dev/null | head -1) || true
-    [ -n "$popup" ] && break
+  until [ "$(unnamed)" -gt "$closed" ]; do
     awk -v t="$(since "$clicked")" 'BEGIN { exit !(t > 1) }' &&
       fail "the menu did not open within a second, $(since "$started") s after the start"
     sleep 0.02
   done
-  since "$clicked"
+  took=$(since "$clicked")
   xdotool key Escape
-  while [ -n "$(xdotool search --onlyvisible --pid "$game_pid" --name '^$' 2>/dev/null)" ]; do
-    sleep 0.02
-  done
+  for _ in $(seq 100); do [ "$(unnamed)" = "$closed" ] && break; sleep 0.02; done
+  [ "$(unnamed)" = "$closed" ] || fail "Escape did not close the menu"
   xdotool mousemove 0 0
 }
-# Back to the title, then closed from the menu: prints how long the game took
-# to end after the close; fails on a status other than 0.
+# Back to the title, then closed from the menu: sets took to how long the
+# game took to end after the close; fails on a status other than 0.
 close_game() {
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.err")"
   if grep -i 'while a game handler' "$work/game.err"; then fail "a handler came in while another ran"; fi
@@ -74,7 +74,7 @@ close_game() {
   xdotool key Up Return
   for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.02; done
   kill -0 "$game_pid" 2>/dev/null && fail "the game did not close"
-  since "$closing"
+  took=$(since "$closing")
   wait "$game_pid" || fail "the game exited with $?: $(cat "$work/game.err")"
 }
 
@@ -93,17 +93,16 @@ while True:
   start_race
   slowest=0 clicks=0
   while awk -v t="$(since "$started")" 'BEGIN { exit !(t < 30) }'; do
-    took=$(menu_answers)
+    menu_answers
     clicks=$((clicks + 1))
     slowest=$(awk -v a="$slowest" -v b="$took" 'BEGIN { print (b > a) ? b : a }')
   done
   echo "$clicks menu clicks in the first 30 s, the slowest answered in $slowest s"
-  [ -n "$(xdotool search --onlyvisible --pid "$game_pid" --name '^$' 2>/dev/null)" ] && fail "a menu stayed open"
   # The race played on: its first turn, the slot panel's orange arrow, is up.
   [ "$(count_colour "490x383+${client_x}+${client_y}" '#ff6600')" -ge 200 ] ||
     fail "the race did not reach its first turn"
   echo "the race reached its first turn"
-  took=$(close_game)
+  close_game
   awk -v t="$took" 'BEGIN { exit !(t <= 2) }' || fail "the game took $took s to end after the close"
   echo "the game ended $took s after the close"
   ;;
@@ -138,7 +137,7 @@ late)
     sleep 0.1
   done
   kill -INT "$recorder"; wait "$recorder" || true
-  close_game >/dev/null
+  close_game
   python3 "$here/find_footsteps.py" "$work/heard.raw" $rate effect01.wav effect02.wav \
     '2,1,2@2.2,1.4~0.15' || fail "the footsteps heard are not the opening's last three"
   echo "the opening's last three footsteps heard, whole, alternating, on time"

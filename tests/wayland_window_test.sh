@@ -3,8 +3,9 @@
 # the first turn on X11, then the same under weston, a real Wayland
 # compositor, drawing through its X11 backend into this test's own X server.
 # On Wayland the race screen shows no pixel of the title picture, and the
-# whole client area (both status panels, the board, the log and the slot)
-# equals, pixel for pixel, what X11 showed at the same moment.
+# whole client area (both status panels, the board, the log and the slot but
+# its reel's digits) equals, pixel for pixel, what X11 showed at the same
+# moment.
 #   wayland_window_test.sh GAME DATA_DIR
 set -euo pipefail
 # shellcheck source=x11_helpers.sh
@@ -120,10 +121,14 @@ title_pixels() {  # of $1 in the title's rectangle, equal to the picture's
 }
 [ "$(title_pixels "$work/wayland.png")" = "$(title_pixels "$work/x11.png")" ] ||
   fail "$(title_pixels "$work/wayland.png") pixels of the title picture in the race screen (X11: $(title_pixels "$work/x11.png"))"
+# The reel's digits are the last race's or random: its column is left out.
+# The slot panel's arrow (its first orange column) tells where the panel is.
+arrow_x=$(convert "$work/x11.png" -fill black +opaque '#ff6600' -trim -format '%X' info:)
+reel="rectangle $((arrow_x + 19)),155 $((arrow_x + 46)),382"
 for panel in "241x153+0+0 player 1's" "241x153+248+0 player 2's" "490x383+0+0 the client area's"; do
   read -r rect name <<<"$panel"
-  convert "$work/wayland.png" -crop "$rect" +repage "$work/a.png"
-  convert "$work/x11.png" -crop "$rect" +repage "$work/b.png"
+  convert "$work/wayland.png" -fill black -draw "$reel" -crop "$rect" +repage "$work/a.png"
+  convert "$work/x11.png" -fill black -draw "$reel" -crop "$rect" +repage "$work/b.png"
   diff=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)
   if [ "$diff" != 0 ]; then
     if [ -n "${MARUPEKO_SHOTS:-}" ]; then cp "$work/wayland.png" "$work/x11.png" "$MARUPEKO_SHOTS"/; fi
