@@ -92,7 +92,7 @@ found=
 for _ in $(seq 200); do
   import -window root "$work/desktop.png"
   read -r WIDTH HEIGHT X Y <<<"$(convert "$work/desktop.png" \
-    -crop "$((out_w - 20))x$((out_h - 20))+0+0" +repage -trim -format '%w %h %X %Y' info:)"
+    -crop "$((out_w - 20))x$((out_h - 20))+0+0" +repage -trim -format '%w %h %X %Y' info: 2>/dev/null)"
   if [ "$WIDTH" = 490 ] && [ "$HEIGHT" -gt 383 ]; then found=1; break; fi
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended on Wayland: $(cat "$work/game.err")"
   sleep 0.1
@@ -111,20 +111,21 @@ menu() {
 }
 play_opening Wayland "$work/wayland.png"
 
+# The reel's digits are the last race's or random: its column is left out.
+# The slot panel's arrow (its first orange column) tells where the panel is.
+arrow_x=$(convert "$work/x11.png" -fill black +opaque '#ff6600' -trim -format '%X' info:)
+reel="rectangle $((arrow_x + 19)),155 $((arrow_x + 46)),382"
 # No pixel of the title picture where it stood: the client area's pixels
 # there are X11's, not the picture's.
 title_left=$(((WIDTH - tw) / 2)) title_top=$(((HEIGHT - th) / 3))
 convert title.bmp "$work/title.png"
 title_pixels() {  # of $1 in the title's rectangle, equal to the picture's
-  convert "$1" -crop "${tw}x${th}+${title_left}+${title_top}" +repage "$work/rect.png"
+  convert "$1" -fill black -draw "$reel" -crop "${tw}x${th}+${title_left}+${title_top}" +repage \
+    "$work/rect.png"
   echo $((tw * th - $(compare -metric AE "$work/rect.png" "$work/title.png" null: 2>&1 || true)))
 }
 [ "$(title_pixels "$work/wayland.png")" = "$(title_pixels "$work/x11.png")" ] ||
   fail "$(title_pixels "$work/wayland.png") pixels of the title picture in the race screen (X11: $(title_pixels "$work/x11.png"))"
-# The reel's digits are the last race's or random: its column is left out.
-# The slot panel's arrow (its first orange column) tells where the panel is.
-arrow_x=$(convert "$work/x11.png" -fill black +opaque '#ff6600' -trim -format '%X' info:)
-reel="rectangle $((arrow_x + 19)),155 $((arrow_x + 46)),382"
 for panel in "241x153+0+0 player 1's" "241x153+248+0 player 2's" "490x383+0+0 the client area's"; do
   read -r rect name <<<"$panel"
   convert "$work/wayland.png" -fill black -draw "$reel" -crop "$rect" +repage "$work/a.png"
