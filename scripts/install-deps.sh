@@ -3,7 +3,7 @@
 # need and this machine lacks. Uses sudo when not run as root.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config zlib1g-dev
   qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -12,18 +12,21 @@
 #include <ostream>
 #include <sstream>
 
+#include "data/file_io.h"
 #include "data/race_data.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
 #include "race/game.h"
 #include "race/messages.h"
 #include "race/null_screen.h"
+#include "race/replay.h"
 
 namespace marupeko::sim {
 
 const char* const kUsage =
     "usage: marupeko-sim [--races N] [--seed S] [--data DIR] [--player1 FILE.ycd]\n"
-    "                    [--player2 FILE.ycd] [--transcript FILE]\n"
+    "                    [--player2 FILE.ycd] [--transcript FILE] [--save-replay FILE]\n"
+    "       marupeko-sim --replay FILE [--transcript FILE]\n"
     "\n"
     "Plays N races (default 1000) between two computer players with the game's own\n"
     "rules and timings, without a window: the data set is read from DIR (default:\n"
@@ -53,9 +56,20 @@ const char* const kUsage =
     "  {\"race\":R,\"event\":\"over\",\"winner\":P,\"turns\":T,\"virtual_ms\":MS}  when the\n"
     "      result is shown: T turns in this race, MS of game time since its start.\n"
     "\n"
-    "Exit status: 0 done; 1 a data file is missing or refused (one line per file,\n"
-    "with the reason); 2 a usage error; 3 a race still running after a million\n"
-    "seconds of game time, or stopped with nothing left to run.\n";
+    "--save-replay FILE writes the last race played as a replay (.mprp), with the\n"
+    "data it was played with inside it.\n"
+    "\n"
+    "--replay FILE plays a replay on the game's rules from the data inside it (no\n"
+    "data folder is read) and checks that every stop, every landing and the\n"
+    "outcome come out as the replay says; --transcript writes that race's\n"
+    "transcript. Prints 'replay: matches' and the winner and turns, or the first\n"
+    "turn that went another way.\n"
+    "\n"
+    "Exit status: 0 done (a replay matched); 1 a data file is missing or refused\n"
+    "(one line per file, with the reason), or a replay cannot be read (with the\n"
+    "reason); 2 a usage error; 3 a race still running after a million seconds of\n"
+    "game time, or stopped with nothing left to run; 4 a replay that went\n"
+    "another way.\n";
 
 namespace {
 
@@ -185,7 +199,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
       return o;
     }
     if (a != "--races" && a != "--seed" && a != "--data" && a != "--player1" && a != "--player2" &&
-        a != "--transcript")
+        a != "--transcript" && a != "--save-replay" && a != "--replay")
       return Fail("unknown argument '" + a + "'");
     if (i + 1 >= args.size()) return Fail(a + " needs a value");
     const std::string& v = args[++i];
@@ -202,9 +216,18 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
       o.player1 = v;
     } else if (a == "--player2") {
       o.player2 = v;
+    } else if (a == "--save-replay") {
+      o.saveReplay = v;
+    } else if (a == "--replay") {
+      o.replay = v;
     } else {
       o.transcript = v;
     }
+  }
+  if (!o.replay.empty()) {
+    for (const std::string& a : args)
+      if (a.starts_with("--") && a != "--replay" && a != "--transcript")
+        return Fail("--replay takes only --transcript, not " + a);
   }
   return o;
 }
@@ -224,6 +247,21 @@ std::vector<std::string> DataProblems(const RaceData& data,
   return problems;
 }
 
+// The bytes of the files a race is played with, for a replay to carry.
+Result<std::array<Bytes, kReplayFiles>> ReplayFiles(const RaceData& data,
+                                                    const std::string (&characterPaths)[2]) {
+  std::array<Bytes, kReplayFiles> files;
+  const std::string paths[kReplayFiles] = {characterPaths[0], characterPaths[1],
+                                           data.PathOf(kTileFile), data.PathOf(kBoardFile)};
+  for (std::size_t i = 0; i < kReplayFiles; ++i) {
+    FileReadResult file = ReadWholeFile(paths[i]);
+    if (!file.ok())
+      return Fail(paths[i] + ": " + (file.problem.empty() ? "cannot be opened" : file.problem));
+    files[i] = std::move(file.bytes);
+  }
+  return files;
+}
+
 double Median(std::vector<int> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -232,6 +270,13 @@ double Median(std::vector<int> v) {
 }
 
 }  // namespace
+
+std::unique_ptr<RaceObserver> TranscriptWriter(const RaceState& state, const ManualScheduler& clock,
+                                               std::ostream& out) {
+  auto writer = std::make_unique<Recorder>(state, clock, &out);
+  writer->BeginRace(1);
+  return writer;
+}
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Result<Options> parsed = ParseOptions(args);
@@ -244,6 +289,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     out << kUsage;
     return 0;
   }
+  if (!o.replay.empty()) return RunReplay(o, out, err);
 
   RaceData data = LoadRaceData(o.data);
   std::string characterPaths[2] = {data.PathOf(kCharacterFiles[0]),
@@ -278,6 +324,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
   Recorder recorder(game.State(), clock, transcriptFile.is_open() ? &transcriptFile : nullptr);
   game.session.observer = &recorder;
+  std::unique_ptr<ReplayRecorder> replayRecorder;
+  if (!o.saveReplay.empty()) {
+    Result<std::array<Bytes, kReplayFiles>> files = ReplayFiles(data, characterPaths);
+    if (!files.ok()) {
+      err << files.problem << "\n";
+      return 1;
+    }
+    replayRecorder = std::make_unique<ReplayRecorder>(game, clock, *std::move(files), &recorder);
+    game.session.observer = replayRecorder.get();
+  }
 
   Summary summary;
   summary.seed = o.seed;
@@ -301,6 +357,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   game.LeaveRace();
+  if (replayRecorder) {
+    Result<Bytes> bytes = replayRecorder->Write();
+    const Result<> written =
+        bytes.ok() ? WriteWholeFile(o.saveReplay, *bytes) : Result<>(Fail(bytes.problem));
+    if (!written.ok()) {
+      err << o.saveReplay << ": " << written.problem << "\n";
+      return 1;
+    }
+  }
   if (transcriptFile.is_open()) {
     transcriptFile.flush();
     if (!transcriptFile) {
