@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game with no font that has Japanese glyphs (run under xvfb-run): a
 # fontconfig file names DejaVu alone. Once the data are loaded, one message
 # says so and names the package to install; the title comes, and a race

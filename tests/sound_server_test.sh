@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game with a sound server that does not help (run under xvfb-run).
 #   sound_server_test.sh GAME DATA_DIR stalled
 #     A server that accepts and never answers: through the first 30 s the

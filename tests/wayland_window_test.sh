@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game on Wayland (run under xvfb-run): the race's opening played into
 # the first turn on X11, then the same under weston, a real Wayland
 # compositor, drawing through its X11 backend into this test's own X server.
