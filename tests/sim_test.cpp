@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -275,14 +276,52 @@ TEST(Wilson, IntervalsAsWorkedByHand) {
   EXPECT_TRUE(sim::Wilson(50, 100).Contains(0.5));
 }
 
-TEST_F(SimTest, BalanceFiguresAndPictureAgreeWithTheTranscriptOfTheSameRun) {
-  WriteShortBoard();
-  const std::string picture = Path("report.png"), plain = Path("plain.jsonl");
+// What the balance lines say, counted from a transcript.
+struct Counts {
+  long long wins[2] = {0, 0}, races = 0, walks[2] = {0, 0}, hungry[2] = {0, 0};
+  std::vector<double> turns, seconds;
+  std::map<std::string, long long> met;
+  std::vector<long long> landings;
+};
+
+Counts Count(const std::string& text, std::size_t squares) {
+  Counts c;
+  c.landings.assign(squares, 0);
+  const std::vector<Line> lines = Lines(text);
+  const Line* last = nullptr;  // the race's last landing
+  for (const Line& line : lines) {
+    const std::string event = line.Text("event");
+    if (event == "over") {
+      ++c.races;
+      ++c.wins[line.Number("winner") - 1];
+      c.turns.push_back(double(line.Number("turns")));
+      c.seconds.push_back(double(line.Number("virtual_ms")) / 1000);
+      last = nullptr;
+    } else if (event == "landing") {
+      ++c.landings.at(std::size_t(line.Number("square")));
+      ++c.met[line.Text("kind")];
+      const int p = int(line.Number("player"));
+      if (line.Text("walk") == "forward") {
+        // Hungry when the walk began: as the last landing left the player,
+        // unless it was the player's own on a stamina square.
+        ++c.walks[p - 1];
+        if (last && last->Hungry(p) &&
+            !(last->Number("player") == p && last->Text("kind") == "HPup"))
+          ++c.hungry[p - 1];
+      }
+      last = &line;
+    }
+  }
+  return c;
+}
+
+TEST_F(SimTest, BalanceFiguresAgreeWithTheTranscriptOfTheSameRun) {
+  const std::string plain = Path("plain.jsonl");
   ASSERT_EQ(Run({"--data", Path(""), "--races", "30", "--seed", "3", "--transcript", plain}), 0);
   const std::string plainOut = out.str();
   EXPECT_EQ(plainOut.find("_share"), std::string::npos) << plainOut;
-  ASSERT_EQ(Run({"--data", Path(""), "--races", "30", "--seed", "3", "--report", picture,
-                 "--transcript", Path("t.jsonl")}),
+  ASSERT_EQ(Run({"--data", Path(""), "--races", "30", "--seed", "3", "--balance", "--transcript",
+                 Path("t.jsonl")}),
             0)
       << err.str();
   const std::string text = ReadText(Path("t.jsonl"));
@@ -292,61 +331,49 @@ TEST_F(SimTest, BalanceFiguresAndPictureAgreeWithTheTranscriptOfTheSameRun) {
   EXPECT_EQ(out.str().substr(0, head.size()), head);
   auto figures = Figures();
 
-  long long wins[2] = {0, 0}, races = 0, walks[2] = {0, 0}, hungry[2] = {0, 0};
-  std::vector<double> turns, seconds;
-  std::map<std::string, long long> met;
-  std::vector<long long> landings(22, 0);
-  const Line* last = nullptr;  // the race's last landing
-  for (const Line& line : Lines(text)) {
-    const std::string event = line.Text("event");
-    if (event == "over") {
-      ++races;
-      ++wins[line.Number("winner") - 1];
-      turns.push_back(double(line.Number("turns")));
-      seconds.push_back(double(line.Number("virtual_ms")) / 1000);
-      last = nullptr;
-    } else if (event == "landing") {
-      ++landings.at(std::size_t(line.Number("square")));
-      ++met[line.Text("kind")];
-      const int p = int(line.Number("player"));
-      if (line.Text("walk") == "forward") {
-        // Hungry when the walk began: as the last landing left the player,
-        // unless it was the player's own on a stamina square.
-        ++walks[p - 1];
-        if (last && last->Hungry(p) &&
-            !(last->Number("player") == p && last->Text("kind") == "HPup"))
-          ++hungry[p - 1];
-      }
-      last = &line;
-    }
-  }
-  ASSERT_EQ(races, 30);
-  EXPECT_EQ(figures["player1_share"], ShareText(wins[0], races));
-  EXPECT_EQ(figures["player2_share"], ShareText(wins[1], races));
-  const bool beyondChance = !sim::Wilson(wins[0], races).Contains(0.5);
+  const Counts c = Count(text, kMaxSquares);
+  ASSERT_EQ(c.races, 30);
+  EXPECT_EQ(figures["player1_share"], ShareText(c.wins[0], c.races));
+  EXPECT_EQ(figures["player2_share"], ShareText(c.wins[1], c.races));
+  const bool beyondChance = !sim::Wilson(c.wins[0], c.races).Contains(0.5);
   EXPECT_NE(figures["player1_edge"].find(beyondChance ? ": more than chance at 95%"
                                                       : ": within chance at 95%"),
             std::string::npos)
       << figures["player1_edge"];
-  const auto [turnsMean, turnsSd] = MeanAndSpread(turns);
+  const auto [turnsMean, turnsSd] = MeanAndSpread(c.turns);
   EXPECT_EQ(figures["turns_mean"], Fixed(turnsMean, 2));
   EXPECT_EQ(figures["turns_sd"], Fixed(turnsSd, 2));
-  const auto [secondsMean, secondsSd] = MeanAndSpread(seconds);
+  const auto [secondsMean, secondsSd] = MeanAndSpread(c.seconds);
   EXPECT_EQ(figures["game_seconds_mean"], Fixed(secondsMean, 2));
   EXPECT_EQ(figures["game_seconds_sd"], Fixed(secondsSd, 2));
   for (int p = 0; p < 2; ++p) {
-    EXPECT_GT(walks[p], 0);
+    EXPECT_GT(c.walks[p], 0);
     EXPECT_EQ(figures["player" + std::to_string(p + 1) + "_hungry_walks"],
-              Fixed(double(hungry[p]) / double(walks[p]), 4) + " (" + std::to_string(hungry[p]) +
-                  " of " + std::to_string(walks[p]) + ")");
+              Fixed(double(c.hungry[p]) / double(c.walks[p]), 4) + " (" +
+                  std::to_string(c.hungry[p]) + " of " + std::to_string(c.walks[p]) + ")");
   }
-  EXPECT_GT(hungry[0] + hungry[1], 0) << "the short board should leave someone hungry";
-  for (const char* kind : {"normal", "susume", "modoru", "HPup", "yasumi", "slotchange", "hiroba",
-                           "start1", "start2", "goal1", "goal2", "other"})
-    EXPECT_EQ(figures[std::string("met_") + kind], std::to_string(met[kind])) << kind;
-  std::string squares;
-  for (long long n : landings) squares += (squares.empty() ? "" : " ") + std::to_string(n);
-  EXPECT_EQ(figures["landings"], squares);
+  EXPECT_GT(c.hungry[0] + c.hungry[1], 0) << "the default board leaves players hungry";
+  for (const char* kind : {"normal", "susume", "modoru", "HPup", "yasumi", "slotchange", "start1",
+                           "start2", "goal1", "goal2", "other"})
+    EXPECT_EQ(figures[std::string("met_") + kind],
+              std::to_string(c.met.count(kind) ? c.met.at(kind) : 0))
+        << kind;
+  std::istringstream board(figures["landings"]);
+  std::vector<long long> printed{std::istream_iterator<long long>(board), {}};
+  ASSERT_GT(printed.size(), 20u);
+  for (std::size_t q = 0; q < kMaxSquares; ++q)
+    EXPECT_EQ(q < printed.size() ? printed[q] : 0, c.landings[q]) << q;
+}
+
+TEST_F(SimTest, ThePictureShowsTheBoardColouredByLandings) {
+  WriteShortBoard();
+  const std::string picture = Path("report.png");
+  ASSERT_EQ(Run({"--data", Path(""), "--races", "30", "--seed", "3", "--report", picture,
+                 "--transcript", Path("t.jsonl")}),
+            0)
+      << err.str();
+  EXPECT_NE(out.str().find("\nlandings: "), std::string::npos);
+  const std::vector<long long> landings = Count(ReadText(Path("t.jsonl")), 22).landings;
 
   // The picture: twenty squares to a row, two rows for 22 squares.
   QImage image;
@@ -359,12 +386,18 @@ TEST_F(SimTest, BalanceFiguresAndPictureAgreeWithTheTranscriptOfTheSameRun) {
     return image.pixel(sim::report::BarX(square), sim::report::BarY(square)) & 0xffffff;
   };
   for (int q = 0; q < 22; ++q) {
-    if (landings[std::size_t(q)] == 0) EXPECT_EQ(bar(q), sim::report::kNeverLanded) << q;
-    if (landings[std::size_t(q)] == most) EXPECT_EQ(bar(q), sim::report::kMost) << q;
+    const long long n = landings[std::size_t(q)];
+    if (n == 0) {
+      EXPECT_EQ(bar(q), sim::report::kNeverLanded) << q;
+    } else if (n == most) {
+      EXPECT_EQ(bar(q), sim::report::kMost) << q;
+    }
     // Fewer landings, a lighter bar.
-    for (int r = 0; r < 22; ++r)
-      if (landings[std::size_t(q)] > 0 && landings[std::size_t(q)] < landings[std::size_t(r)])
+    for (int r = 0; r < 22; ++r) {
+      if (n > 0 && n < landings[std::size_t(r)]) {
         EXPECT_GT(qGreen(bar(q)), qGreen(bar(r))) << q << " " << r;
+      }
+    }
   }
   // Each square shows its kind's own tile: squares 2 and 4 are both grass
   // ("normal"), 6 a stamina square.

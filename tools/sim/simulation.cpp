@@ -345,17 +345,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 1;
   }
 
+  if (!o.report.empty()) {
+    if (const Result<> writable = CheckReportPath(o.report); !writable.ok()) {
+      err << writable.problem << "\n";
+      return 1;
+    }
+  }
   std::ofstream transcriptFile;
   if (!o.transcript.empty()) {
     transcriptFile.open(o.transcript, std::ios::binary | std::ios::trunc);
     if (!transcriptFile) {
       err << o.transcript << ": cannot be written\n";
-      return 1;
-    }
-  }
-  if (!o.report.empty()) {
-    if (const Result<> writable = CheckReportPath(o.report); !writable.ok()) {
-      err << writable.problem << "\n";
       return 1;
     }
   }
