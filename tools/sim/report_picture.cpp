@@ -31,7 +31,12 @@ void EnsureApplication() {
   static int argc = 1;
   static char name[] = "marupeko-sim";
   static char* argv[] = {name, nullptr};
+  // Its start-up talks about the session it finds (no runtime folder and
+  // the like), which says nothing about the picture: kept quiet.
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   static QGuiApplication app(argc, argv);
+  qInstallMessageHandler(before);
 }
 
 QColor Rgb(std::uint32_t rgb) {
