@@ -10,9 +10,9 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$data"/* "$work"/
 cd "$work"
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=x11_helpers.sh
+. "$(dirname "$0")/x11_helpers.sh"
+own_session  # this test's own instance mark and sound server
 
 openbox --sm-disable >/dev/null 2>&1 &
 for _ in $(seq 100); do
@@ -84,7 +84,7 @@ echo "title picture at ($left, $top) by the outer size: every pixel matches"
 
 # The about window, from the version menu's first item.
 xdotool mousemove $((CLIENT_X + 20)) $((CLIENT_Y + 8)) click 1
-sleep 0.3
+poll 10 menu_open || fail "the menu did not open"
 xdotool key Right Return
 about=$(wait_window '^Form5$') || fail "no about window"
 expect_centred "$about" "the about window"
