@@ -89,6 +89,8 @@ Window& TheWindow() {
 
 // Times `tick` (a due timer firing on the manual clock) and the paints it
 // queued; `prepare`, untimed, brings the window to where the tick is due.
+// Each benchmark runs a fixed number of ticks: a tick can cost far less than
+// its preparation, which a minimum measured time would repeat for long.
 void TimeTicks(benchmark::State& bench, const std::function<void(Window&)>& prepare,
                const std::function<void(Window&)>& tick) {
   Window& w = TheWindow();
@@ -100,6 +102,8 @@ void TimeTicks(benchmark::State& bench, const std::function<void(Window&)>& prep
     bench.SetIterationTime(ThreadSeconds() - start);
   }
 }
+
+constexpr int kTicks = 1000;
 
 void BM_WalkTick(benchmark::State& bench) {
   TimeTicks(
@@ -113,7 +117,7 @@ void BM_WalkTick(benchmark::State& bench) {
       },
       [](Window& w) { w.clock.Advance(190); });
 }
-BENCHMARK(BM_WalkTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 // The walk's last tick: the landing's portrait and log lines with it.
 void BM_LandingTick(benchmark::State& bench) {
@@ -127,7 +131,7 @@ void BM_LandingTick(benchmark::State& bench) {
       },
       [](Window& w) { w.clock.Advance(190); });
 }
-BENCHMARK(BM_LandingTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LandingTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 // The landing pause's end: the square, the next player and the camera's start.
 void BM_PauseOverTick(benchmark::State& bench) {
@@ -141,7 +145,7 @@ void BM_PauseOverTick(benchmark::State& bench) {
       },
       [](Window& w) { w.clock.Advance(kLandingPauseMs); });
 }
-BENCHMARK(BM_PauseOverTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PauseOverTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 void BM_CameraTick(benchmark::State& bench) {
   TimeTicks(
@@ -154,7 +158,7 @@ void BM_CameraTick(benchmark::State& bench) {
       },
       [](Window& w) { w.clock.Advance(10); });
 }
-BENCHMARK(BM_CameraTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CameraTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 void BM_SlotTimerTimer(benchmark::State& bench) {
   TimeTicks(
@@ -169,7 +173,7 @@ void BM_SlotTimerTimer(benchmark::State& bench) {
       },
       [](Window& w) { w.clock.Advance(w.state().players[0].spinInterval); });
 }
-BENCHMARK(BM_SlotTimerTimer)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SlotTimerTimer)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 }  // namespace
 }  // namespace marupeko

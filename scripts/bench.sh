@@ -18,7 +18,7 @@ core         none     the core alone: a race's opening, loading the data set
 race_tick    time     one tick of each race timer in the real window, with its repaints
 walk_pace    time     a three-square walk on the real event loop against its 12 ticks
 sim          time     marupeko-sim on the main build: 1000 races on one core
-startup      steady   start-up to the title drawn, against an empty Qt window
+startup      time     start-up to the title drawn, against an empty Qt window
 "
 
 steady=0
@@ -40,25 +40,29 @@ scripts/build.sh >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# figure LABEL VALUE UNIT [OP LIMIT KIND]: prints a figure and, with OP (<=
-# or >=) and LIMIT, checks it against its floor. KIND is "steady" for a
-# ratio or a count, "time" for anything a busy machine can slow down.
+# figure LABEL VALUE UNIT [BOUND LIMIT KIND]: prints a figure and, with BOUND
+# (max or min) and LIMIT, checks it against its floor: at most or at least
+# LIMIT. KIND is "steady" for a ratio or a count, "time" (the default) for
+# anything a busy machine can slow down.
 figure() {
-  local label=$1 value=$2 unit=$3 op=${4:-} limit=${5:-} kind=${6:-time} verdict=
-  if [ -z "$op" ]; then
-    printf '  %-44s %10s %-6s\n' "$label" "$value" "$unit"
+  local label=$1 value=$2 unit=$3 bound=${4:-} limit=${5:-} kind=${6:-time} verdict
+  if [ -z "$bound" ]; then
+    printf '  %-46s %10s %-6s\n' "$label" "$value" "$unit"
     return
   fi
   if [ "$steady" = 1 ] && [ "$kind" != steady ]; then
     verdict="not checked (--steady)"
-  elif awk -v v="$value" -v l="$limit" -v op="$op" \
-      'BEGIN { exit !((op == "<=" && v <= l) || (op == ">=" && v >= l)) }'; then
+  elif awk -v v="$value" -v l="$limit" -v b="$bound" \
+      'BEGIN { exit !(v != "" && ((b == "max" && v + 0 <= l + 0) || (b == "min" && v + 0 >= l + 0))) }'; then
     verdict=met
+    echo "$label" >>"$work/checked"
   else
     verdict=MISSED
-    echo "$label" >>"$work/missed"
+    echo "$label" | tee -a "$work/checked" >>"$work/missed"
   fi
-  printf '  %-44s %10s %-6s floor %s %s %-6s %s\n' "$label" "$value" "$unit" "$op" "$limit" "$unit" \
+  local at="at most"
+  [ "$bound" = max ] || at="at least"
+  printf '  %-46s %10s %-6s floor: %s %s %-6s %s\n' "$label" "$value" "$unit" "$at" "$limit" "$unit" \
     "$verdict"
 }
 
@@ -85,7 +89,7 @@ EOF
 
 bench_decode() {
   gbench build/bench/decode_bench --benchmark_min_time=0.5
-  figure "decoding, pixels per second" "$(gfield BM_DecodeArchive150 Mpx/s 1e-6)" Mpx/s
+  figure "decoding, pixels per second" "$(gfield BM_DecodeArchive150 Mpx/s)" Mpx/s
   figure "one archive of 150 portraits, CPU time" "$(gfield BM_DecodeArchive150 cpu_time)" ms
 }
 
@@ -99,7 +103,7 @@ bench_race_tick() {
   gbench build/bench/race_tick_bench
   local tick
   for tick in WalkTick LandingTick PauseOverTick CameraTick SlotTimerTimer; do
-    figure "$tick, thread CPU time with repaints" "$(gfield "BM_$tick" real_time 1e-3)" ms <= 0.5
+    figure "$tick, thread CPU time with repaints" "$(gfield "BM_$tick" real_time 1e-3)" ms max 0.5
   done
 }
 
@@ -108,7 +112,7 @@ bench_walk_pace() {
   sed 's/^/  /' "$work/walk.out"
   local off
   off=$(sed -nE 's/^median .*: ([-+][0-9.]+)%$/\1/p' "$work/walk.out")
-  figure "the median walk off its 2280 ms, either way" "$(tr -d +- <<<"$off")" % <= 3
+  figure "the median walk off its 2280 ms, either way" "$(tr -d +- <<<"$off")" % max 3
 }
 
 bench_sim() {
@@ -117,21 +121,29 @@ bench_sim() {
   { time build/tools/sim/marupeko-sim --races 1000 --data build/game-data >"$work/sim.out"; } \
     2>"$work/sim.time"
   cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$work/sim.time")
-  figure "1000 races, CPU time" "$cpu" s <= 10
+  figure "1000 races, CPU time" "$cpu" s max 10
 }
 
 bench_startup() {
   xvfb-run -a -s "-screen 0 1024x768x24" \
-    python3 bench/startup.py build/src/marupeko build/bench/empty_window build/game-data 25 \
+    python3 bench/startup.py build/src/marupeko build/bench/empty_window build/game-data 15 \
     >"$work/startup.out"
   sed 's/^/  /' "$work/startup.out"
-  figure "the game's start-up over the empty window's" \
-    "$(sed -nE 's/.*ratio ([0-9.]+).*/\1/p' "$work/startup.out")" "" <= 1.30 steady
+  ratio() { sed -nE "s/^$1 .*ratio ([0-9.]+)$/\1/p" "$work/startup.out"; }
+  # Ratios, but of times that a busy machine stretches unevenly (the game's
+  # page faults and font loading more than the empty window's linking).
+  figure "wall-clock time to the title, game over empty" "$(ratio wall-clock)" "" max 1.30
+  figure "CPU time to the title, game over empty" "$(ratio CPU)" "" max 1.30
 }
 
-while read -r name floors what; do
-  [ -n "$name" ] || continue
-  if [ ${#wanted[@]} -gt 0 ] && ! printf '%s\n' "${wanted[@]}" | grep -qx "$name"; then continue; fi
+chosen() {
+  [ ${#wanted[@]} -eq 0 ] && return 0
+  local w
+  for w in "${wanted[@]}"; do [ "$w" = "$1" ] && return 0; done
+  return 1
+}
+while read -r name floors what <&3; do
+  [ -n "$name" ] && chosen "$name" || continue
   if [ "$steady" = 1 ] && [ "$floors" != steady ]; then continue; fi
   echo "== $name: $what"
   set +e
@@ -139,10 +151,12 @@ while read -r name floors what; do
   status=$?
   set -e
   [ "$status" = 0 ] || echo "$name did not run to its end" | tee -a "$work/missed" >&2
-done <<<"$benchmarks"
+done 3<<<"$benchmarks"
 
 if [ -s "$work/missed" ]; then
   echo "bench: missed: $(paste -sd ';' "$work/missed" | sed 's/;/; /g')"
   exit 1
 fi
-echo "bench: every floor met"
+touch "$work/checked"
+checked=$(wc -l <"$work/checked")
+echo "bench: every floor met ($checked checked)"
