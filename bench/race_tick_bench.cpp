@@ -16,6 +16,7 @@
 #include "race/landing.h"
 #include "race/messages.h"
 #include "race/null_screen.h"
+#include "race/pace.h"
 
 namespace marupeko {
 namespace {
@@ -143,7 +144,7 @@ void BM_PauseOverTick(benchmark::State& bench) {
         w.clock.Advance(4 * 190);
         QCoreApplication::processEvents();
       },
-      [](Window& w) { w.clock.Advance(kLandingPauseMs); });
+      [](Window& w) { w.clock.Advance(kPace.landingPause); });
 }
 BENCHMARK(BM_PauseOverTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 

@@ -3,6 +3,7 @@
 // a manual clock that a test advances.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,21 +23,35 @@ class Scheduler {
   virtual Token WakeAt(std::int64_t dueMs, std::function<void()> fn) = 0;
   // Forgets a posted call or a wake-up that has not run yet.
   virtual void Cancel(Token token) = 0;
+  // The race asks for game time to run at the wall clock's pace (a person's
+  // reel runs), or lets it run at the chosen rate again. Clocks without a
+  // wall clock behind them have nothing to do.
+  virtual void KeepRealTime(bool /*keep*/) {}
 };
 
-// For tests: nothing happens until Advance() moves the clock; then posted
-// messages and due timers run in order, each timer at its own due time.
-class ManualScheduler : public Scheduler {
+// The queue of posted calls and wake-ups behind every scheduler, on game
+// time: posted calls run before any due wake-up (as a window's message queue
+// has it), wake-ups in the order they fall due and, when two fall due
+// together, in the order they were set. Nothing is ever dropped or reordered,
+// so the same calls give the same run on any clock.
+class EventQueue {
  public:
-  std::int64_t NowMs() const override { return now_; }
-  Token Post(std::function<void()> fn) override;
-  Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override;
-  void Cancel(Token token) override;
-
-  // Moves the clock forward by `ms`, running everything that falls due.
-  void Advance(std::int64_t ms);
-  // Runs posted messages only (the clock stays).
+  using Token = Scheduler::Token;
+  // The game time of the wake-up that runs, or the time last run up to.
+  std::int64_t Now() const { return now_; }
+  Token Post(std::function<void()> fn);
+  Token WakeAt(std::int64_t dueMs, std::function<void()> fn);
+  void Cancel(Token token);
+  // Runs posted calls only (the clock stays).
   void RunPosted();
+  // Runs everything that falls due up to `gameMs`, each wake-up at its own
+  // due time with the calls it posts after it; the clock ends at `gameMs`.
+  // A call may run it again from inside: nested runs go on from where the
+  // outer one was.
+  void RunUntil(std::int64_t gameMs);
+  // Moves the clock to `gameMs` when that is later, running nothing.
+  void MoveTo(std::int64_t gameMs) { now_ = std::max(now_, gameMs); }
+  bool HasPosted() const { return !posted_.empty(); }
   bool Idle() const { return posted_.empty() && wakes_.empty(); }
   // When the next wake-up falls due; -1 when none is waiting.
   std::int64_t NextDueMs() const { return wakes_.empty() ? -1 : wakes_.begin()->first.first; }
@@ -47,6 +62,87 @@ class ManualScheduler : public Scheduler {
   std::multimap<std::pair<std::int64_t, Token>, std::function<void()>> wakes_;
   std::map<Token, std::int64_t> dueOf_;
   std::map<Token, std::function<void()>> posted_;
+};
+
+// For tests: nothing happens until Advance() moves the clock; then posted
+// messages and due timers run in order, each timer at its own due time.
+class ManualScheduler : public Scheduler {
+ public:
+  std::int64_t NowMs() const override { return queue_.Now(); }
+  Token Post(std::function<void()> fn) override { return queue_.Post(std::move(fn)); }
+  Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override {
+    return queue_.WakeAt(dueMs, std::move(fn));
+  }
+  void Cancel(Token token) override { queue_.Cancel(token); }
+
+  // Moves the clock forward by `ms`, running everything that falls due.
+  void Advance(std::int64_t ms) { queue_.RunUntil(queue_.Now() + ms); }
+  // Runs posted messages only (the clock stays).
+  void RunPosted() { queue_.RunPosted(); }
+  bool Idle() const { return queue_.Idle(); }
+  // When the next wake-up falls due; -1 when none is waiting.
+  std::int64_t NextDueMs() const { return queue_.NextDueMs(); }
+
+ private:
+  EventQueue queue_;
+};
+
+// Game time that a wall clock drives at a rate: at rate 4 the race's
+// intervals, tick order and game time are those of rate 1, and only the wall
+// clock between two ticks shrinks. While the race asks for real time (a
+// person's reel runs) the rate is 1 whatever was chosen.
+//
+// A late wake-up is run at its own game time, and so is every one after it:
+// nothing is dropped or run out of order, so a race plays the same however
+// busy the machine is, and a tick that came late does not stretch the rhythm.
+// Only a stall longer than kMaxLateMs of game time is not made up: the game
+// clock waits for it, and the race goes on from the first wake-up it missed.
+//
+// The owner drives it: RunDue() whenever WallMsToNext() has passed, and
+// again after OnChange() says the next due time may have moved.
+class PacedScheduler : public Scheduler {
+ public:
+  static constexpr std::int64_t kMaxLateMs = 250;
+
+  // `wallNowMs` reads the wall clock, in milliseconds.
+  explicit PacedScheduler(std::function<std::int64_t()> wallNowMs);
+
+  std::int64_t NowMs() const override;
+  Token Post(std::function<void()> fn) override;
+  Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override;
+  void Cancel(Token token) override;
+  void KeepRealTime(bool keep) override;
+
+  // The rate the player chose: game milliseconds in one wall millisecond.
+  void SetRate(int rate);
+  int ChosenRate() const { return chosenRate_; }
+  // The rate the game clock runs at now.
+  int Rate() const { return keepRealTime_ ? 1 : chosenRate_; }
+
+  // Runs what is due by the wall clock's now.
+  void RunDue();
+  // Wall milliseconds until something is due: 0 when posted calls wait,
+  // -1 when nothing waits at all.
+  std::int64_t WallMsToNext() const;
+  // Called when the next due time may have changed (outside RunDue).
+  void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
+
+ private:
+  std::int64_t GameAt(std::int64_t wallMs) const;
+  // Game time keeps its place at the wall clock's now; later wall time counts
+  // at the current rate.
+  void Reanchor();
+  void Changed();
+
+  std::function<std::int64_t()> wall_;
+  EventQueue queue_;
+  std::int64_t anchorWall_ = 0;
+  std::int64_t anchorGame_ = 0;
+  mutable std::int64_t lastNow_ = 0;  // game time never goes back
+  int chosenRate_ = 1;
+  bool keepRealTime_ = false;
+  int running_ = 0;
+  std::function<void()> changed_;
 };
 
 // Counts how deep the game is inside its own handlers. Every timer tick,

@@ -23,7 +23,6 @@ void ApplySquareEffect(Session& session, const Square& square);
 // The slot-slower square's change by `n` (1, 2 or 3) to a player's reel.
 void SlowSlot(PlayerRecord& player, std::int32_t n);
 
-inline constexpr int kLandingPauseMs = 1300;
 
 class Landing {
  public:

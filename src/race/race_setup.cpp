@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "race/pace.h"
+
 namespace marupeko {
 
 std::int32_t RotationSpeed(std::int32_t spinInterval, std::int32_t spinStep) {
@@ -24,7 +26,7 @@ void RefreshStatusLabels(Session& session) {
 
 void SetupRace(Session& session, BoardView& board) {
   RaceState& s = session.State();
-  session.Timer1.SetInterval(300);
+  session.Timer1.SetInterval(kPace.openingStart);
   s.scriptPos = 0;
   s.log.clear();
   session.LogChanged();

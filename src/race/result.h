@@ -6,7 +6,6 @@
 
 namespace marupeko {
 
-inline constexpr int kResultDelayMs = 3000;
 
 // The marks and portraits for a race whose winner is player 1 if it
 // finished first, else player 2.

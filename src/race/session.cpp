@@ -1,5 +1,7 @@
 #include "race/session.h"
 
+#include "race/pace.h"
+
 namespace marupeko {
 
 Session::Session(const CoreServices& services, RaceScreen& screen, SlotScreen& slot)
@@ -7,7 +9,7 @@ Session::Session(const CoreServices& services, RaceScreen& screen, SlotScreen& s
       Timer2(services.scheduler, 0, &depth),
       // Timer3 starts with a timer's usual interval of a second and no handler:
       // it does nothing until a phase gives it one.
-      Timer3(services.scheduler, 1000, &depth),
+      Timer3(services.scheduler, kPace.timer3Idle, &depth),
       SlotTimer(services.scheduler, 0, &depth),
       WaitNext(services.scheduler, 0, &depth),
       scheduler_(services.scheduler),
@@ -45,11 +47,28 @@ void Session::Dispatch(int message, std::int64_t wParam, std::int64_t lParam) {
   if (it != handlers_.end() && it->second) it->second(wParam, lParam);
 }
 
-void Session::ClickBoard() {
-  Run([this] {
-    auto click = BoardClick;  // the handler takes itself off while it runs
-    if (click) click();
+void Session::EnterPhase(Phase phase) {
+  if (phase == Phase::ReelSpinning) personReel_ = true;
+  if (phase == Phase::ComputerSpinning) personReel_ = false;
+  phase_ = phase;
+  scheduler_.KeepRealTime(NeedsRealTime(phase, personReel_));
+  if (observer) observer->PhaseChanged(phase);
+}
+
+bool Session::Input(RaceInput input) {
+  bool taken = false;
+  Run([&] {
+    const bool slotPress = input == RaceInput::SlotButton &&
+                           (phase_ == Phase::SlotWaitingForPerson || phase_ == Phase::ReelSpinning);
+    const bool endPause = input == RaceInput::Board && phase_ == Phase::LandingPause;
+    // A handler takes itself off while it runs.
+    auto click = slotPress ? SlotButtonClick : endPause ? BoardClick : nullptr;
+    if (!click) return;
+    taken = true;
+    if (observer) observer->InputTaken(input, scheduler_.NowMs());  // before what it causes
+    click();
   });
+  return taken;
 }
 
 void Session::LogChanged() {
@@ -66,6 +85,7 @@ void Session::ShowChangedLog() {
 void Session::StopRaceTimers() {
   for (GameTimer* t : Timers()) t->SetInterval(0);
   BoardClick = nullptr;
+  SlotButtonClick = nullptr;
   for (const auto& [id, token] : pending_) scheduler_.Cancel(token);
   pending_.clear();
 }

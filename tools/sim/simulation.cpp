@@ -119,10 +119,8 @@ class Recorder : public RaceObserver {
   void BeginRace(int race) {
     race_ = race;
     turns_ = 0;
-    over_ = false;
     startMs_ = clock_.NowMs();
   }
-  bool Over() const { return over_; }
   int Turns() const { return turns_; }
   int Winner() const { return winner_; }
 
@@ -155,7 +153,6 @@ class Recorder : public RaceObserver {
   }
 
   void ResultShown(int winner) override {
-    over_ = true;
     winner_ = winner;
     if (out_)
       *out_ << "{\"race\":" << race_ << ",\"event\":\"over\",\"winner\":" << winner
@@ -169,7 +166,6 @@ class Recorder : public RaceObserver {
   int race_ = 0;
   int turns_ = 0;
   int winner_ = 0;
-  bool over_ = false;
   std::int64_t startMs_ = 0;
 };
 
@@ -290,7 +286,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     recorder.BeginRace(race);
     const std::int64_t start = clock.NowMs();
     game.StartRace();
-    while (!recorder.Over()) {
+    while (game.session.CurrentPhase() != Phase::Result) {
       if (clock.Idle() || clock.NowMs() - start > kRaceLimitMs) {
         err << "marupeko-sim: race " << race << " of seed " << o.seed
             << (clock.Idle() ? " stopped before its end: nothing was left to run\n"
