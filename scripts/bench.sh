@@ -35,10 +35,10 @@ for name in "${wanted[@]}"; do
   grep -qE "^$name " <<<"$benchmarks" || { echo "bench.sh: no benchmark '$name'" >&2; exit 2; }
 done
 
-scripts/install-deps.sh
-scripts/build.sh >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+scripts/install-deps.sh
+scripts/build.sh >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 
 # figure LABEL VALUE UNIT [BOUND LIMIT KIND]: prints a figure and, with BOUND
 # (max or min) and LIMIT, checks it against its floor: at most or at least
