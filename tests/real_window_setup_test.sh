@@ -54,7 +54,7 @@ settled() {
     mv "$shots/$name.$ext" "$shots/$name-before.$ext"
     shot "$name" && same_at "$name-before" "$name" "$@"
   }
-  poll 10 unchanged "$@"
+  poll 10 unchanged "$@" || fail "the screen kept changing at $* (screenshot $name)"
   rm -f "$shots/$name-before.$ext"
 }
 # click X Y: in client-area coordinates.
