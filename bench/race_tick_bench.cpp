@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one tick of each race timer in the real main window, with the
 // repaints it causes: thread CPU time of the handler plus the paint events
 // it queues, on the offscreen platform with a silent sound service. A frame

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up to the title screen drawn, for the game and for an empty Qt window
 of the same size, interleaved in one run (under a real X server, e.g.
 xvfb-run). Two measures of each: the wall-clock time from the process's start
 to its first paint, which is what a player waits, and the CPU time the
-process had used by then, which is the work it does and which a busy machine
-hardly moves. Prints the medians of both and the game's over the empty
-window's for each.
+process had used by then, which is the work it does. Prints the medians of
+both and the game's over the empty window's for each.
 
 usage: startup.py GAME EMPTY_WINDOW DATA_DIR [RUNS]
 """

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds with warnings as errors and runs every test:
 # the unit, widget and real-window tests, then each reader's fuzzer over its
 # corpus and for a few seconds more. The benchmarks are scripts/bench.sh's.

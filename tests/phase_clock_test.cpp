@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The race's phase, its game clock at a rate and chance that can be kept:
 // the same race comes out on any clock, at any rate, through any stall, and
 // from a kept chance.

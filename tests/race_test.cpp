@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The race on the core: walks, landings, square effects, the turn order, the
 // slot reel and the result, on the default data set and a manual clock.
 #include <gtest/gtest.h>

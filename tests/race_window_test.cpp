@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A race in the main window on the manual clock: the slot's button by mouse
 // and keyboard, dragging the slot panel, leaving a race in every state, and
 // the result on the board view.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,8 +60,9 @@ TEST(Timer, AHandlerCanReplaceItselfAndStopItsTimer) {
 // A scheduler whose next wake-up comes late, as a busy event loop delivers it.
 class HiccupScheduler : public ManualScheduler {
  public:
-  Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override {
-    return ManualScheduler::WakeAt(dueMs + std::exchange(lateMs, 0), std::move(fn));
+  using ManualScheduler::WakeAt;
+  Token WakeAt(std::int64_t dueMs, Call call) override {
+    return ManualScheduler::WakeAt(dueMs + std::exchange(lateMs, 0), call);
   }
   std::int64_t lateMs = 0;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's application object: an error thrown by an event handler is
 // shown in the error box and the game goes on.
 #pragma once
@@ -29,7 +30,7 @@ class GameApplication : public QApplication {
 };
 
 // A modal box with an error icon, the text and one OK button, captioned with
-// the application's name.
-void ShowErrorBox(const std::string& what);
+// the application's name; it belongs to `parent` when there is one.
+void ShowErrorBox(const std::string& what, QWidget* parent = nullptr);
 
 }  // namespace marupeko

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's entry point: refuses a second copy, makes the two windows and
 // runs the message loop.
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "app/application.h"
 #include "app/main_window.h"
@@ -14,10 +17,57 @@
 #include "platform/qt_services.h"
 #include "platform/startup_probe.h"
 
+namespace {
+
+const char* const kHelp =
+    "Usage: marupeko [OPTION]\n"
+    "A two-player board race: two characters race along a row of squares, each\n"
+    "turn walking as far as the reel they stop says. Each player is a person or\n"
+    "the computer.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "      --version  print the version and exit\n"
+    "\n"
+    "The game reads its data files (map.ybd, haikei.ymd, sapolu.ycd, kirande.ycd,\n"
+    "title.bmp, effect01.wav, effect02.wav) from the folder it is started in; the\n"
+    "menu entry starts it in the installed data folder. A second copy started\n"
+    "while one runs says so and quits. Qt's own settings are read from the\n"
+    "environment (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).\n";
+
+// The command line, read before anything of the window system starts: the
+// help and the version print without a display. Returns the exit status when
+// the game should not start.
+std::optional<int> ReadCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("marupeko %s\n", MARUPEKO_VERSION);
+      return 0;
+    }
+  }
+  if (argc > 1) {
+    std::fprintf(stderr,
+                 "marupeko: unknown %s '%s'\n"
+                 "Try 'marupeko --help' for more information.\n",
+                 argv[1][0] == '-' ? "option" : "argument", argv[1]);
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace marupeko;
+  if (const std::optional<int> status = ReadCommandLine(argc, argv)) return *status;
   GameApplication app(argc, argv);
   QApplication::setApplicationName("marupeko");
+  // The menu entry's name, so that a Wayland compositor knows the window's
+  // entry and icon.
+  QGuiApplication::setDesktopFileName("marupeko");
   app.setFont(GothicFont(12));
   QtMessageBox messages;
   InstanceLock lock("Marupeko");
@@ -31,8 +81,11 @@ int main(int argc, char** argv) {
     GameRandom random(static_cast<std::uint32_t>(std::time(nullptr)));
     QtFileChooser files;
     TForm1 form1(Services{&scheduler, &messages, &sound, &random, &files});
-    TForm5 form5;
+    // The boxes and the about window belong to the game window.
+    TForm5 form5(&form1);
     form1.SetAboutWindow(&form5);
+    messages.SetParent(&form1);
+    app.SetErrorBox([&form1](const std::string& what) { ShowErrorBox(what, &form1); });
     // With MARUPEKO_STARTUP_PROBE set, the start-up benchmark's report.
     std::unique_ptr<FirstPaintReporter> probe;
     if (qEnvironmentVariableIsSet("MARUPEKO_STARTUP_PROBE"))
@@ -40,6 +93,7 @@ int main(int argc, char** argv) {
                                                    [&form1] { return form1.LoadingDone(); });
     form1.show();
     app.exec();
+    app.SetErrorBox([](const std::string& what) { ShowErrorBox(what); });
   } catch (const std::exception& e) {
     // Only an error outside the event loop gets here (an error in a handler
     // is shown by the application and the game goes on): the game cannot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real scheduler: game time on Qt's event loop, from a monotonic wall
 // clock at the rate the player chose (see PacedScheduler).
 #pragma once

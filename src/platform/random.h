@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's one source of randomness. It is seeded from the clock at start;
 // tests and simulations seed it, and print the seed when they fail.
 #pragma once

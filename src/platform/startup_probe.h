@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the start-up benchmark only: prints the monotonic clock and the CPU
 // time the process has used once a widget has first been painted (when
 // `ready` says so), then quits.

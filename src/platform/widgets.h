@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's small widgets: the bevelled panel, the paint box, the picture
 // and the progress bar, with the game's fonts.
 #pragma once
@@ -16,6 +17,9 @@ namespace marupeko {
 // glyphs) at a pixel height.
 QFont GothicFont(int pixelHeight, bool bold = false);
 QFont MinchoFont(int pixelHeight);
+// Whether any installed font has Japanese glyphs: without one, every label
+// of the game is empty boxes.
+bool JapaneseFontInstalled();
 
 // A panel with raised or lowered bevels.
 class Panel : public QFrame {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's core: one session and the objects that play a race on it. The
 // main window builds it with its services and screens and turns menu
 // commands and clicks into calls on it; the tests and the simulator drive the

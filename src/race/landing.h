@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The landing: how the walker feels about the square it stopped on, what the
 // square says in the log, the landing pause, and the square effects applied
 // when the pause ends.

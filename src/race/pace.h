@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The race's pace: every interval the race sets on its timers, in game
 // milliseconds. A reel's own interval is the character's (spinInterval).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the race is doing. The session holds it; a step of the game changes
 // it where that step begins something new, and the session's observer hears
 // of every change. The window, the simulator and the tests read it instead of

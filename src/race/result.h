@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The race's end: the end line in the log, and three seconds later the win
 // and loss marks with both players' portraits over the board view.
 #pragma once

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "race/session.h"
+
+#include <algorithm>
 
 #include "race/pace.h"
 
@@ -23,7 +26,7 @@ Session::Session(const CoreServices& services, RaceScreen& screen, SlotScreen& s
 
 Session::~Session() {
   // Nothing posted may call into a session that is gone.
-  for (const auto& [id, token] : pending_) scheduler_.Cancel(token);
+  for (const Pending& p : pending_) scheduler_.Cancel(p.token);
 }
 
 void Session::Handle(int message, MessageHandler handler) {
@@ -32,10 +35,19 @@ void Session::Handle(int message, MessageHandler handler) {
 
 void Session::Post(int message, std::int64_t wParam, std::int64_t lParam) {
   const std::uint64_t id = nextPost_++;
-  pending_[id] = scheduler_.Post([this, id, message, wParam, lParam] {
-    pending_.erase(id);
-    depth.Run([&] { Dispatch(message, wParam, lParam); });
-  });
+  const Scheduler::Token token = scheduler_.Post(Call{&Session::Deliver, this, id, 0});
+  pending_.push_back(Pending{id, token, message, wParam, lParam});
+}
+
+void Session::Deliver(void* self, std::uint64_t id, std::uint64_t) {
+  Session& session = *static_cast<Session*>(self);
+  auto& pending = session.pending_;
+  const auto it =
+      std::find_if(pending.begin(), pending.end(), [id](const Pending& p) { return p.id == id; });
+  if (it == pending.end()) return;
+  const Pending p = *it;
+  pending.erase(it);
+  session.depth.Run([&] { session.Dispatch(p.message, p.wParam, p.lParam); });
 }
 
 void Session::Send(int message, std::int64_t wParam, std::int64_t lParam) {
@@ -86,7 +98,7 @@ void Session::StopRaceTimers() {
   for (GameTimer* t : Timers()) t->SetInterval(0);
   BoardClick = nullptr;
   SlotButtonClick = nullptr;
-  for (const auto& [id, token] : pending_) scheduler_.Cancel(token);
+  for (const Pending& p : pending_) scheduler_.Cancel(p.token);
   pending_.clear();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One game session: the race state, the five game timers and the messages the
 // race raises to itself. The camera, the opening, the turn sequence and the
 // reel hold a reference to it. Timer1 is shared by the opening and the walk,
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/random.h"
 #include "platform/scheduler.h"
@@ -118,7 +120,10 @@ class Session {
   RaceObserver* observer = nullptr;
 
   // A command from the window: a menu, a click.
-  void Run(const std::function<void()>& command) { depth.Run(command); }
+  template <typename Command>
+  void Run(Command&& command) {
+    depth.Run(command);
+  }
 
  private:
   void Dispatch(int message, std::int64_t wParam, std::int64_t lParam);
@@ -135,8 +140,16 @@ class Session {
   void ShowChangedLog();
 
   bool logChanged_ = false;
+  // A posted message on its way; a handful at most are.
+  struct Pending {
+    std::uint64_t id;
+    Scheduler::Token token;
+    int message;
+    std::int64_t wParam, lParam;
+  };
+  static void Deliver(void* self, std::uint64_t id, std::uint64_t);
   std::uint64_t nextPost_ = 1;
-  std::map<std::uint64_t, Scheduler::Token> pending_;
+  std::vector<Pending> pending_;
 };
 
 }  // namespace marupeko

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slot reel: three digit cells that run downwards, and the digit that
 // enters next. A person starts it with the button and asks for the stop with
 // a second press; for the computer the reel starts a second after the slot
