@@ -18,6 +18,8 @@ core         none     the core alone: a race's opening, loading the data set
 race_tick    time     one tick of each race timer in the real window, with its repaints
 walk_pace    time     a three-square walk on the real event loop against its 12 ticks
 sim          time     marupeko-sim on the main build: 1000 races on one core
+race_rate    steady   1000 races on the manual clock, beside the scheduler the game had before
+replay       time     a replay of a default-board race written, and checked by the simulator
 startup      time     start-up to the title drawn, against an empty Qt window
 "
 
@@ -122,6 +124,25 @@ bench_sim() {
     2>"$work/sim.time"
   cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$work/sim.time")
   figure "1000 races, CPU time" "$cpu" s max 10
+}
+
+# race_rate and replay_bench check their own floors as well; bench.sh checks
+# each figure it prints, so their exit status is left to the figures.
+bench_race_rate() {
+  build/bench/race_rate >"$work/rate.out" || true
+  sed 's/^/  /' "$work/rate.out"
+  figure "races per CPU second, over the old scheduler's" \
+    "$(sed -nE 's/^speed-up over the old scheduler: ([0-9.]+).*/\1/p' "$work/rate.out")" "" min 1.25 steady
+  figure "heap allocations a race" \
+    "$(sed -nE 's/^heap allocations a race: ([0-9.]+).*/\1/p' "$work/rate.out")" "" max 400 steady
+}
+
+bench_replay() {
+  build/bench/replay_bench >"$work/replay.out" || true
+  figure "a replay's size" "$(sed -nE 's/^replay_bytes: ([0-9]+).*/\1/p' "$work/replay.out")" bytes
+  figure "writing a replay, median" "$(sed -nE 's/^replay_write_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms max 50
+  figure "checking it with the simulator, median" \
+    "$(sed -nE 's/^replay_check_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms max 50
 }
 
 bench_startup() {
