@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the benchmarks over the main build (build/, made first if need be) and
 # prints each figure beside its floor; exits 1 when any floor is missed.
 #   scripts/bench.sh [--steady] [NAME...]
@@ -21,6 +22,7 @@ sim          time     marupeko-sim on the main build: 1000 races on one core
 race_rate    steady   1000 races on the manual clock, beside the scheduler the game had before
 replay       time     a replay of a default-board race written, and checked by the simulator
 startup      time     start-up to the title drawn, against an empty Qt window
+report       time     what marupeko-sim --report adds to 1000 races
 "
 
 steady=0
@@ -143,6 +145,13 @@ bench_replay() {
   figure "writing a replay, median" "$(sed -nE 's/^replay_write_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms max 50
   figure "checking it with the simulator, median" \
     "$(sed -nE 's/^replay_check_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms max 50
+}
+
+bench_report() {
+  build/bench/report_cost >"$work/report.out" || true
+  sed 's/^/  /' "$work/report.out"
+  figure "--report added to 1000 races" \
+    "$(sed -nE 's/^report_added_seconds: ([0-9.]+).*/\1/p' "$work/report.out")" s max 1.0
 }
 
 bench_startup() {
