@@ -6,12 +6,13 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
+#include "data/file_io.h"
 #include "data/race_data.h"
 #include "platform/random.h"
 #include "platform/scheduler.h"
@@ -263,13 +264,21 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 1;
   }
 
-  std::ofstream transcriptFile;
+  // The transcript replaces an older one only once the whole run is written:
+  // a run that fails, a full disk included, leaves the old one as it was.
+  // Each race's lines are handed on at its end, so a long run holds one
+  // race's in memory.
+  std::optional<WholeFileWriter> transcriptFile;
+  std::ostringstream transcript;
+  auto handOn = [&]() -> bool {
+    const Result<> written = transcriptFile->Append(AsBytes(transcript.str()));
+    transcript.str({});
+    if (!written.ok()) err << "marupeko-sim: " << written.problem << "\n";
+    return written.ok();
+  };
   if (!o.transcript.empty()) {
-    transcriptFile.open(o.transcript, std::ios::binary | std::ios::trunc);
-    if (!transcriptFile) {
-      err << o.transcript << ": cannot be written\n";
-      return 1;
-    }
+    transcriptFile.emplace(o.transcript);
+    if (!handOn()) return 1;
   }
 
   ManualScheduler clock;
@@ -280,7 +289,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   Game game(CoreServices{clock, random, sound}, screen, screen);
   game.TakeRaceData(data);
   for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  Recorder recorder(game.State(), clock, transcriptFile.is_open() ? &transcriptFile : nullptr);
+  Recorder recorder(game.State(), clock, transcriptFile ? &transcript : nullptr);
   game.session.observer = &recorder;
 
   Summary summary;
@@ -299,19 +308,18 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       }
       clock.Advance(clock.NextDueMs() - clock.NowMs());
     }
+    if (transcriptFile && !handOn()) return 1;
     ++summary.races;
     ++summary.wins[recorder.Winner() - 1];
     summary.turns.push_back(recorder.Turns());
   }
   summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   game.LeaveRace();
-  if (transcriptFile.is_open()) {
-    transcriptFile.flush();
-    if (!transcriptFile) {
-      err << o.transcript << ": cannot be written\n";
+  if (transcriptFile)
+    if (const Result<> done = transcriptFile->Commit(); !done.ok()) {
+      err << "marupeko-sim: " << done.problem << "\n";
       return 1;
     }
-  }
 
   const double mean =
       double(std::accumulate(summary.turns.begin(), summary.turns.end(), 0LL)) / summary.races;
