@@ -53,7 +53,8 @@ const char* Help(const QString& command) {
 
 int Report(const Result<>& done) {
   if (done.ok()) return 0;
-  std::fprintf(stderr, "marupeko-pack: %s\n", done.problem.c_str());
+  for (const QString& line : QString::fromStdString(done.problem).split('\n'))
+    std::fprintf(stderr, "marupeko-pack: %s\n", qPrintable(line));
   return 1;
 }
 
