@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core on its own, as the simulator will run it: a race started and its
 // opening played to the first turn on the manual clock, with nothing drawn.
 #include <benchmark/benchmark.h>

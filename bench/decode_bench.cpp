@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding speed of a full archive: 150 portraits of many colours.
 #include <benchmark/benchmark.h>
 

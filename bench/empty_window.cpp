@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the start-up benchmark: an empty Qt window of the game's
 // size with a menu bar, reporting when it has first been painted.
 #include <QApplication>

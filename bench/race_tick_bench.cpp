@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one tick of each race timer in the real main window, with the
 // repaints it causes: thread CPU time of the handler plus the paint events
 // it queues, on the offscreen platform with a silent sound service. A frame
@@ -16,6 +17,7 @@
 #include "race/landing.h"
 #include "race/messages.h"
 #include "race/null_screen.h"
+#include "race/pace.h"
 
 namespace marupeko {
 namespace {
@@ -139,7 +141,7 @@ void BM_PauseOverTick(benchmark::State& bench) {
         w.clock.Advance(4 * 190);
         QCoreApplication::processEvents();
       },
-      [](Window& w) { w.clock.Advance(kLandingPauseMs); });
+      [](Window& w) { w.clock.Advance(kPace.landingPause); });
 }
 BENCHMARK(BM_PauseOverTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Time from process start to the title screen drawn, for the game and for an
 empty Qt window of the same size, in one run (under a real X server, e.g.
 xvfb-run). Prints the medians and their ratio; the target is 1.3 at most.

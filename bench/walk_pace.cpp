@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of a walk on the real event loop: five three-square walks in the
 // real main window (offscreen, silent), each timed from the UM_WALK send to
 // the UM_LANDED send, against the 12 ticks of 190 ms the walk is made of.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes small valid files of each format, made with the project's writers,
 // as the fuzzers' starting corpus.
 #include <cstdio>
@@ -7,7 +8,9 @@
 #include "data/board_map.h"
 #include "data/character_sheet.h"
 #include "data/file_io.h"
+#include "data/replay_file.h"
 #include "data/roles.h"
+#include "platform/random.h"
 
 using namespace marupeko;
 
@@ -25,11 +28,13 @@ std::vector<std::uint32_t> Pixels(int w, int h, int colours) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: make_fuzz_seeds ARCHIVE_DIR BOARD_DIR CHARACTER_DIR BMP_DIR\n");
+  if (argc != 6) {
+    std::fprintf(stderr,
+                 "usage: make_fuzz_seeds ARCHIVE_DIR BOARD_DIR CHARACTER_DIR BMP_DIR REPLAY_DIR\n");
     return 2;
   }
-  const std::string archives = argv[1], boards = argv[2], characters = argv[3], pictures = argv[4];
+  const std::string archives = argv[1], boards = argv[2], characters = argv[3], pictures = argv[4],
+                    replays = argv[5];
   // A 3 x 2 bitmap of 24 bits, and a short WAV.
   ByteWriter bmp;
   bmp.Raw(AsBytes(std::string("BM")));
@@ -82,5 +87,23 @@ int main(int argc, char** argv) {
     squares.push_back(s);
   }
   Write(boards + "/board.ybd", WriteBoardMap(squares));
+
+  // A short race on these files, as a replay.
+  const Result<Bytes> characterFile = WriteImageArchive(character);
+  const Result<Bytes> tileFile = WriteImageArchive(tiles);
+  const Result<Bytes> boardFile = WriteBoardMap(squares);
+  if (characterFile.ok() && tileFile.ok() && boardFile.ok()) {
+    Replay replay;
+    replay.gameVersion = "1.0.1";
+    replay.files = {*characterFile, *characterFile, *tileFile, *boardFile};
+    replay.players = {ReplaySide{"シード", 1}, ReplaySide{"", 2}};
+    replay.chance = ReplayChance{GameRandom(1).SaveState(), 2, {0, 3, 5}, 4};
+    replay.stops = {{1, 1, false, 40, 3}, {2, 2, true, 7, 5}, {3, 1, false, 40, 2}};
+    replay.inputs = {{ReplayInputKind::SlotButton, 9000},
+                     {ReplayInputKind::SlotButton, 9400},
+                     {ReplayInputKind::Board, 11000}};
+    replay.outcome = {1, 3, {{1, 1, 3, 4}, {2, 2, 5, 6}, {2, 2, 3, 3}, {3, 1, 2, 6}}};
+    Write(replays + "/race.mprp", WriteReplay(replay));
+  }
   return 0;
 }

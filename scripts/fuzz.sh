@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the readers' fuzzers (clang, ASan, UBSan), seeds them with files made
 # by the project's writers and with the default data, and runs each for a
 # while, as many at once as there are cores. The default data and its
@@ -18,9 +19,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMARUPEKO_FUZZ=ON 
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 corpus=$build/corpus
-targets="archive board character bmp wav character_json manifest board_tsv"
+targets="archive board character bmp replay wav character_json manifest board_tsv"
 for t in $targets; do mkdir -p "$corpus/$t"; done
-"$build/fuzz/make_fuzz_seeds" "$corpus/archive" "$corpus/board" "$corpus/character" "$corpus/bmp"
+"$build/fuzz/make_fuzz_seeds" "$corpus/archive" "$corpus/board" "$corpus/character" "$corpus/bmp" \
+  "$corpus/replay"
 cp "$corpus/bmp/step.wav" "$data"/effect0*.wav "$corpus/wav/"
 cp assets/characters/*.json "$corpus/character_json/"
 cp assets/board/board.tsv "$corpus/board_tsv/"

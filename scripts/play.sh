@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds everything and starts the game in the
 # folder of its default data (build/game-data).
 set -euo pipefail

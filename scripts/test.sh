@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds with warnings as errors and runs every test:
 # the unit and widget tests, a short fuzzing run of every reader and the
 # benchmarks (which print their figures; they never fail on speed).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Character files made by the project's own writer for tests: each image one
 // colour of its own, in any order the test asks for, so that a test can tell
 // which image shows in which role.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's core over the default data set, on a manual clock, drawing to a
 // recording screen: no window, no Qt.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The core's build rules, checked on what the build made:
 #   core_rules_test.sh CXX FORCED_HEADER BUILD_DIR CORE_TEST_BINARY LIBRARY...
 # 1. Every source file of the core's libraries is compiled with the forced

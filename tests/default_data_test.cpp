@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The default data set that the build makes: it reads as the game reads it,
 // every role is bound, and a race on its board has a good length.
 #include <gtest/gtest.h>

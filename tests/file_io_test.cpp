@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a data file whole: the new bytes or the old file, never a part.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Finds the footsteps in a recording of the game's sound and tells which
 footstep sound each one is.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Footstep sounds without a sound server: the WAV reader and the mixer that
 // feeds the game's one sound stream.
 #include <gtest/gtest.h>

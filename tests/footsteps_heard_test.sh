@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The footsteps of a race's opening, heard for real (run under xvfb-run): the
 # test's own sound server with a null sink, the game playing into it, and a
 # recording of the sink in which the four footsteps must be found, whole, in

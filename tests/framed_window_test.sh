@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game under a window manager that frames its windows (run under
 # xvfb-run): once the frame is known, the main window and the about window
 # are centred on the screen by their outer size, and the title picture is

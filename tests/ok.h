@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asserting that a step or a read succeeded, with its problem as the
 // message when not:
 //   ASSERT_TRUE(Ok(Pack(folder, file)));

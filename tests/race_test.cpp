@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The race on the core: walks, landings, square effects, the turn order, the
 // slot reel and the result, on the default data set and a manual clock.
 #include <gtest/gtest.h>
@@ -624,22 +625,17 @@ TEST_F(RaceTest, RestartOrLeaveInAnyStateLeavesNothingRunning) {
     const char* what;
     std::function<bool()> reached;
   };
+  auto in = [this](Phase phase) { return session().CurrentPhase() == phase; };
   const Moment moments[] = {
-      {"opening", [&] { return session().Timer1.HasHandler() && state().scriptPos > 2; }},
-      {"camera moving", [&] { return session().Timer2.Running(); }},
-      {"slot open", [&] { return session().Timer3.Running() && !session().SlotTimer.Running(); }},
-      {"spinning",
-       [&] { return session().SlotTimer.Running() && state().reel.stopRequested == 0; }},
-      {"stopping",
-       [&] { return session().SlotTimer.Running() && state().reel.stopRequested == 1; }},
-      {"walking", [&] { return session().Timer1.Running() && state().walkKind != 0; }},
-      {"landing pause", [&] { return session().WaitNext.Running(); }},
-      {"result pending",
-       [&] {
-         return session().Timer3.Running() && state().players[0].state >= 9 &&
-                state().players[1].state >= 9;
-       }},
-      {"result shown", [&] { return state().resultShown; }},
+      {"opening", [&] { return in(Phase::Opening) && state().scriptPos > 2; }},
+      {"camera moving", [&] { return in(Phase::CameraPan); }},
+      {"slot open", [&] { return in(Phase::ComputerSpinning) && game->reel.SpinMoves() == 0; }},
+      {"spinning", [&] { return in(Phase::ComputerSpinning) && game->reel.SpinMoves() > 0; }},
+      {"stopping", [&] { return in(Phase::ReelStopping); }},
+      {"walking", [&] { return in(Phase::Walking) && state().walkKind != 0; }},
+      {"landing pause", [&] { return in(Phase::LandingPause); }},
+      {"result pending", [&] { return in(Phase::ResultDelay); }},
+      {"result shown", [&] { return in(Phase::Result) && state().resultShown; }},
   };
   for (const Moment& m : moments) {
     for (bool restart : {false, true}) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A race in the main window on the manual clock: the slot's button by mouse
 // and keyboard, dragging the slot panel, leaving a race in every state, and
 // the result on the board view.
@@ -134,20 +135,17 @@ TEST_F(RaceWindowTest, RestartOrTitleInEveryStateLeavesNothingRunning) {
     std::function<bool()> reached;
   };
   auto session = [this]() -> Session& { return core().session; };
+  auto in = [&](Phase phase) { return session().CurrentPhase() == phase; };
   const Moment moments[] = {
-      {"opening", [&] { return session().Timer1.Running() && state().scriptPos > 3; }},
-      {"camera moving", [&] { return session().Timer2.Running(); }},
-      {"slot open", [&] { return SlotOpen() && !session().SlotTimer.Running(); }},
-      {"spinning", [&] { return session().SlotTimer.Running() && Button11()->text() == "Start"; }},
-      {"stopping", [&] { return session().SlotTimer.Running() && Button11()->text() == "Wait"; }},
-      {"walking", [&] { return session().Timer1.Running() && state().walkKind != 0; }},
-      {"landing pause", [&] { return session().WaitNext.Running(); }},
-      {"result pending",
-       [&] {
-         return session().Timer3.Running() && state().players[0].state >= 9 &&
-                state().players[1].state >= 9;
-       }},
-      {"result shown", [&] { return form->Result().has_value(); }},
+      {"opening", [&] { return in(Phase::Opening) && state().scriptPos > 3; }},
+      {"camera moving", [&] { return in(Phase::CameraPan); }},
+      {"slot open", [&] { return in(Phase::SlotWaitingForPerson) && SlotOpen(); }},
+      {"spinning", [&] { return in(Phase::ReelSpinning) && Button11()->text() == "Start"; }},
+      {"stopping", [&] { return in(Phase::ReelStopping) && Button11()->text() == "Wait"; }},
+      {"walking", [&] { return in(Phase::Walking) && state().walkKind != 0; }},
+      {"landing pause", [&] { return in(Phase::LandingPause); }},
+      {"result pending", [&] { return in(Phase::ResultDelay); }},
+      {"result shown", [&] { return in(Phase::Result) && form->Result().has_value(); }},
   };
   Start();
   for (const Moment& m : moments) {
@@ -157,11 +155,9 @@ TEST_F(RaceWindowTest, RestartOrTitleInEveryStateLeavesNothingRunning) {
       form->K2Click();
       ASSERT_TRUE(RunUntil([&] {
         // A person's slot is started and stopped at once when it opens.
-        if (SlotOpen() && !session().SlotTimer.Running() && std::string(m.what) != "slot open")
+        if (in(Phase::SlotWaitingForPerson) && std::string(m.what) != "slot open")
           Click(Button11());
-        if (session().SlotTimer.Running() && Button11()->text() == "Start" &&
-            std::string(m.what) != "spinning")
-          Click(Button11());
+        if (in(Phase::ReelSpinning) && std::string(m.what) != "spinning") Click(Button11());
         return m.reached();
       }));
       if (restart) {

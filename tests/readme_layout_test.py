@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The README's layout table names every folder of the tree that holds
 the project's files (src/ and tools/ one level down), and only folders that are
 there."""

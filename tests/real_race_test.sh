@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A whole race in the real window (run under xvfb-run): two persons on a short
 # board made with marupeko-pack, started from the menu with the mouse and
 # played with the Return key alone, to the win and loss marks.
@@ -55,7 +56,13 @@ right="47x47+$((client_x + 3 + 2 + 400))+$((client_y + 155 + 2 + 30))"
 [ "$(count_colour "$right" black)" -gt 100 ] || fail "no black mark on the right"
 above="47x30+$((client_x + 3 + 2 + 40))+$((client_y + 155 + 2))"
 [ "$(count_colour "$above" red)" = 0 ] || fail "red above the left mark's point"
-if [ -n "$shots" ]; then import -window root "$shots/race-result.png"; fi
+# The game's window with the result, kept as the game's screenshot; no date
+# chunks, so the same pixels give the same bytes.
+if [ -n "$shots" ]; then
+  import -window root "$work/result.png"
+  convert "$work/result.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage \
+    -define png:exclude-chunks=date,time "$shots/race-result.png"
+fi
 sleep 1
 [ "$(count_colour "$mark" red)" -gt 100 ] || fail "the result went away"
 if grep -i 'while a game handler' game.err; then fail "a handler came in while another ran"; fi

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The setup panels in a real X window (run under xvfb-run), worked through
 # the menu, the mouse and the keyboard as a player would: player 2 renamed
 # with the keyboard and given to the computer, another character file read

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game in a real X window (run under xvfb-run): the window's client area,
 # the title picture's pixels where they belong, the single-instance guard and
 # a race's opening on the real clock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screens and services that record what the core asks of them, for tests
 // that drive the core on a manual clock.
 #pragma once

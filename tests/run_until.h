@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a manual clock from one due event to the next until a condition holds.
 #pragma once
 

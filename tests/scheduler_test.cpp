@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,8 +60,9 @@ TEST(Timer, AHandlerCanReplaceItselfAndStopItsTimer) {
 // A scheduler whose next wake-up comes late, as a busy event loop delivers it.
 class HiccupScheduler : public ManualScheduler {
  public:
-  Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override {
-    return ManualScheduler::WakeAt(dueMs + std::exchange(lateMs, 0), std::move(fn));
+  using ManualScheduler::WakeAt;
+  Token WakeAt(std::int64_t dueMs, Call call) override {
+    return ManualScheduler::WakeAt(dueMs + std::exchange(lateMs, 0), call);
   }
   std::int64_t lateMs = 0;
 };
@@ -87,6 +89,62 @@ TEST(Timer, ALateTickDoesNotStretchTheRhythm) {
     clock.Advance(c.ticks.back());
     EXPECT_EQ(ticks, c.ticks);
   }
+}
+
+TEST(PacedScheduler, GameTimeRunsAtTheRateAndALateTickIsMadeUpUnlessItWasAStall) {
+  struct Case {
+    const char* what;
+    int rate;
+    std::int64_t stall;                // wall ms added before the first tick runs
+    std::vector<std::int64_t> wallMs;  // when each tick ran
+  };
+  const std::vector<Case> cases = {
+      {"on time", 1, 0, {100, 200, 300, 400}},
+      {"at rate 4 the wall clock between ticks shrinks", 4, 0, {25, 50, 75, 100}},
+      {"30 ms late: the next tick on time", 1, 30, {130, 200, 300, 400}},
+      {"180 ms late: the tick missed is made up at once", 1, 180, {280, 280, 300, 400}},
+      {"a stall of 5 s: waited out, nothing skipped", 1, 5000, {5100, 5200, 5300, 5400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::int64_t wall = 0;
+    PacedScheduler clock([&] { return wall; });
+    clock.SetRate(c.rate);
+    std::vector<std::int64_t> gameMs, wallMs;
+    GameTimer t(clock);
+    t.SetHandler([&] {
+      gameMs.push_back(clock.NowMs());
+      wallMs.push_back(wall);
+    });
+    t.SetInterval(100);
+    for (std::int64_t stall = c.stall; gameMs.size() < 4; stall = 0) {
+      wall += clock.WallMsToNext() + stall;
+      clock.RunDue();
+    }
+    EXPECT_EQ(gameMs, (std::vector<std::int64_t>{100, 200, 300, 400}))
+        << "every tick, on game time";
+    EXPECT_EQ(wallMs, c.wallMs);
+    t.SetInterval(0);
+  }
+}
+
+TEST(PacedScheduler, RealTimeHoldsTheRateAtOneAndGameTimeNeverJumps) {
+  std::int64_t wall = 0;
+  PacedScheduler clock([&] { return wall; });
+  clock.SetRate(4);
+  wall = 100;
+  EXPECT_EQ(clock.NowMs(), 400);
+  clock.KeepRealTime(true);
+  EXPECT_EQ(clock.Rate(), 1);
+  EXPECT_EQ(clock.ChosenRate(), 4);
+  wall = 200;
+  EXPECT_EQ(clock.NowMs(), 500);
+  clock.KeepRealTime(false);
+  wall = 210;
+  EXPECT_EQ(clock.NowMs(), 540);
+  clock.SetRate(1);
+  wall = 220;
+  EXPECT_EQ(clock.NowMs(), 550);
 }
 
 TEST(Scheduler, PostedMessagesRunBeforeDueTimersAndCanBeCancelled) {

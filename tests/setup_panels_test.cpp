@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player setup panel and the character registration panel, opened from
 // the title through the menu, on the manual clock.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-sim: its command line, its exit statuses and its transcript, on the
 // default data set and on a short board made with the game's own writer.
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ TEST_F(SimTest, UsageErrorsExitWithTwo) {
   };
   for (const auto& args : cases) {
     EXPECT_EQ(Run(args), 2) << args.back();
-    EXPECT_NE(err.str().find("usage: marupeko-sim"), std::string::npos);
+    EXPECT_NE(err.str().find("Usage: marupeko-sim"), std::string::npos);
   }
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out.str().find("--transcript FILE"), std::string::npos);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A main window over a folder of data files, on a manual clock, with sound
 // and message boxes recorded instead of played and shown.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the tests that drive the real game window under xvfb-run.
 # Source after `set -euo pipefail`; they need xdotool, xwininfo and ImageMagick.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing helpers shared by the default data set's pictures. Everything is
 // drawn in code at four times the final size and scaled down, so the art is
 // smooth and every build makes the same pixels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two default characters, drawn in code: sprite frames seen from the side
 // (facing the way the race runs) and front-view portraits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two footstep sounds, synthesised: 16-bit mono PCM WAV files.
 #pragma once
 

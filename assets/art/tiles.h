@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The eleven 80 x 150 board tiles: one per square kind and "MasuBase".
 #pragma once
 

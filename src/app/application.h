@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's application object: an error thrown by an event handler is
 // shown in the error box and the game goes on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up loading: every data file is read once, on the first idle moment,
 // behind the loading panel. The core reads and checks; the window takes the
 // pictures and tells the player what could not be used.

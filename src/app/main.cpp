@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's entry point: refuses a second copy, makes the two windows and
 // runs the message loop.
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "app/application.h"
 #include "app/main_window.h"
@@ -14,8 +17,52 @@
 #include "platform/qt_services.h"
 #include "platform/startup_probe.h"
 
+namespace {
+
+const char* const kHelp =
+    "Usage: marupeko [OPTION]\n"
+    "A two-player board race: two characters race along a row of squares, each\n"
+    "turn walking as far as the reel they stop says. Each player is a person or\n"
+    "the computer.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "      --version  print the version and exit\n"
+    "\n"
+    "The game reads its data files (map.ybd, haikei.ymd, sapolu.ycd, kirande.ycd,\n"
+    "title.bmp, effect01.wav, effect02.wav) from the folder it is started in; the\n"
+    "menu entry starts it in the installed data folder. A second copy started\n"
+    "while one runs says so and quits. Qt's own settings are read from the\n"
+    "environment (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).\n";
+
+// The command line, read before anything of the window system starts: the
+// help and the version print without a display. Returns the exit status when
+// the game should not start.
+std::optional<int> ReadCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--version")) {
+      std::printf("marupeko %s\n", MARUPEKO_VERSION);
+      return 0;
+    }
+  }
+  if (argc > 1) {
+    std::fprintf(stderr,
+                 "marupeko: unknown %s '%s'\n"
+                 "Try 'marupeko --help' for more information.\n",
+                 argv[1][0] == '-' ? "option" : "argument", argv[1]);
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace marupeko;
+  if (const std::optional<int> status = ReadCommandLine(argc, argv)) return *status;
   GameApplication app(argc, argv);
   QApplication::setApplicationName("marupeko");
   app.setFont(GothicFont(12));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1: the game's main window, the shell around the game's core. It owns
 // the widgets, builds the core with the platform's services, draws what the
 // core says and turns menu commands and clicks into calls on the core. This

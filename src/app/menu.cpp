@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu commands and the switch between the title and race screens.
 #include "app/main_window.h"
 #include "app/slot_panel.h"

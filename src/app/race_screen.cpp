@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board view, the status panels and the log, drawn as the core asks.
 #include <QPainter>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel7, the slot panel: the arrow, the reel box, the player's name and the
 // button, as the reel asks for them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packs pictures into an image archive that ReadImageArchive turns back into
 // the same pixels.
 #pragma once

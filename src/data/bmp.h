@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fast reader for the common kinds of BMP picture: uncompressed 24- and
 // 32-bit pictures. Other kinds are left to Qt's reader.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board map file (map.ybd): a row of squares, each with a kind name, a
 // value and a text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bounded little-endian access to file images held in memory.
 #pragma once
 

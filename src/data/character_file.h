@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the game's data files from disk, with every check done before the
 // caller adds anything to its state.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A character's numbers and lines of speech, stored inside its .ycd archive.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 932 (Shift-JIS) is how the data files store text; everything
 // inside the game is UTF-8.
 #pragma once

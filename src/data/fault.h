@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why the game refuses a data file, in the few kinds a player can tell apart.
 // The detailed reason, in a character maker's words, is the reader's
 // `problem`; marupeko-pack check prints it.

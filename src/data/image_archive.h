@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image archive: the container of character files (.ycd) and of the tile
 // file (.ymd). Pictures are palette-coded bit streams; see docs/file-formats.md.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data set a race is played with, read from one folder: the board, both
 // default characters, the tiles, the title picture and whether the footstep
 // sounds can be played. Every file is checked whole before anything of it is

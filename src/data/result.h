@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a step that can fail gives back: its value, or the problem that
 // stopped it, in a character maker's words. The data library, the authoring
 // tool, the data maker and the simulator all answer this way:

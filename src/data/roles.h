@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Role tables: which image of a list shows each animation frame, expression
 // or square kind. A negative entry -m makes an animation go on at entry m.
 #pragma once

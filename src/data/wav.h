@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks that a file is a WAV the footstep player can play: RIFF/WAVE with
 // a PCM format chunk and a data chunk, all inside the file.
 #pragma once

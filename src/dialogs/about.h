@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm5: the about window, a version page and a text page.
 #pragma once
 

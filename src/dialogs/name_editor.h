@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TEditOr: a one-line name editor that reports Enter through its own OnChar
 // event. Enter is never inserted and never beeps; taking the focus selects
 // the whole text, so typing replaces the old name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the setup panels ask of the main window they open over. The window
 // implements it; the panels never see the window's class.
 #pragma once

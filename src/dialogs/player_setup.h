@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel12, the player setup panel: person or computer for each side, and
 // each character's display name. Opened from the title; while it is open the
 // menu's switchable commands are off. What it changes goes into the core's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Panel11, the character registration panel: a player's character values,
 // and another character file read for that player. Opened from the title;
 // while it is open the menu's switchable commands are off. A new character

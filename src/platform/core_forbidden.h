@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forced into every source file of the core by the build. The core never reads
 // a clock and never draws from the C library's random numbers: time comes from
 // the Scheduler and chance from GameRandom, so that every race replays from

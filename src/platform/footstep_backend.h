@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface between the game and its sound module. The module links Qt
 // Multimedia and is loaded once the title is up, so starting the game does
 // not wait for the sound system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mixes the two footstep sounds into one endless stream of samples, so that
 // the game keeps a single sound stream open from the title on: a footstep
 // starts in the next block the stream asks for and always sounds whole,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list of same-size pictures drawn by index, as the game's image lists are.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Marks a running copy of the game for the user's session: an advisory lock
 // on a file in the user's runtime folder. The kernel drops the lock when the
 // process ends, by a crash too, and only one process can hold it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data library's bytes, pictures and files as Qt holds them, for the
 // window and the tools alike.
 #pragma once

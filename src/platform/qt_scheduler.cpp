@@ -1,74 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt_scheduler.h"
 
-#include <QMetaObject>
 #include <QTimerEvent>
 #include <algorithm>
 
 namespace marupeko {
 
-QtScheduler::QtScheduler() {
-  clock_.start();
+QtScheduler::QtScheduler() : PacedScheduler([this] { return std::int64_t(clock.elapsed()); }) {
+  OnChange([this] { Rearm(); });
+}
+
+void QtScheduler::Rearm() {
+  const std::int64_t wait = WallMsToNext();
+  if (wait < 0)
+    receiver_.Disarm();
+  else
+    receiver_.ArmWithin(wait);
+}
+
+void QtScheduler::Receiver::ArmWithin(std::int64_t wallMs) {
+  const std::int64_t at = owner_.clock.elapsed() + wallMs;
+  // A timer that fires sooner stays: firing early runs nothing and sets it again.
+  if (timerId_ != 0 && firesAt_ <= at) return;
+  Disarm();
+  timerId_ = startTimer(int(std::clamp<std::int64_t>(wallMs, 0, 1 << 30)), Qt::PreciseTimer);
+  firesAt_ = at;
+}
+
+void QtScheduler::Receiver::Disarm() {
+  if (timerId_ != 0) killTimer(timerId_);
+  timerId_ = 0;
 }
 
 void QtScheduler::Receiver::timerEvent(QTimerEvent* event) {
-  owner_.Fire(event->timerId());
-}
-
-Scheduler::Token QtScheduler::Post(std::function<void()> fn) {
-  const Token token = next_++;
-  Queue(token, std::move(fn));
-  return token;
-}
-
-void QtScheduler::Queue(Token token, std::function<void()> fn) {
-  posted_.emplace(token, std::move(fn));
-  QMetaObject::invokeMethod(
-      &receiver_,
-      [this, token] {
-        auto it = posted_.find(token);
-        if (it == posted_.end()) return;  // cancelled
-        auto call = std::move(it->second);
-        posted_.erase(it);
-        call();
-      },
-      Qt::QueuedConnection);
-}
-
-Scheduler::Token QtScheduler::WakeAt(std::int64_t dueMs, std::function<void()> fn) {
-  const Token token = next_++;
-  const int delay = int(std::clamp<std::int64_t>(dueMs - NowMs(), 0, 1 << 30));
-  const int timerId = receiver_.startTimer(delay, Qt::PreciseTimer);
-  if (timerId == 0) {
-    // Qt has no timer to give (it never happens on the game's own thread):
-    // run it as soon as the event loop turns rather than never.
-    Queue(token, std::move(fn));
-    return token;
-  }
-  wakes_.emplace(token, Wake{timerId, std::move(fn)});
-  tokenOfTimer_.emplace(timerId, token);
-  return token;
-}
-
-void QtScheduler::Fire(int timerId) {
-  // A wake-up fires once: its timer stops before the call, which may wake
-  // or cancel others.
-  receiver_.killTimer(timerId);
-  const auto found = tokenOfTimer_.find(timerId);
-  if (found == tokenOfTimer_.end()) return;
-  const auto wake = wakes_.find(found->second);
-  tokenOfTimer_.erase(found);
-  auto fn = std::move(wake->second.fn);
-  wakes_.erase(wake);
-  fn();
-}
-
-void QtScheduler::Cancel(Token token) {
-  if (posted_.erase(token)) return;
-  const auto wake = wakes_.find(token);
-  if (wake == wakes_.end()) return;
-  receiver_.killTimer(wake->second.timerId);
-  tokenOfTimer_.erase(wake->second.timerId);
-  wakes_.erase(wake);
+  if (event->timerId() != timerId_) return;
+  Disarm();
+  owner_.RunDue();  // arms the timer again for what is left
 }
 
 }  // namespace marupeko

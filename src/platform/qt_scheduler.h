@@ -1,50 +1,47 @@
-// The real scheduler: Qt's event loop, precise timers and queued calls.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real scheduler: game time on Qt's event loop, from a monotonic wall
+// clock at the rate the player chose (see PacedScheduler).
 #pragma once
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <unordered_map>
 
 #include "platform/scheduler.h"
 
 namespace marupeko {
 
-class QtScheduler : public Scheduler {
+// The wall clock, started before the scheduler that reads it.
+struct MonotonicClock {
+  MonotonicClock() { clock.start(); }
+  QElapsedTimer clock;
+};
+
+class QtScheduler : private MonotonicClock, public PacedScheduler {
  public:
   QtScheduler();
-  std::int64_t NowMs() const override { return clock_.elapsed(); }
-  Token Post(std::function<void()> fn) override;
-  Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override;
-  void Cancel(Token token) override;
+  ~QtScheduler() override { OnChange(nullptr); }
 
  private:
-  // Where the queued calls go and the timers' events come: a wake-up is a
-  // Qt timer of this object's, which it stops when it goes.
+  // One precise Qt timer, set for the wall time when the next call or
+  // wake-up is due; it stops when the scheduler goes.
   class Receiver : public QObject {
    public:
     explicit Receiver(QtScheduler& owner) : owner_(owner) {}
+    // Sets the timer for `wallMs` from now, unless it already fires sooner.
+    void ArmWithin(std::int64_t wallMs);
+    void Disarm();
 
    protected:
     void timerEvent(QTimerEvent* event) override;
 
    private:
     QtScheduler& owner_;
+    int timerId_ = 0;
+    std::int64_t firesAt_ = 0;  // wall time of the armed timer
   };
 
-  struct Wake {
-    int timerId;
-    std::function<void()> fn;
-  };
+  void Rearm();
 
-  // Runs `fn` once the event loop turns, unless `token` is cancelled first.
-  void Queue(Token token, std::function<void()> fn);
-  void Fire(int timerId);
-
-  QElapsedTimer clock_;
-  Token next_ = 1;
-  std::unordered_map<Token, Wake> wakes_;
-  std::unordered_map<int, Token> tokenOfTimer_;
-  std::unordered_map<Token, std::function<void()>> posted_;
   Receiver receiver_{*this};  // last, so it goes first: nothing fires into what is gone
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt side of the platform services: message boxes and footstep sounds.
 #pragma once
 

@@ -1,70 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/scheduler.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace marupeko {
 
-Scheduler::Token ManualScheduler::Post(std::function<void()> fn) {
-  const Token t = next_++;
-  posted_.emplace(t, std::move(fn));
-  return t;
+namespace {
+
+bool Later(const auto& x, const auto& y) {
+  return x.due != y.due ? x.due > y.due : x.token > y.token;
 }
 
-Scheduler::Token ManualScheduler::WakeAt(std::int64_t dueMs, std::function<void()> fn) {
-  const Token t = next_++;
-  wakes_.emplace(std::make_pair(dueMs, t), std::move(fn));
-  dueOf_[t] = dueMs;
-  return t;
+}  // namespace
+
+Call EventQueue::Keep(std::function<void()> fn) {
+  auto* kept = new std::function<void()>(std::move(fn));
+  return Call{[](void* self, std::uint64_t, std::uint64_t) {
+                (*static_cast<std::function<void()>*>(self))();
+              },
+              kept, 0, 0};
 }
 
-void ManualScheduler::Cancel(Token token) {
-  if (posted_.erase(token)) return;
-  auto it = dueOf_.find(token);
-  if (it == dueOf_.end()) return;
-  wakes_.erase(std::make_pair(it->second, token));
-  dueOf_.erase(it);
+Scheduler::Token EventQueue::Add(Call call, bool owned, std::int64_t dueMs) {
+  std::uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = std::uint32_t(slots_.size());
+    slots_.emplace_back();
+  }
+  const Token token = (serial_++ << kSlotBits) | slot;
+  slots_[slot] = Slot{token, call, owned};
+  if (dueMs < 0) {
+    posted_.push_back(token);
+    ++livePosted_;
+  } else {
+    heap_.push_back(Due{dueMs, token});
+    std::push_heap(heap_.begin(), heap_.end(), Later<Due, Due>);
+  }
+  return token;
 }
 
-void ManualScheduler::RunPosted() {
-  while (!posted_.empty()) {
-    auto fn = std::move(posted_.begin()->second);
-    posted_.erase(posted_.begin());
-    fn();
+EventQueue::~EventQueue() {
+  for (const Slot& s : slots_)
+    if (s.token != 0 && s.owned) delete static_cast<std::function<void()>*>(s.call.self);
+}
+
+void EventQueue::Swap(EventQueue& other) noexcept {
+  std::swap(now_, other.now_);
+  std::swap(serial_, other.serial_);
+  slots_.swap(other.slots_);
+  free_.swap(other.free_);
+  heap_.swap(other.heap_);
+  posted_.swap(other.posted_);
+  std::swap(postedHead_, other.postedHead_);
+  std::swap(livePosted_, other.livePosted_);
+}
+
+void EventQueue::Free(std::uint32_t slot) {
+  Slot& s = slots_[slot];
+  if (s.owned) delete static_cast<std::function<void()>*>(s.call.self);
+  s = Slot{};
+  free_.push_back(slot);
+}
+
+void EventQueue::Cancel(Token token) {
+  if (!Live(token)) return;
+  // A posted call's token sits in the posted list; a wake-up's in the heap.
+  const bool posted = std::find(posted_.begin() + std::ptrdiff_t(postedHead_), posted_.end(),
+                                token) != posted_.end();
+  if (posted) --livePosted_;
+  Free(SlotOf(token));
+  DropStaleTop();
+}
+
+void EventQueue::DropStaleTop() {
+  while (!heap_.empty() && !Live(heap_.front().token)) {
+    std::pop_heap(heap_.begin(), heap_.end(), Later<Due, Due>);
+    heap_.pop_back();
   }
 }
 
-void ManualScheduler::Advance(std::int64_t ms) {
-  const std::int64_t end = now_ + ms;
+void EventQueue::Run(Token token) {
+  const std::uint32_t slot = SlotOf(token);
+  const Slot taken = slots_[slot];
+  slots_[slot] = Slot{};
+  free_.push_back(slot);
+  if (!taken.owned) {
+    taken.call();
+    return;
+  }
+  std::unique_ptr<std::function<void()>> kept(static_cast<std::function<void()>*>(taken.call.self));
+  (*kept)();
+}
+
+void EventQueue::RunPosted() {
+  while (postedHead_ < posted_.size()) {
+    const Token token = posted_[postedHead_++];
+    if (postedHead_ == posted_.size()) {
+      posted_.clear();  // keeps its room
+      postedHead_ = 0;
+    }
+    if (!Live(token)) continue;  // cancelled
+    --livePosted_;
+    Run(token);
+  }
+}
+
+void EventQueue::RunUntil(std::int64_t gameMs) {
   RunPosted();
-  while (!wakes_.empty() && wakes_.begin()->first.first <= end) {
-    auto it = wakes_.begin();
-    now_ = std::max(now_, it->first.first);
-    auto fn = std::move(it->second);
-    dueOf_.erase(it->first.second);
-    wakes_.erase(it);
-    fn();
+  while (!heap_.empty() && heap_.front().due <= gameMs) {
+    const Due next = heap_.front();
+    std::pop_heap(heap_.begin(), heap_.end(), Later<Due, Due>);
+    heap_.pop_back();
+    DropStaleTop();
+    now_ = std::max(now_, next.due);
+    Run(next.token);
     RunPosted();
   }
-  now_ = std::max(now_, end);  // a nested Advance may have gone further
+  now_ = std::max(now_, gameMs);  // a nested run may have gone further
 }
 
-void HandlerDepth::Run(const std::function<void()>& handler) {
+PacedScheduler::PacedScheduler(std::function<std::int64_t()> wallNowMs)
+    : wall_(std::move(wallNowMs)), anchorWall_(wall_()) {}
+
+std::int64_t PacedScheduler::GameAt(std::int64_t wallMs) const {
+  return anchorGame_ + (wallMs - anchorWall_) * Rate();
+}
+
+std::int64_t PacedScheduler::NowMs() const {
+  // A handler runs at its own due time; between handlers the game clock
+  // follows the wall clock.
+  if (running_ > 0) return queue_.Now();
+  lastNow_ = std::max({lastNow_, queue_.Now(), GameAt(wall_())});
+  return lastNow_;
+}
+
+void PacedScheduler::Reanchor() {
+  const std::int64_t wall = wall_();
+  anchorGame_ = std::max(GameAt(wall), running_ > 0 ? queue_.Now() : lastNow_);
+  anchorWall_ = wall;
+}
+
+void PacedScheduler::SetRate(int rate) {
+  rate = std::max(rate, 1);
+  if (rate == chosenRate_) return;
+  Reanchor();
+  chosenRate_ = rate;
+  Changed();
+}
+
+void PacedScheduler::KeepRealTime(bool keep) {
+  if (keep == keepRealTime_) return;
+  Reanchor();
+  keepRealTime_ = keep;
+  Changed();
+}
+
+Scheduler::Token PacedScheduler::Post(Call call) {
+  const Token t = queue_.Post(call);
+  Changed();
+  return t;
+}
+
+Scheduler::Token PacedScheduler::WakeAt(std::int64_t dueMs, Call call) {
+  const Token t = queue_.WakeAt(dueMs, call);
+  Changed();
+  return t;
+}
+
+Scheduler::Token PacedScheduler::Post(std::function<void()> fn) {
+  const Token t = queue_.Post(std::move(fn));
+  Changed();
+  return t;
+}
+
+Scheduler::Token PacedScheduler::WakeAt(std::int64_t dueMs, std::function<void()> fn) {
+  const Token t = queue_.WakeAt(dueMs, std::move(fn));
+  Changed();
+  return t;
+}
+
+void PacedScheduler::Cancel(Token token) {
+  queue_.Cancel(token);
+  Changed();
+}
+
+void PacedScheduler::Changed() {
+  if (changed_) changed_();
+}
+
+void PacedScheduler::RunDue() {
+  const std::int64_t wall = wall_();
+  std::int64_t target = std::max(GameAt(wall), lastNow_);
+  const std::int64_t due = queue_.NextDueMs();
+  if (due >= 0 && target - due > kMaxLateMs) {
+    // A stall: the game clock waits for it instead of racing to catch up,
+    // and goes on from the wake-up it missed.
+    target = std::max(due, lastNow_);
+    anchorGame_ = target;
+    anchorWall_ = wall;
+  }
+  // Posted calls run at the time the clock has reached, but never past a
+  // wake-up that is still to run.
+  queue_.MoveTo(due >= 0 ? std::min(target, due) : target);
+  struct Leave {
+    PacedScheduler& self;
+    ~Leave() {
+      --self.running_;
+      self.lastNow_ = std::max(self.lastNow_, self.queue_.Now());
+      self.Changed();  // even when a handler threw: the next wake-up is armed
+    }
+  };
+  ++running_;
+  Leave leave{*this};
+  queue_.RunUntil(target);
+}
+
+std::int64_t PacedScheduler::WallMsToNext() const {
+  if (queue_.HasPosted()) return 0;
+  const std::int64_t due = queue_.NextDueMs();
+  if (due < 0) return -1;
+  const std::int64_t ahead = due - std::max(lastNow_, GameAt(wall_()));
+  if (ahead <= 0) return 0;
+  const int rate = Rate();
+  return (ahead + rate - 1) / rate;
+}
+
+void HandlerDepth::Enter() {
   if (depth_ > 0) {
     ++reentries_;
     if (report_) report_();
   }
   ++depth_;
-  struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{depth_};  // an exception that escapes the handler leaves too
-  try {
-    handler();
-  } catch (...) {
-    if (escape_) escape_();
-    throw;
-  }
-  if (depth_ == 1 && settle_) settle_();
 }
 
 GameTimer::~GameTimer() {
@@ -78,7 +248,14 @@ void GameTimer::SetInterval(int ms) {
 }
 
 void GameTimer::SetHandler(std::function<void()> handler) {
-  handler_ = std::move(handler);
+  hasHandler_ = bool(handler);
+  if (firing_ > 0) {
+    // The running handler is not destroyed under itself.
+    replacement_ = std::move(handler);
+    replaced_ = true;
+  } else {
+    handler_ = std::move(handler);
+  }
   Restart();
 }
 
@@ -86,16 +263,18 @@ void GameTimer::Restart() {
   if (token_) scheduler_.Cancel(token_);
   token_ = 0;
   ++generation_;
-  if (interval_ > 0 && handler_) Arm(scheduler_.NowMs() + interval_);
+  if (interval_ > 0 && hasHandler_) Arm(scheduler_.NowMs() + interval_);
 }
 
 void GameTimer::Arm(std::int64_t due) {
-  const std::uint64_t gen = generation_;
-  token_ = scheduler_.WakeAt(due, [this, due, gen] {
-    if (gen != generation_) return;
-    token_ = 0;
-    Fire(due);
-  });
+  token_ = scheduler_.WakeAt(due, Call{&GameTimer::Wake, this, std::uint64_t(due), generation_});
+}
+
+void GameTimer::Wake(void* self, std::uint64_t due, std::uint64_t generation) {
+  auto& timer = *static_cast<GameTimer*>(self);
+  if (generation != timer.generation_) return;
+  timer.token_ = 0;
+  timer.Fire(std::int64_t(due));
 }
 
 void GameTimer::Fire(std::int64_t due) {
@@ -104,11 +283,21 @@ void GameTimer::Fire(std::int64_t due) {
   // A tick that came late does not stretch the next one; one that came more
   // than a whole interval late is not made up twice.
   Arm(std::max(due + interval_, scheduler_.NowMs()));
-  auto handler = handler_;  // the handler may replace itself while it runs
+  struct Firing {
+    GameTimer& timer;
+    explicit Firing(GameTimer& t) : timer(t) { ++timer.firing_; }
+    ~Firing() {
+      if (--timer.firing_ == 0 && timer.replaced_) {
+        timer.handler_ = std::move(timer.replacement_);
+        timer.replacement_ = nullptr;
+        timer.replaced_ = false;
+      }
+    }
+  } firing(*this);
   if (depth_)
-    depth_->Run(handler);
+    depth_->Run(handler_);
   else
-    handler();
+    handler_();
 }
 
 }  // namespace marupeko

@@ -1,52 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time as a service: every timer and posted message of the game runs on a
 // Scheduler, so the same game code runs on Qt's event loop and, in tests, on
 // a manual clock that a test advances.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <utility>
+#include <vector>
 
 namespace marupeko {
+
+// A call the scheduler makes: a plain function with its object and two
+// numbers. The game's timers and messages schedule these, so a tick
+// allocates nothing.
+struct Call {
+  void (*fn)(void* self, std::uint64_t a, std::uint64_t b) = nullptr;
+  void* self = nullptr;
+  std::uint64_t a = 0, b = 0;
+  void operator()() const { fn(self, a, b); }
+};
 
 class Scheduler {
  public:
   using Token = std::uint64_t;
   virtual ~Scheduler() = default;
   virtual std::int64_t NowMs() const = 0;
-  // Runs `fn` once the current handler has returned, before any due timer
+  // Runs `call` once the current handler has returned, before any due timer
   // (as a window's message queue has it).
+  virtual Token Post(Call call) = 0;
+  // Runs `call` once at `dueMs` (or as soon after as the loop allows).
+  virtual Token WakeAt(std::int64_t dueMs, Call call) = 0;
+  // The same for any function; keeping it may allocate.
   virtual Token Post(std::function<void()> fn) = 0;
-  // Runs `fn` once at `dueMs` (or as soon after as the loop allows).
   virtual Token WakeAt(std::int64_t dueMs, std::function<void()> fn) = 0;
   // Forgets a posted call or a wake-up that has not run yet.
   virtual void Cancel(Token token) = 0;
+  // The race asks for game time to run at the wall clock's pace (a person's
+  // reel runs), or lets it run at the chosen rate again. Clocks without a
+  // wall clock behind them have nothing to do.
+  virtual void KeepRealTime(bool /*keep*/) {}
+};
+
+// The queue of posted calls and wake-ups behind every scheduler, on game
+// time: posted calls run before any due wake-up (as a window's message queue
+// has it), wake-ups in the order they fall due and, when two fall due
+// together, in the order they were set. Nothing is ever dropped or reordered,
+// so the same calls give the same run on any clock.
+class EventQueue {
+ public:
+  using Token = Scheduler::Token;
+  EventQueue() = default;
+  ~EventQueue();
+  EventQueue(EventQueue&& other) noexcept { Swap(other); }
+  EventQueue& operator=(EventQueue&& other) noexcept {
+    Swap(other);
+    return *this;
+  }
+
+  // The game time of the wake-up that runs, or the time last run up to.
+  std::int64_t Now() const { return now_; }
+  Token Post(Call call) { return Add(call, false, -1); }
+  Token WakeAt(std::int64_t dueMs, Call call) { return Add(call, false, dueMs); }
+  Token Post(std::function<void()> fn) { return Add(Keep(std::move(fn)), true, -1); }
+  Token WakeAt(std::int64_t dueMs, std::function<void()> fn) {
+    return Add(Keep(std::move(fn)), true, dueMs);
+  }
+  void Cancel(Token token);
+  // Runs posted calls only (the clock stays).
+  void RunPosted();
+  // Runs everything that falls due up to `gameMs`, each wake-up at its own
+  // due time with the calls it posts after it; the clock ends at `gameMs`.
+  // A call may run it again from inside: nested runs go on from where the
+  // outer one was.
+  void RunUntil(std::int64_t gameMs);
+  // Moves the clock to `gameMs` when that is later, running nothing.
+  void MoveTo(std::int64_t gameMs) { now_ = std::max(now_, gameMs); }
+  bool HasPosted() const { return livePosted_ > 0; }
+  bool Idle() const { return livePosted_ == 0 && heap_.empty(); }
+  // When the next wake-up falls due; -1 when none is waiting.
+  std::int64_t NextDueMs() const { return heap_.empty() ? -1 : heap_.front().due; }
+
+ private:
+  // What is scheduled lives in a slot, reused once it has run or was
+  // cancelled; a token names the slot and when it was taken, so a stale
+  // token finds nothing. Once the slots, the heap and the posted list have
+  // grown to what the game keeps scheduled at once, nothing allocates.
+  struct Slot {
+    Token token = 0;  // 0: free
+    Call call;
+    bool owned = false;  // call.self is a function this queue keeps
+  };
+  struct Due {
+    std::int64_t due;
+    Token token;  // later tokens were set later: they run after, due together
+  };
+  static constexpr int kSlotBits = 24;
+  static std::uint32_t SlotOf(Token token) {
+    return std::uint32_t(token & ((1u << kSlotBits) - 1));
+  }
+
+  void Swap(EventQueue& other) noexcept;
+  Token Add(Call call, bool owned, std::int64_t dueMs);
+  // A call of a function kept on the heap until it has run or was cancelled.
+  static Call Keep(std::function<void()> fn);
+  bool Live(Token token) const {
+    const std::uint32_t slot = SlotOf(token);
+    return slot < slots_.size() && slots_[slot].token == token;
+  }
+  // Frees the slot and runs what it held.
+  void Run(Token token);
+  void Free(std::uint32_t slot);
+  // Drops cancelled wake-ups from the top of the heap: the top is always live.
+  void DropStaleTop();
+
+  std::int64_t now_ = 0;
+  std::uint64_t serial_ = 1;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+  std::vector<Due> heap_;      // a min-heap on (due, token)
+  std::vector<Token> posted_;  // in the order posted, from postedHead_
+  std::size_t postedHead_ = 0;
+  std::size_t livePosted_ = 0;
 };
 
 // For tests: nothing happens until Advance() moves the clock; then posted
 // messages and due timers run in order, each timer at its own due time.
 class ManualScheduler : public Scheduler {
  public:
-  std::int64_t NowMs() const override { return now_; }
+  std::int64_t NowMs() const override { return queue_.Now(); }
+  Token Post(Call call) override { return queue_.Post(call); }
+  Token WakeAt(std::int64_t dueMs, Call call) override { return queue_.WakeAt(dueMs, call); }
+  Token Post(std::function<void()> fn) override { return queue_.Post(std::move(fn)); }
+  Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override {
+    return queue_.WakeAt(dueMs, std::move(fn));
+  }
+  void Cancel(Token token) override { queue_.Cancel(token); }
+
+  // Moves the clock forward by `ms`, running everything that falls due.
+  void Advance(std::int64_t ms) { queue_.RunUntil(queue_.Now() + ms); }
+  // Runs posted messages only (the clock stays).
+  void RunPosted() { queue_.RunPosted(); }
+  bool Idle() const { return queue_.Idle(); }
+  // When the next wake-up falls due; -1 when none is waiting.
+  std::int64_t NextDueMs() const { return queue_.NextDueMs(); }
+
+ private:
+  EventQueue queue_;
+};
+
+// Game time that a wall clock drives at a rate: at rate 4 the race's
+// intervals, tick order and game time are those of rate 1, and only the wall
+// clock between two ticks shrinks. While the race asks for real time (a
+// person's reel runs) the rate is 1 whatever was chosen.
+//
+// A late wake-up is run at its own game time, and so is every one after it:
+// nothing is dropped or run out of order, so a race plays the same however
+// busy the machine is, and a tick that came late does not stretch the rhythm.
+// Only a stall longer than kMaxLateMs of game time is not made up: the game
+// clock waits for it, and the race goes on from the first wake-up it missed.
+//
+// The owner drives it: RunDue() whenever WallMsToNext() has passed, and
+// again after OnChange() says the next due time may have moved.
+class PacedScheduler : public Scheduler {
+ public:
+  static constexpr std::int64_t kMaxLateMs = 250;
+
+  // `wallNowMs` reads the wall clock, in milliseconds.
+  explicit PacedScheduler(std::function<std::int64_t()> wallNowMs);
+
+  std::int64_t NowMs() const override;
+  Token Post(Call call) override;
+  Token WakeAt(std::int64_t dueMs, Call call) override;
   Token Post(std::function<void()> fn) override;
   Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override;
   void Cancel(Token token) override;
+  void KeepRealTime(bool keep) override;
 
-  // Moves the clock forward by `ms`, running everything that falls due.
-  void Advance(std::int64_t ms);
-  // Runs posted messages only (the clock stays).
-  void RunPosted();
-  bool Idle() const { return posted_.empty() && wakes_.empty(); }
-  // When the next wake-up falls due; -1 when none is waiting.
-  std::int64_t NextDueMs() const { return wakes_.empty() ? -1 : wakes_.begin()->first.first; }
+  // The rate the player chose: game milliseconds in one wall millisecond.
+  void SetRate(int rate);
+  int ChosenRate() const { return chosenRate_; }
+  // The rate the game clock runs at now.
+  int Rate() const { return keepRealTime_ ? 1 : chosenRate_; }
+
+  // Runs what is due by the wall clock's now.
+  void RunDue();
+  // Wall milliseconds until something is due: 0 when posted calls wait,
+  // -1 when nothing waits at all.
+  std::int64_t WallMsToNext() const;
+  // Called when the next due time may have changed (outside RunDue).
+  void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
  private:
-  std::int64_t now_ = 0;
-  Token next_ = 1;
-  std::multimap<std::pair<std::int64_t, Token>, std::function<void()>> wakes_;
-  std::map<Token, std::int64_t> dueOf_;
-  std::map<Token, std::function<void()>> posted_;
+  std::int64_t GameAt(std::int64_t wallMs) const;
+  // Game time keeps its place at the wall clock's now; later wall time counts
+  // at the current rate.
+  void Reanchor();
+  void Changed();
+
+  std::function<std::int64_t()> wall_;
+  EventQueue queue_;
+  std::int64_t anchorWall_ = 0;
+  std::int64_t anchorGame_ = 0;
+  mutable std::int64_t lastNow_ = 0;  // game time never goes back
+  int chosenRate_ = 1;
+  bool keepRealTime_ = false;
+  int running_ = 0;
+  std::function<void()> changed_;
 };
 
 // Counts how deep the game is inside its own handlers. Every timer tick,
@@ -55,7 +216,21 @@ class ManualScheduler : public Scheduler {
 // while a handler runs. Anything that does is counted and reported.
 class HandlerDepth {
  public:
-  void Run(const std::function<void()>& handler);
+  template <typename Handler>
+  void Run(Handler&& handler) {
+    Enter();
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};  // an exception that escapes the handler leaves too
+    try {
+      handler();
+    } catch (...) {
+      if (escape_) escape_();
+      throw;
+    }
+    if (depth_ == 1 && settle_) settle_();
+  }
   int Depth() const { return depth_; }
   int Reentries() const { return reentries_; }
   // Called for each handler that came in while another one ran.
@@ -69,6 +244,8 @@ class HandlerDepth {
   void OnSettle(std::function<void()> settle) { settle_ = std::move(settle); }
 
  private:
+  void Enter();
+
   int depth_ = 0;
   int reentries_ = 0;
   std::function<void()> report_;
@@ -92,18 +269,25 @@ class GameTimer {
   void SetInterval(int ms);
   void SetHandler(std::function<void()> handler);
   void ClearHandler() { SetHandler(nullptr); }
-  bool HasHandler() const { return bool(handler_); }
+  bool HasHandler() const { return hasHandler_; }
   bool Running() const { return token_ != 0; }
 
  private:
   void Restart();
   void Arm(std::int64_t due);
   void Fire(std::int64_t due);
+  static void Wake(void* self, std::uint64_t due, std::uint64_t generation);
 
   Scheduler& scheduler_;
   int interval_;
   HandlerDepth* depth_;
   std::function<void()> handler_;
+  // A handler that replaces the one running takes its place once that one
+  // has returned; until then it waits here (HasHandler tells of it at once).
+  std::function<void()> replacement_;
+  bool replaced_ = false;
+  bool hasHandler_ = false;
+  int firing_ = 0;
   Scheduler::Token token_ = 0;
   std::uint64_t generation_ = 0;  // tells a stale wake from the current one
 };

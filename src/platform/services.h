@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game asks of the platform besides widgets: message boxes, sound and
 // the file chooser.
 // Each has a Qt implementation and, in the tests, a recording one.

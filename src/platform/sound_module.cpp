@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound module: both footsteps mixed into one stream through Qt
 // Multimedia. A stream opened for each footstep would let the sound server
 // drop its first or last milliseconds, which is most of a short footstep.

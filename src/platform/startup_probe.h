@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For the start-up benchmark only: prints the monotonic clock once a widget
 // has first been painted (when `ready` says so), then quits.
 #pragma once

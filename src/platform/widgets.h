@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's small widgets: the bevelled panel, the paint box, the picture
 // and the progress bar, with the game's fonts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "race/game.h"
 
 #include <algorithm>
@@ -70,19 +71,40 @@ bool Game::CanStartRace() const {
 
 void Game::StopRace() {
   session.StopRaceTimers();
-  reel.DisarmButton();
   session.Slot().Hide();
   result.Clear();
+  session.EnterPhase(Phase::Idle);
 }
 
 void Game::StartRace() {
   raceRunning_ = true;
   session.Run([this] {
     StopRace();
+    chanceAtStart_ = Chance();
     SetupRace(session, board);
     opening.Play();
     reel.ShowCellsInPlace();
+    session.EnterPhase(Phase::Opening);
   });
+}
+
+ChanceState Game::Chance() const {
+  const SlotReelState& r = State().reel;
+  return ChanceState{session.Random().SaveState(), r.reelNext, r.reel, r.reelOffset};
+}
+
+bool Game::RestoreChance(const ChanceState& chance) {
+  auto digit = [](std::int32_t d) { return d >= 0 && d < kReelDigits; };
+  if (!digit(chance.reelNext) || !std::all_of(chance.reel.begin(), chance.reel.end(), digit) ||
+      chance.reelOffset < 1 || chance.reelOffset > kReelCell)
+    return false;
+  if (!session.Random().RestoreState(chance.engine)) return false;
+  SlotReelState& r = State().reel;
+  r.reelNext = chance.reelNext;
+  r.reel = chance.reel;
+  r.reelOffset = chance.reelOffset;
+  reel.DrawCells();
+  return true;
 }
 
 void Game::LeaveRace() {

@@ -1,8 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's core: one session and the objects that play a race on it. The
 // main window builds it with its services and screens and turns menu
 // commands and clicks into calls on it; the tests and the simulator drive the
 // same object with a recording or a do-nothing screen and a manual clock.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
 
 #include "data/race_data.h"
 #include "race/landing.h"
@@ -16,6 +21,17 @@
 #include "view/opening.h"
 
 namespace marupeko {
+
+// Everything of chance a race goes on from: the random engine's whole state
+// (the standard text form of its engine) and the reel's digits and offset,
+// which carry over from race to race.
+struct ChanceState {
+  std::string engine;
+  std::int32_t reelNext = 0;
+  std::array<std::int32_t, 3> reel{};
+  std::int32_t reelOffset = 0;
+  friend bool operator==(const ChanceState&, const ChanceState&) = default;
+};
 
 class Game {
  public:
@@ -44,9 +60,16 @@ class Game {
   bool RaceRunning() const { return raceRunning_; }
 
   // A click on the board view and a press of the slot's button, from the
-  // window.
-  void ClickBoard() { session.ClickBoard(); }
-  void ClickSlotButton() { reel.ClickButton(); }
+  // window: through the session's one door for a person's input.
+  bool ClickBoard() { return session.Input(RaceInput::Board); }
+  bool ClickSlotButton() { return session.Input(RaceInput::SlotButton); }
+
+  // Chance as it stands now, and as it stood when the last race started.
+  ChanceState Chance() const;
+  const ChanceState& ChanceAtStart() const { return chanceAtStart_; }
+  // Puts chance back as `chance` says, the reel's cells drawn at once;
+  // false, with nothing changed, for an engine state that does not read.
+  bool RestoreChance(const ChanceState& chance);
 
   Session session;
   BoardView board;
@@ -64,6 +87,7 @@ class Game {
   void StopRace();
 
   bool raceRunning_ = false;
+  ChanceState chanceAtStart_;
 };
 
 }  // namespace marupeko

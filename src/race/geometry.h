@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel positions and rectangles, counted from the top-left corner.
 #pragma once
 

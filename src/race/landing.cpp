@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "race/landing.h"
 
 #include "race/messages.h"
+#include "race/pace.h"
 #include "race/race_setup.h"
 
 namespace marupeko {
@@ -96,8 +98,9 @@ void Landing::OnLanded() {
   const Square square =
       i >= 0 && i < std::int32_t(s.squares.size()) ? s.squares[std::size_t(i)] : Square{};
 
+  session_.EnterPhase(Phase::LandingPause);
   session_.BoardClick = [this] { PauseSkipClick(); };
-  session_.WaitNext.SetInterval(kLandingPauseMs);
+  session_.WaitNext.SetInterval(kPace.landingPause);
 
   if (s.currentPlayer == 1 || s.currentPlayer == 2) {
     const std::size_t p = std::size_t(s.currentPlayer - 1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The landing: how the walker feels about the square it stopped on, what the
 // square says in the log, the landing pause, and the square effects applied
 // when the pause ends.
@@ -23,7 +24,6 @@ void ApplySquareEffect(Session& session, const Square& square);
 // The slot-slower square's change by `n` (1, 2 or 3) to a player's reel.
 void SlowSlot(PlayerRecord& player, std::int32_t n);
 
-inline constexpr int kLandingPauseMs = 1300;
 
 class Landing {
  public:

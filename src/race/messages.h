@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user messages the main window raises to itself.
 #pragma once
 

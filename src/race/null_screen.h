@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A screen and a sound that do nothing, for running the core where nothing is
 // shown: benchmarks and the simulator.
 #pragma once

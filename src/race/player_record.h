@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One player's position, sprite, stamina, slot settings, name and controller.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the race asks of a screen. The main window draws it; tests and the
 // simulator use a recording or a do-nothing screen. Pictures are named by
 // their index in the lists they were loaded into, so the screen needs no role

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "race/race_setup.h"
 
 #include <string>
+
+#include "race/pace.h"
 
 namespace marupeko {
 
@@ -24,7 +27,7 @@ void RefreshStatusLabels(Session& session) {
 
 void SetupRace(Session& session, BoardView& board) {
   RaceState& s = session.State();
-  session.Timer1.SetInterval(300);
+  session.Timer1.SetInterval(kPace.openingStart);
   s.scriptPos = 0;
   s.log.clear();
   session.LogChanged();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "race/race_state.h"
 
 namespace marupeko {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RaceState: everything the game knows about its players, characters, board,
 // view, log and reel, and what each status label shows. One session owns it;
 // the core objects read and write it, the window only shows what it says.

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "race/result.h"
 
 #include "race/messages.h"
+#include "race/pace.h"
 
 namespace marupeko {
 namespace {
@@ -36,12 +38,13 @@ RaceResult::RaceResult(Session& session) : session_(session) {
 
 void RaceResult::OnRaceOver() {
   RaceState& s = session_.State();
+  session_.EnterPhase(Phase::ResultDelay);
   // The second finisher's square text gives way to the end line.
   if (s.log.empty()) s.log.emplace_back();
   s.log.front() = kEndLine;
   session_.LogChanged();
   session_.Timer3.SetHandler([this] { ShowResultTick(); });
-  session_.Timer3.SetInterval(kResultDelayMs);
+  session_.Timer3.SetInterval(kPace.resultDelay);
 }
 
 void RaceResult::ShowResultTick() {
@@ -51,6 +54,7 @@ void RaceResult::ShowResultTick() {
   s.result = MakeResultView(s);
   s.resultShown = true;
   session_.Screen().ShowResult(s.result);
+  session_.EnterPhase(Phase::Result);
   if (session_.observer) session_.observer->ResultShown(s.result.winner);
 }
 

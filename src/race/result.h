@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The race's end: the end line in the log, and three seconds later the win
 // and loss marks with both players' portraits over the board view.
 #pragma once
@@ -6,7 +7,6 @@
 
 namespace marupeko {
 
-inline constexpr int kResultDelayMs = 3000;
 
 // The marks and portraits for a race whose winner is player 1 if it
 // finished first, else player 2.

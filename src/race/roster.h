@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The roster: who plays each side (a person or the computer) and with which
 // character: its name, starting values, lines, image names and role table.
 // The setup panels change it only through these, and only while no race

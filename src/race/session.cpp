@@ -1,4 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "race/session.h"
+
+#include <algorithm>
+
+#include "race/pace.h"
 
 namespace marupeko {
 
@@ -7,7 +12,7 @@ Session::Session(const CoreServices& services, RaceScreen& screen, SlotScreen& s
       Timer2(services.scheduler, 0, &depth),
       // Timer3 starts with a timer's usual interval of a second and no handler:
       // it does nothing until a phase gives it one.
-      Timer3(services.scheduler, 1000, &depth),
+      Timer3(services.scheduler, kPace.timer3Idle, &depth),
       SlotTimer(services.scheduler, 0, &depth),
       WaitNext(services.scheduler, 0, &depth),
       scheduler_(services.scheduler),
@@ -21,7 +26,7 @@ Session::Session(const CoreServices& services, RaceScreen& screen, SlotScreen& s
 
 Session::~Session() {
   // Nothing posted may call into a session that is gone.
-  for (const auto& [id, token] : pending_) scheduler_.Cancel(token);
+  for (const Pending& p : pending_) scheduler_.Cancel(p.token);
 }
 
 void Session::Handle(int message, MessageHandler handler) {
@@ -30,10 +35,19 @@ void Session::Handle(int message, MessageHandler handler) {
 
 void Session::Post(int message, std::int64_t wParam, std::int64_t lParam) {
   const std::uint64_t id = nextPost_++;
-  pending_[id] = scheduler_.Post([this, id, message, wParam, lParam] {
-    pending_.erase(id);
-    depth.Run([&] { Dispatch(message, wParam, lParam); });
-  });
+  const Scheduler::Token token = scheduler_.Post(Call{&Session::Deliver, this, id, 0});
+  pending_.push_back(Pending{id, token, message, wParam, lParam});
+}
+
+void Session::Deliver(void* self, std::uint64_t id, std::uint64_t) {
+  Session& session = *static_cast<Session*>(self);
+  auto& pending = session.pending_;
+  const auto it =
+      std::find_if(pending.begin(), pending.end(), [id](const Pending& p) { return p.id == id; });
+  if (it == pending.end()) return;
+  const Pending p = *it;
+  pending.erase(it);
+  session.depth.Run([&] { session.Dispatch(p.message, p.wParam, p.lParam); });
 }
 
 void Session::Send(int message, std::int64_t wParam, std::int64_t lParam) {
@@ -45,11 +59,28 @@ void Session::Dispatch(int message, std::int64_t wParam, std::int64_t lParam) {
   if (it != handlers_.end() && it->second) it->second(wParam, lParam);
 }
 
-void Session::ClickBoard() {
-  Run([this] {
-    auto click = BoardClick;  // the handler takes itself off while it runs
-    if (click) click();
+void Session::EnterPhase(Phase phase) {
+  if (phase == Phase::ReelSpinning) personReel_ = true;
+  if (phase == Phase::ComputerSpinning) personReel_ = false;
+  phase_ = phase;
+  scheduler_.KeepRealTime(NeedsRealTime(phase, personReel_));
+  if (observer) observer->PhaseChanged(phase);
+}
+
+bool Session::Input(RaceInput input) {
+  bool taken = false;
+  Run([&] {
+    const bool slotPress = input == RaceInput::SlotButton &&
+                           (phase_ == Phase::SlotWaitingForPerson || phase_ == Phase::ReelSpinning);
+    const bool endPause = input == RaceInput::Board && phase_ == Phase::LandingPause;
+    // A handler takes itself off while it runs.
+    auto click = slotPress ? SlotButtonClick : endPause ? BoardClick : nullptr;
+    if (!click) return;
+    taken = true;
+    if (observer) observer->InputTaken(input, scheduler_.NowMs());  // before what it causes
+    click();
   });
+  return taken;
 }
 
 void Session::LogChanged() {
@@ -66,7 +97,8 @@ void Session::ShowChangedLog() {
 void Session::StopRaceTimers() {
   for (GameTimer* t : Timers()) t->SetInterval(0);
   BoardClick = nullptr;
-  for (const auto& [id, token] : pending_) scheduler_.Cancel(token);
+  SlotButtonClick = nullptr;
+  for (const Pending& p : pending_) scheduler_.Cancel(p.token);
   pending_.clear();
 }
 

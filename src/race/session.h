@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One game session: the race state, the five game timers and the messages the
 // race raises to itself. The camera, the opening, the turn sequence and the
 // reel hold a reference to it. Timer1 is shared by the opening and the walk,
@@ -8,15 +9,31 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/random.h"
 #include "platform/scheduler.h"
 #include "platform/services.h"
+#include "race/phase.h"
 #include "race/race_screen.h"
 #include "race/race_state.h"
 #include "slot/slot_screen.h"
 
 namespace marupeko {
+
+// What a person does that can change a race: a press of the slot's button,
+// a click on the board view (it ends the landing pause).
+enum class RaceInput { SlotButton, Board };
+
+// A stop of the reel, when it takes effect: whose reel, the reel's moves from
+// the spin's start to the stop request (that count decides the digit), and
+// the digit walked.
+struct ReelStop {
+  int player = 0;  // 1 or 2
+  bool byPerson = false;
+  int moves = 0;
+  int digit = 0;  // 1 to 6
+};
 
 // Watches a race from outside: the simulator writes its transcript from
 // these. Each is called after the step it names has run.
@@ -29,6 +46,12 @@ class RaceObserver {
   virtual void Landed() = 0;
   // The result was shown.
   virtual void ResultShown(int winner) = 0;
+  // The race entered `phase`.
+  virtual void PhaseChanged(Phase /*phase*/) {}
+  // A stop of the reel took effect; the walk starts next.
+  virtual void ReelStopped(const ReelStop& /*stop*/) {}
+  // A person's input was taken at game time `gameMs`.
+  virtual void InputTaken(RaceInput /*input*/, std::int64_t /*gameMs*/) {}
 };
 
 // The platform services the core runs on.
@@ -48,6 +71,7 @@ class Session {
   RaceState& State() { return state_; }
   const RaceState& State() const { return state_; }
   GameRandom& Random() { return random_; }
+  const GameRandom& Random() const { return random_; }
   SoundService& Sound() { return sound_; }
   RaceScreen& Screen() { return screen_; }
   SlotScreen& Slot() { return slot_; }
@@ -68,15 +92,25 @@ class Session {
   // Posted messages that have not arrived yet.
   std::size_t PendingMessages() const { return pending_.size(); }
 
-  // Stops all five timers and takes the landing pause's click handler off
-  // the board view. A message the race posted that has not arrived yet
+  // Stops all five timers and takes the click handlers off the board view
+  // and the slot's button. A message the race posted that has not arrived yet
   // belongs to the race that is left: it is dropped.
   void StopRaceTimers();
 
-  // The click handler of the board view; empty outside the landing pause.
+  // What the race is doing.
+  Phase CurrentPhase() const { return phase_; }
+  // A step of the game begins `phase`: the observer hears of it, and game
+  // time runs at the wall clock's pace while a person's reel runs.
+  void EnterPhase(Phase phase);
+
+  // The click handlers of the board view (empty outside the landing pause)
+  // and of the slot's button (SpinClick, then StopClick, for a person).
   std::function<void()> BoardClick;
-  // A click on the board view, from the window.
-  void ClickBoard();
+  std::function<void()> SlotButtonClick;
+  // The one door for a person's input: runs the input's click handler if
+  // the phase takes that input, and says whether it did. The window, the
+  // simulator and a replay all come in here.
+  bool Input(RaceInput input);
 
   // The log was written: the screen shows it once the current handler has
   // returned (at once outside a handler).
@@ -86,7 +120,10 @@ class Session {
   RaceObserver* observer = nullptr;
 
   // A command from the window: a menu, a click.
-  void Run(const std::function<void()>& command) { depth.Run(command); }
+  template <typename Command>
+  void Run(Command&& command) {
+    depth.Run(command);
+  }
 
  private:
   void Dispatch(int message, std::int64_t wParam, std::int64_t lParam);
@@ -97,12 +134,22 @@ class Session {
   RaceScreen& screen_;
   SlotScreen& slot_;
   RaceState state_;
+  Phase phase_ = Phase::Idle;
+  bool personReel_ = false;  // the reel that runs, or last ran, is a person's
   std::map<int, MessageHandler> handlers_;
   void ShowChangedLog();
 
   bool logChanged_ = false;
+  // A posted message on its way; a handful at most are.
+  struct Pending {
+    std::uint64_t id;
+    Scheduler::Token token;
+    int message;
+    std::int64_t wParam, lParam;
+  };
+  static void Deliver(void* self, std::uint64_t id, std::uint64_t);
   std::uint64_t nextPost_ = 1;
-  std::map<std::uint64_t, Scheduler::Token> pending_;
+  std::vector<Pending> pending_;
 };
 
 }  // namespace marupeko

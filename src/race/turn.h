@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turn sequence, driven by the messages the race raises to itself: the
 // camera comes to the current player, its slot opens, and after each landing
 // the square is applied and the turn handed on.

@@ -1,15 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "race/walk.h"
 
 #include <string>
 
 #include "race/messages.h"
+#include "race/pace.h"
 
 namespace marupeko {
 namespace {
 
-inline constexpr int kForwardTickMs = 190;
-inline constexpr int kBackTickMs = 160;
-inline constexpr int kBonusTickMs = 130;
 // The distance labels count down to square 102.
 inline constexpr std::int32_t kDistanceFrom = 102;
 
@@ -77,22 +76,23 @@ void Walk::OnWalk(std::int64_t kind, std::int64_t squares) {
     case WalkKind::Forward:
       s.stepsLeft = WalkLength(s, s.currentPlayer, n);
       s.stepDir = +1;
-      interval = kForwardTickMs;
+      interval = kPace.forwardTick;
       break;
     case WalkKind::Back:
       // Never halved: a hungry player is sent back the whole way.
       s.stepsLeft = n * 4;
       s.stepDir = -1;
-      interval = kBackTickMs;
+      interval = kPace.backTick;
       break;
     case WalkKind::Bonus:
       s.stepsLeft = WalkLength(s, s.currentPlayer, n);
       s.stepDir = +1;
-      interval = kBonusTickMs;
+      interval = kPace.bonusTick;
       break;
     default:
       return;
   }
+  session_.EnterPhase(Phase::Walking);
   SetWalkFrames(s, s.currentPlayer, std::int32_t(kind));
   s.walkKind = std::int32_t(kind);
   s.walkCount = n;

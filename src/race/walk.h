@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walking: a walk moves the active player a whole number of squares, one
 // quarter square a tick of Timer1, with the camera in step; the animation
 // step, the stamina and the footsteps it is built from.

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "slot/reel.h"
 
 #include "race/messages.h"
+#include "race/pace.h"
 
 namespace marupeko {
 
@@ -13,13 +15,18 @@ void SlotReel::InitReel() {
   GameRandom& random = session_.Random();
   r.reelNext = random.Below(kReelDigits);
   for (std::int32_t& cell : r.reel) cell = random.Below(kReelDigits);
+  r.reelOffset = kReelCell;
+  r.reelDst = Rect{0, 0, 30, 90};
+  r.reelSrc = Rect{0, 30, 30, 120};
+  DrawCells();
+}
+
+void SlotReel::DrawCells() {
+  SlotReelState& r = session_.State().reel;
   SlotScreen& slot = session_.Slot();
   slot.DrawReelDigit(r.reelNext, 0);
   for (std::size_t c = 0; c < r.reel.size(); ++c)
     slot.DrawReelDigit(r.reel[c], kReelCell * std::int32_t(c + 1));
-  r.reelOffset = kReelCell;
-  r.reelDst = Rect{0, 0, 30, 90};
-  r.reelSrc = Rect{0, 30, 30, 120};
   slot.ShowReel(r.reelSrc, r.reelDst);
 }
 
@@ -39,14 +46,15 @@ void SlotReel::OpenSlot(int playerNumber) {
   RaceState& s = session_.State();
   if (playerNumber != 1 && playerNumber != 2) return;
   s.activePlayer = playerNumber;
+  spinMoves_ = 0;
   const PlayerRecord& p = s.players[std::size_t(playerNumber - 1)];
   SlotScreen& slot = session_.Slot();
   if (p.control == Control::Person) {
     slot.SetButton("Start", true);
-    button_ = Button::Spin;
+    session_.SlotButtonClick = [this] { SpinClick(); };
   } else if (p.control == Control::Computer) {
     slot.SetButton("Computer", false);
-    session_.Timer3.SetInterval(kComputerSpinMs);
+    session_.Timer3.SetInterval(kPace.computerSpin);
     session_.Timer3.SetHandler([this] { ComputerSpinTick(); });
   }
   slot.SetName(p.name);
@@ -55,11 +63,15 @@ void SlotReel::OpenSlot(int playerNumber) {
   session_.SlotTimer.SetHandler([this] { SlotTimerTimer(); });
   session_.SlotTimer.SetInterval(0);
   if (p.control == Control::Person) slot.FocusButton();
+  if (p.control == Control::Person) session_.EnterPhase(Phase::SlotWaitingForPerson);
+  if (p.control == Control::Computer) session_.EnterPhase(Phase::ComputerSpinning);
   if (session_.observer) session_.observer->SlotOpened(playerNumber);
 }
 
 void SlotReel::SpinClick() {
-  button_ = Button::Stop;
+  session_.EnterPhase(Phase::ReelSpinning);
+  session_.SlotButtonClick = [this] { StopClick(); };
+  spinMoves_ = 0;
   session_.State().reel.stopRequested = 0;
   if (const PlayerRecord* p = Active()) session_.SlotTimer.SetInterval(p->spinInterval);
   session_.State().log.clear();
@@ -69,8 +81,10 @@ void SlotReel::SpinClick() {
 void SlotReel::StopClick() {
   // The caption changes; further presses find no handler.
   session_.Slot().SetButton("Wait", true);
-  button_ = Button::None;
+  session_.SlotButtonClick = nullptr;
   session_.State().reel.stopRequested = 1;
+  stopMoves_ = spinMoves_;
+  session_.EnterPhase(Phase::ReelStopping);
 }
 
 void SlotReel::SlotTimerTimer() {
@@ -78,6 +92,7 @@ void SlotReel::SlotTimerTimer() {
   SlotReelState& r = s.reel;
   const PlayerRecord* p = Active();
   if (!p) return;
+  ++spinMoves_;
   r.reelOffset -= p->spinStep;
   const bool stopNow = r.reelOffset <= 0 && r.stopRequested == 1;
   SlotScreen& slot = session_.Slot();
@@ -94,10 +109,15 @@ void SlotReel::SlotTimerTimer() {
   r.reelSrc = Rect{0, r.reelOffset, 30, r.reelOffset + 3 * kReelCell};
   slot.ShowReel(r.reelSrc, r.reelDst);
   if (stopNow) {
-    session_.SlotTimer.SetInterval(kHideSlotMs);
+    session_.SlotTimer.SetInterval(kPace.slotHide);
     session_.SlotTimer.SetHandler([this] { HideSlotTick(); });
     const std::int32_t row = p->arrowRow >= 0 && p->arrowRow < 3 ? p->arrowRow : 0;
-    session_.Send(UM_WALK, WalkKind::Forward, r.reel[std::size_t(row)] + 1);
+    const std::int32_t digit = r.reel[std::size_t(row)] + 1;
+    session_.EnterPhase(Phase::SlotHiding);
+    if (session_.observer)
+      session_.observer->ReelStopped(
+          ReelStop{s.activePlayer, p->control == Control::Person, stopMoves_, digit});
+    session_.Send(UM_WALK, WalkKind::Forward, digit);
   }
 }
 
@@ -108,11 +128,12 @@ void SlotReel::HideSlotTick() {
 }
 
 void SlotReel::ComputerSpinTick() {
+  spinMoves_ = 0;
   session_.State().reel.stopRequested = 0;
   if (const PlayerRecord* p = Active()) session_.SlotTimer.SetInterval(p->spinInterval);
   session_.State().log.clear();
   session_.LogChanged();
-  session_.Timer3.SetInterval(kComputerStopMs);
+  session_.Timer3.SetInterval(kPace.computerStop);
   session_.Timer3.SetHandler([this] { ComputerStopTick(); });
 }
 
@@ -121,21 +142,8 @@ void SlotReel::ComputerStopTick() {
   session_.State().reel.stopRequested = 1;
   session_.Timer3.SetInterval(0);
   session_.Timer3.ClearHandler();
-}
-
-void SlotReel::ClickButton() {
-  session_.Run([this] {
-    switch (button_) {
-      case Button::Spin:
-        SpinClick();
-        break;
-      case Button::Stop:
-        StopClick();
-        break;
-      case Button::None:
-        break;
-    }
-  });
+  stopMoves_ = spinMoves_;
+  session_.EnterPhase(Phase::ReelStopping);
 }
 
 }  // namespace marupeko

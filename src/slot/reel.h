@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slot reel: three digit cells that run downwards, and the digit that
 // enters next. A person starts it with the button and asks for the stop with
 // a second press; for the computer the reel starts a second after the slot
@@ -12,15 +13,14 @@ namespace marupeko {
 
 inline constexpr std::int32_t kReelCell = 30;  // rows of one cell
 inline constexpr std::int32_t kReelDigits = 6;
-inline constexpr int kComputerSpinMs = 1000;
-inline constexpr int kComputerStopMs = 2000;
-inline constexpr int kHideSlotMs = 1000;
 
 class SlotReel {
  public:
   // Fills the reel with random digits and shows it.
   explicit SlotReel(Session& session);
   void InitReel();
+  // Draws the reel's four cells from its digits and shows it.
+  void DrawCells();
   // The three cells shown in place, as a race starts; the digits stay.
   void ShowCellsInPlace();
 
@@ -36,17 +36,15 @@ class SlotReel {
   void ComputerSpinTick();
   void ComputerStopTick();
 
-  // A press of the slot's button, from the window: runs its click handler.
-  void ClickButton();
-  // The button has no click handler (left or restarted race).
-  void DisarmButton() { button_ = Button::None; }
+  // The reel's moves since its spin started.
+  int SpinMoves() const { return spinMoves_; }
 
  private:
-  enum class Button { None, Spin, Stop };
   PlayerRecord* Active();
 
   Session& session_;
-  Button button_ = Button::None;
+  int spinMoves_ = 0;
+  int stopMoves_ = 0;  // the moves when the stop was asked for
 };
 
 }  // namespace marupeko

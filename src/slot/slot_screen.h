@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slot panel as the reel sees it: a panel that shows and hides, a button,
 // an arrow, the player's name and the reel's picture. Position() is its one
 // read: where the player has dragged the panel to.

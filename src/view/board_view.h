@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board strip as the race moves it: which tiles it holds, where each
 // sprite stands, and the order of a frame (take the sprites off, move, save
 // both backgrounds, draw both sprites, show). The pixels are the screen's.

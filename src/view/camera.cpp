@@ -1,18 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/camera.h"
 
 #include "race/messages.h"
+#include "race/pace.h"
 
 namespace marupeko {
-
-inline constexpr int kPanTickMs = 10;
 
 Camera::Camera(Session& session, BoardView& board) : session_(session), board_(board) {
   session_.Timer2.SetHandler([this] { CameraTick(); });
 }
 
 void Camera::PanTo(std::int32_t target) {
+  session_.EnterPhase(Phase::CameraPan);
   session_.State().viewTarget = target;
-  session_.Timer2.SetInterval(kPanTickMs);
+  session_.Timer2.SetInterval(kPace.cameraTick);
 }
 
 void Camera::CameraTick() {

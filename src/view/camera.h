@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera pan that brings the active player to the third tile of the view
 // before each turn, two quarter squares every tick of Timer2.
 #pragma once

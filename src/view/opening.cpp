@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/opening.h"
 
 #include "race/messages.h"
+#include "race/pace.h"
 #include "race/walk.h"
 
 namespace marupeko {
@@ -10,9 +12,11 @@ Opening::Opening(Session& session, BoardView& board) : session_(session), board_
 }
 
 void Opening::FillOpeningScript() {
-  static constexpr ScriptStep kSteps[14] = {
-      {1, 200, 0}, {1, 200, 0},  {2, 1800, 0}, {3, 200, 0}, {3, 200, 0},  {4, 1800, 1}, {1, 200, 0},
-      {1, 200, 0}, {2, 1000, 2}, {3, 200, 0},  {3, 200, 0}, {4, 1000, 3}, {2, 1000, 4}, {5, 0, 0},
+  const int step = kPace.openingStep, firstLine = kPace.openingLongLine, line = kPace.openingLine;
+  const ScriptStep kSteps[14] = {
+      {1, step, 0},      {1, step, 0}, {2, firstLine, 0}, {3, step, 0}, {3, step, 0},
+      {4, firstLine, 1}, {1, step, 0}, {1, step, 0},      {2, line, 2}, {3, step, 0},
+      {3, step, 0},      {4, line, 3}, {2, line, 4},      {5, 0, 0},
   };
   auto& script = session_.State().openingScript;
   for (std::size_t i = 0; i < 14; ++i) script[i] = kSteps[i];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opening: both characters walk onto the board and exchange five lines
 // before the first turn, one step of the script on every tick of Timer1.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board strip's pixels: eight 80 x 150 tiles side by side with the
 // sprites drawn over them, each sprite's background kept so that it can be
 // taken off again. The board view shows a 480-pixel window of it.

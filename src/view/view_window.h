@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view window over the board: which squares the board strip holds and
 // how far the shown part is moved by quarter squares.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-makedata: builds the game's default data set from the sources in
 // assets/ (the characters' sheets and the board table) and the pictures and
 // footsteps drawn and synthesised here in code, then checks every file.
@@ -73,18 +74,39 @@ Result<> MakeTitle(const QString& out) {
   return SavePicture(art::DrawTitle(*p1, *p2), out, "BMP");
 }
 
-// Pictures stored with the game's windows: the about window's face (the
-// first character, glad) and the reel's six digits.
+// The game's face: the first character's glad portrait, its 84 x 84 square
+// around the head, drawn at size x size. The about window shows it and the
+// desktop shows it as the game's icon.
+QImage GameFace(int size) {
+  const auto drawn = art::MakeCharacterArt("sapolu");
+  const double scale = size / 84.0;
+  return art::Render(size, size,
+                     [&](QPainter& p) {
+                       p.scale(scale, scale);
+                       p.translate(-8, -36);
+                       drawn->Portrait(p, art::Face::Gladness);
+                     })
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// The game's icon at the sizes a desktop asks for: DIR/marupeko-N.png.
+Result<> MakeIcons(const QString& folder) {
+  QDir().mkpath(folder);
+  Result<> saved;
+  for (const int size : {48, 64, 128, 256}) {
+    saved = SavePicture(GameFace(size), QDir(folder).filePath(QString("marupeko-%1.png").arg(size)),
+                        "PNG");
+    if (!saved.ok()) break;
+  }
+  return saved;
+}
+
+// Pictures stored with the game's windows: the about window's face and the
+// reel's six digits.
 Result<> MakeWindowPictures(const QString& folder) {
   const QDir dir(folder);
   QDir().mkpath(folder);
-  const auto drawn = art::MakeCharacterArt("sapolu");
-  const QImage portrait =
-      art::Render(100, 135, [&](QPainter& p) { drawn->Portrait(p, art::Face::Gladness); });
-  const QImage face =
-      portrait.copy(8, 36, 84, 84).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  Result<> saved = SavePicture(face.convertToFormat(QImage::Format_RGB32),
-                               dir.filePath("about-face.png"), "PNG");
+  Result<> saved = SavePicture(GameFace(64), dir.filePath("about-face.png"), "PNG");
   for (int k = 0; k < 6 && saved.ok(); ++k) {
     QImage digit(28, 30, QImage::Format_RGB32);
     digit.fill(Qt::white);
@@ -137,8 +159,12 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   if (args.size() == 3 && args[1] == "--window-pictures")
     return Report(MakeWindowPictures(args[2]));
+  if (args.size() == 3 && args[1] == "--icons") return Report(MakeIcons(args[2]));
   if (args.size() != 3) {
-    std::fprintf(stderr, "usage: marupeko-makedata ASSETS_DIR OUT_DIR\n");
+    std::fprintf(stderr,
+                 "usage: marupeko-makedata ASSETS_DIR OUT_DIR\n"
+                 "       marupeko-makedata --window-pictures DIR\n"
+                 "       marupeko-makedata --icons DIR\n");
     return 2;
   }
   QDir().mkpath(args[2]);

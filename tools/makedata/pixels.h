@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawn pictures as the archive writer takes them. The default data set
 // never uses pure white where it means a colour: white is what the game
 // makes transparent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-pack: make, take apart and check the game's data files.
 #include <QGuiApplication>
 #include <QStringList>
@@ -11,7 +12,8 @@ using namespace marupeko::pack;
 using marupeko::Result;
 
 const char* const kUsage =
-    "usage: marupeko-pack COMMAND ARGS...\n"
+    "Usage: marupeko-pack COMMAND ARGS...\n"
+    "Makes, takes apart and checks the game's data files.\n"
     "\n"
     "  unpack FILE DIR     every picture of a .ycd/.ymd as DIR/NNN-name.png with\n"
     "                      DIR/manifest.json; a .ybd as DIR/board.tsv\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The authoring tool's operations: unpack a data file into PNG pictures and
 // text, pack such a folder (or a plain character folder) back, and check
 // files the way the game reads them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-sim: plays many races between two computer players, without a
 // window, to balance boards and characters.
 #include <iostream>

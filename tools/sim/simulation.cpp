@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulation.h"
 
 #include "data/result.h"
@@ -19,44 +20,68 @@
 #include "race/game.h"
 #include "race/messages.h"
 #include "race/null_screen.h"
+#include "race/replay.h"
 
 namespace marupeko::sim {
 
 const char* const kUsage =
-    "usage: marupeko-sim [--races N] [--seed S] [--data DIR] [--player1 FILE.ycd]\n"
-    "                    [--player2 FILE.ycd] [--transcript FILE]\n"
+    "Usage: marupeko-sim [OPTION]...\n"
+    "       marupeko-sim --replay FILE [--transcript FILE]\n"
+    "Plays many races between two computer players with the game's own rules and\n"
+    "timings, without a window, to balance boards and characters. The clock is\n"
+    "simulated and jumps from one event to the next, so a race takes a fraction of\n"
+    "a millisecond. One random source drives every race; the reel is filled once\n"
+    "before race 1 and the races follow one another as in one game, so the same\n"
+    "seed always gives the same races.\n"
     "\n"
-    "Plays N races (default 1000) between two computer players with the game's own\n"
-    "rules and timings, without a window: the data set is read from DIR (default:\n"
-    "the current folder) as the game reads it, optionally with other character\n"
-    "files for player 1 or 2. The clock is simulated and jumps from one event to\n"
-    "the next, so a race takes a fraction of a millisecond. One random source\n"
-    "seeded with S (default 1) drives every race; the reel is filled once before\n"
-    "race 1 and the races follow one another as in one game, so the same seed\n"
-    "always gives the same races.\n"
+    "  --races N           play N races (default 1000)\n"
+    "  --seed S            seed the random source with S, 0 to 4294967295\n"
+    "                      (default 1)\n"
+    "  --data DIR          read the data set from DIR as the game reads it\n"
+    "                      (default: the current folder)\n"
+    "  --player1 FILE.ycd  player 1's character from FILE.ycd instead\n"
+    "  --player2 FILE.ycd  player 2's character from FILE.ycd instead\n"
+    "  --transcript FILE   write one JSON object a line (UTF-8, LF) to FILE for\n"
+    "                      every turn, landing and result (see below)\n"
+    "  --save-replay FILE  write the last race played as a replay (.mprp), with\n"
+    "                      the data it was played with inside it\n"
+    "  --replay FILE       play a replay on the game's rules from the data inside\n"
+    "                      it (no data folder is read) and check that every stop,\n"
+    "                      every landing and the outcome come out as it says;\n"
+    "                      --transcript writes that race's transcript. Prints\n"
+    "                      'replay: matches' and the winner and turns, or the\n"
+    "                      first turn that went another way\n"
+    "  -h, --help          print this help and exit\n"
     "\n"
     "Prints one 'key: value' line each: seed, races, player1_wins, player2_wins,\n"
     "mean_turns and median_turns (both players' turns of a race together), and\n"
     "races_per_second.\n"
     "\n"
-    "--transcript FILE writes one JSON object a line (UTF-8, LF):\n"
-    "  {\"race\":R,\"event\":\"turn\",\"player\":P}  when a player's slot opens (a\n"
-    "      player who rests a turn writes nothing);\n"
-    "  {\"race\":R,\"event\":\"landing\",\"player\":P,\"walk\":\"forward\"|\"back\"|\"bonus\",\n"
-    "   \"count\":N,\"square\":Q,\"kind\":\"KIND\",\"log\":[...],\"players\":[{\"square\":..,\n"
-    "   \"quarter\":..,\"stamina\":..,\"hungry\":..,\"state\":..},{...}]}  when a walk has\n"
-    "      ended: count is the reel's digit or the value of the back or advance\n"
-    "      square that started the walk (not the distance walked), square the one\n"
-    "      landed on, kind its kind name (\"other\" for names the game does not\n"
-    "      know), log the whole message log from the top, players both players\n"
-    "      before the square's effect (state 0 playing, 5 resting, 9 first in,\n"
-    "      10 second in);\n"
-    "  {\"race\":R,\"event\":\"over\",\"winner\":P,\"turns\":T,\"virtual_ms\":MS}  when the\n"
-    "      result is shown: T turns in this race, MS of game time since its start.\n"
+    "Transcript lines:\n"
+    "  turn     when a player's slot opens (a player who rests a turn writes\n"
+    "           nothing): {\"race\":R,\"event\":\"turn\",\"player\":P}\n"
+    "  landing  when a walk has ended: {\"race\":R,\"event\":\"landing\",\"player\":P,\n"
+    "           \"walk\":\"forward\"|\"back\"|\"bonus\",\"count\":N,\"square\":Q,\n"
+    "           \"kind\":\"KIND\",\"log\":[...],\"players\":[{\"square\":..,\"quarter\":..,\n"
+    "           \"stamina\":..,\"hungry\":..,\"state\":..},{...}]}. count is the reel's\n"
+    "           digit or the value of the back or advance square that started the\n"
+    "           walk (not the distance walked), square the one landed on, kind its\n"
+    "           kind name (\"other\" for names the game does not know), log the\n"
+    "           whole message log from the top, players both players before the\n"
+    "           square's effect (state 0 playing, 5 resting, 9 first in, 10 second\n"
+    "           in).\n"
+    "  over     when the result is shown: {\"race\":R,\"event\":\"over\",\"winner\":P,\n"
+    "           \"turns\":T,\"virtual_ms\":MS}, T turns in this race, MS of game time\n"
+    "           since its start.\n"
     "\n"
-    "Exit status: 0 done; 1 a data file is missing or refused (one line per file,\n"
-    "with the reason); 2 a usage error; 3 a race still running after a million\n"
-    "seconds of game time, or stopped with nothing left to run.\n";
+    "Exit status:\n"
+    "  0  done (a replay matched)\n"
+    "  1  a data file is missing or refused (one line per file, with the reason),\n"
+    "     or a replay cannot be read (with the reason)\n"
+    "  2  a usage error\n"
+    "  3  a race still running after a million seconds of game time, or stopped\n"
+    "     with nothing left to run\n"
+    "  4  a replay that went another way\n";
 
 namespace {
 
@@ -120,10 +145,8 @@ class Recorder : public RaceObserver {
   void BeginRace(int race) {
     race_ = race;
     turns_ = 0;
-    over_ = false;
     startMs_ = clock_.NowMs();
   }
-  bool Over() const { return over_; }
   int Turns() const { return turns_; }
   int Winner() const { return winner_; }
 
@@ -156,7 +179,6 @@ class Recorder : public RaceObserver {
   }
 
   void ResultShown(int winner) override {
-    over_ = true;
     winner_ = winner;
     if (out_)
       *out_ << "{\"race\":" << race_ << ",\"event\":\"over\",\"winner\":" << winner
@@ -170,7 +192,6 @@ class Recorder : public RaceObserver {
   int race_ = 0;
   int turns_ = 0;
   int winner_ = 0;
-  bool over_ = false;
   std::int64_t startMs_ = 0;
 };
 
@@ -190,7 +211,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
       return o;
     }
     if (a != "--races" && a != "--seed" && a != "--data" && a != "--player1" && a != "--player2" &&
-        a != "--transcript")
+        a != "--transcript" && a != "--save-replay" && a != "--replay")
       return Fail("unknown argument '" + a + "'");
     if (i + 1 >= args.size()) return Fail(a + " needs a value");
     const std::string& v = args[++i];
@@ -207,9 +228,18 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
       o.player1 = v;
     } else if (a == "--player2") {
       o.player2 = v;
+    } else if (a == "--save-replay") {
+      o.saveReplay = v;
+    } else if (a == "--replay") {
+      o.replay = v;
     } else {
       o.transcript = v;
     }
+  }
+  if (!o.replay.empty()) {
+    for (const std::string& a : args)
+      if (a.starts_with("--") && a != "--replay" && a != "--transcript")
+        return Fail("--replay takes only --transcript, not " + a);
   }
   return o;
 }
@@ -229,6 +259,21 @@ std::vector<std::string> DataProblems(const RaceData& data,
   return problems;
 }
 
+// The bytes of the files a race is played with, for a replay to carry.
+Result<std::array<Bytes, kReplayFiles>> ReplayFiles(const RaceData& data,
+                                                    const std::string (&characterPaths)[2]) {
+  std::array<Bytes, kReplayFiles> files;
+  const std::string paths[kReplayFiles] = {characterPaths[0], characterPaths[1],
+                                           data.PathOf(kTileFile), data.PathOf(kBoardFile)};
+  for (std::size_t i = 0; i < kReplayFiles; ++i) {
+    FileReadResult file = ReadWholeFile(paths[i]);
+    if (!file.ok())
+      return Fail(paths[i] + ": " + (file.problem.empty() ? "cannot be opened" : file.problem));
+    files[i] = std::move(file.bytes);
+  }
+  return files;
+}
+
 double Median(std::vector<int> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -237,6 +282,13 @@ double Median(std::vector<int> v) {
 }
 
 }  // namespace
+
+std::unique_ptr<RaceObserver> TranscriptWriter(const RaceState& state, const ManualScheduler& clock,
+                                               std::ostream& out) {
+  auto writer = std::make_unique<Recorder>(state, clock, &out);
+  writer->BeginRace(1);
+  return writer;
+}
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const Result<Options> parsed = ParseOptions(args);
@@ -249,6 +301,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     out << kUsage;
     return 0;
   }
+  if (!o.replay.empty()) return RunReplay(o, out, err);
 
   RaceData data = LoadRaceData(o.data);
   std::string characterPaths[2] = {data.PathOf(kCharacterFiles[0]),
@@ -291,6 +344,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
   Recorder recorder(game.State(), clock, transcriptFile ? &transcript : nullptr);
   game.session.observer = &recorder;
+  std::unique_ptr<ReplayRecorder> replayRecorder;
+  if (!o.saveReplay.empty()) {
+    Result<std::array<Bytes, kReplayFiles>> files = ReplayFiles(data, characterPaths);
+    if (!files.ok()) {
+      err << files.problem << "\n";
+      return 1;
+    }
+    replayRecorder = std::make_unique<ReplayRecorder>(game, clock, *std::move(files), &recorder);
+    game.session.observer = replayRecorder.get();
+  }
 
   Summary summary;
   summary.seed = o.seed;
@@ -299,7 +362,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     recorder.BeginRace(race);
     const std::int64_t start = clock.NowMs();
     game.StartRace();
-    while (!recorder.Over()) {
+    while (game.session.CurrentPhase() != Phase::Result) {
       if (clock.Idle() || clock.NowMs() - start > kRaceLimitMs) {
         err << "marupeko-sim: race " << race << " of seed " << o.seed
             << (clock.Idle() ? " stopped before its end: nothing was left to run\n"
@@ -315,6 +378,15 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   game.LeaveRace();
+  if (replayRecorder) {
+    Result<Bytes> bytes = replayRecorder->Write();
+    const Result<> written =
+        bytes.ok() ? WriteWholeFile(o.saveReplay, *bytes) : Result<>(Fail(bytes.problem));
+    if (!written.ok()) {
+      err << o.saveReplay << ": " << written.problem << "\n";
+      return 1;
+    }
+  }
   if (transcriptFile)
     if (const Result<> done = transcriptFile->Commit(); !done.ok()) {
       err << "marupeko-sim: " << done.problem << "\n";

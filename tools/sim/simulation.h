@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless simulator: races between two computer players on the game's
 // own core, with a do-nothing screen and a manual clock that jumps from one
 // due event to the next.
@@ -5,8 +6,15 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace marupeko {
+class RaceObserver;
+struct RaceState;
+class ManualScheduler;
+}  // namespace marupeko
 
 namespace marupeko::sim {
 
@@ -16,6 +24,8 @@ struct Options {
   std::string data = ".";
   std::string player1, player2;  // other character files, if given
   std::string transcript;        // a file to write, if given
+  std::string saveReplay;        // --save-replay: the last race, as a replay
+  std::string replay;            // --replay: a replay to play and check
   bool help = false;             // --help: the usage, and nothing else
 };
 
@@ -27,10 +37,19 @@ struct Summary {
   double seconds = 0;      // real time spent racing
 };
 
-// The command line, as main() gets it; exit status 0, 1 (data), 2 (usage)
-// or 3 (a race that never ends). Writes its report to `out`, problems to `err`.
+// The command line, as main() gets it; exit status 0, 1 (data), 2 (usage),
+// 3 (a race that never ends) or 4 (a replay that went another way). Writes its report to `out`,
+// problems to `err`.
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 extern const char* const kUsage;
+
+// Writes the transcript of one race (numbered 1) to `out`, as --transcript
+// does, from the race's own state and clock.
+std::unique_ptr<RaceObserver> TranscriptWriter(const RaceState& state, const ManualScheduler& clock,
+                                               std::ostream& out);
+
+// --replay FILE [--transcript T]: plays a replay and checks it (replay_command.cpp).
+int RunReplay(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace marupeko::sim

@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Races per CPU second and heap allocations per race on the default data set:
+// 1,000 races between two computers on the manual clock, once on today's
+// scheduler and once on the one before it (a multimap of std::function and a
+// map of due times, kept below as it was), side by side in one process.
+//   race_rate [RACES]
+// Prints each figure beside its floor and exits 1 when one is missed: at most
+// 400 allocations a race (a count, the same on any machine: the scheduler
+// allocates nothing once warm, what is left are the log's lines) and at least
+// 1.25 times the old scheduler's races per CPU second (a ratio of two runs in
+// one process: the race's own rules are the same in both, so the ratio shows
+// only what the queue saves).
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <new>
+#include <string>
+
+#include "data/race_data.h"
+#include "platform/random.h"
+#include "platform/scheduler.h"
+#include "race/game.h"
+#include "race/null_screen.h"
+
+namespace {
+
+// Every allocation of the process is counted.
+std::size_t allocations = 0;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace marupeko {
+namespace {
+
+// The scheduler before: a multimap of std::function keyed by due time and
+// token, a map from token to due time, a map of posted calls.
+class OldManualScheduler : public Scheduler {
+ public:
+  std::int64_t NowMs() const override { return now_; }
+  Token Post(Call call) override { return Post(std::function<void()>(call)); }
+  Token WakeAt(std::int64_t dueMs, Call call) override {
+    return WakeAt(dueMs, std::function<void()>(call));
+  }
+  Token Post(std::function<void()> fn) override {
+    const Token t = next_++;
+    posted_.emplace(t, std::move(fn));
+    return t;
+  }
+  Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override {
+    const Token t = next_++;
+    wakes_.emplace(std::make_pair(dueMs, t), std::move(fn));
+    dueOf_[t] = dueMs;
+    return t;
+  }
+  void Cancel(Token token) override {
+    if (posted_.erase(token)) return;
+    auto it = dueOf_.find(token);
+    if (it == dueOf_.end()) return;
+    wakes_.erase(std::make_pair(it->second, token));
+    dueOf_.erase(it);
+  }
+  void Advance(std::int64_t ms) {
+    const std::int64_t end = now_ + ms;
+    RunPosted();
+    while (!wakes_.empty() && wakes_.begin()->first.first <= end) {
+      auto it = wakes_.begin();
+      now_ = std::max(now_, it->first.first);
+      auto fn = std::move(it->second);
+      dueOf_.erase(it->first.second);
+      wakes_.erase(it);
+      fn();
+      RunPosted();
+    }
+    now_ = std::max(now_, end);
+  }
+  std::int64_t NextDueMs() const { return wakes_.empty() ? -1 : wakes_.begin()->first.first; }
+
+ private:
+  void RunPosted() {
+    while (!posted_.empty()) {
+      auto fn = std::move(posted_.begin()->second);
+      posted_.erase(posted_.begin());
+      fn();
+    }
+  }
+  std::int64_t now_ = 0;
+  Token next_ = 1;
+  std::multimap<std::pair<std::int64_t, Token>, std::function<void()>> wakes_;
+  std::map<Token, std::int64_t> dueOf_;
+  std::map<Token, std::function<void()>> posted_;
+};
+
+struct Run {
+  double cpuSeconds = 0;
+  std::size_t allocations = 0;
+  int landings = 0;
+};
+
+class CountLandings : public RaceObserver {
+ public:
+  void SlotOpened(int) override {}
+  void Landed() override { ++landings; }
+  void ResultShown(int) override {}
+  int landings = 0;
+};
+
+template <typename Clock>
+Run PlayRaces(const RaceData& data, int races) {
+  Clock clock;
+  GameRandom random(1);
+  NullSound sound;
+  NullScreen screen;
+  Game game(CoreServices{clock, random, sound}, screen, screen);
+  game.TakeRaceData(data);
+  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
+  CountLandings landings;
+  game.session.observer = &landings;
+  // The first race warms up what the game keeps (the log, the queues).
+  auto race = [&] {
+    game.StartRace();
+    while (game.session.CurrentPhase() != Phase::Result && clock.NextDueMs() >= 0)
+      clock.Advance(clock.NextDueMs() - clock.NowMs());
+  };
+  race();
+  Run run;
+  const std::size_t allocationsBefore = allocations;
+  const std::clock_t began = std::clock();
+  for (int i = 0; i < races; ++i) race();
+  run.cpuSeconds = double(std::clock() - began) / CLOCKS_PER_SEC;
+  run.allocations = allocations - allocationsBefore;
+  run.landings = landings.landings;
+  game.LeaveRace();
+  return run;
+}
+
+}  // namespace
+}  // namespace marupeko
+
+int main(int argc, char** argv) {
+  using namespace marupeko;
+  const int races = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const RaceData data = LoadRaceData(GAME_DATA_DIR);
+  if (!data.board.ok() || !data.characters[0].ok() || !data.characters[1].ok() ||
+      !data.tiles.ok()) {
+    std::fprintf(stderr, "race_rate: the default data set did not load from %s\n", GAME_DATA_DIR);
+    return 1;
+  }
+  const Run now = PlayRaces<ManualScheduler>(data, races);
+  const Run old = PlayRaces<OldManualScheduler>(data, races);
+  if (now.landings != old.landings) {
+    std::fprintf(stderr, "race_rate: the two schedulers played different races\n");
+    return 1;
+  }
+  const double perRace = double(now.allocations) / races;
+  const double rateNow = races / now.cpuSeconds, rateOld = races / old.cpuSeconds;
+  const double ratio = rateNow / rateOld;
+  std::printf("races per CPU second: %.0f (the old scheduler: %.0f)\n", rateNow, rateOld);
+  std::printf("speed-up over the old scheduler: %.2f  (floor: 1.25 at least)\n", ratio);
+  std::printf("heap allocations a race: %.1f  (floor: 400 at most; the old scheduler: %.1f)\n",
+              perRace, double(old.allocations) / races);
+  const bool ok = perRace <= 400 && ratio >= 1.25;
+  if (!ok) std::printf("race_rate: a floor was missed\n");
+  return ok ? 0 : 1;
+}

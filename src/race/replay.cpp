@@ -1,0 +1,215 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "race/replay.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "race/roster.h"
+
+namespace marupeko {
+
+const char* const kGameVersion = MARUPEKO_GAME_VERSION;
+
+namespace {
+
+// As the simulator gives up on a race: a million seconds of game time.
+constexpr std::int64_t kRaceLimitMs = 1'000'000'000;
+
+std::string Describe(const ReplayStop& s) {
+  return std::string(s.byPerson ? "a person" : "the computer") + " stopped player " +
+         std::to_string(s.player) + "'s reel after " + std::to_string(s.moves) + " moves on " +
+         std::to_string(s.digit);
+}
+
+std::string Describe(const ReplayLanding& l) {
+  return "player " + std::to_string(l.player) + " landed on square " + std::to_string(l.square) +
+         " after a " + std::to_string(l.count);
+}
+
+// The first of `want` and `got` that differ, by the turn it came in.
+template <typename Event>
+void FirstDifference(const std::vector<Event>& want, const std::vector<Event>& got,
+                     ReplayVerdict& verdict) {
+  const std::size_t common = std::min(want.size(), got.size());
+  std::size_t i = 0;
+  while (i < common && want[i] == got[i]) ++i;
+  if (i == want.size() && i == got.size()) return;
+  const std::int32_t turn = i < want.size() && i < got.size()
+                                ? std::min(want[i].turn, got[i].turn)
+                                : (i < want.size() ? want[i].turn : got[i].turn);
+  if (verdict.turn != 0 && verdict.turn <= turn) return;
+  verdict.turn = turn;
+  const std::string wanted = i < want.size() ? Describe(want[i]) : "nothing more";
+  const std::string happened = i < got.size() ? Describe(got[i]) : "nothing more";
+  verdict.difference = "the replay says " + wanted + "; the race played: " + happened;
+}
+
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(const Game& game, const Scheduler& scheduler,
+                               std::array<Bytes, kReplayFiles> files, RaceObserver* next)
+    : game_(game), clock_(scheduler), files_(std::move(files)), next_(next) {}
+
+Result<Bytes> ReplayRecorder::Write() const {
+  if (!hasLast_) return Fail("no race was played to its result");
+  return WriteReplay(last_);
+}
+
+void ReplayRecorder::PhaseChanged(Phase phase) {
+  if (phase == Phase::Opening) {
+    // The race has just been set up: names and controllers are the race's.
+    current_ = Replay{};
+    current_.gameVersion = kGameVersion;
+    current_.files = files_;
+    const RaceState& s = game_.State();
+    for (std::size_t i = 0; i < 2; ++i)
+      current_.players[i] = ReplaySide{s.players[i].name, s.players[i].control};
+    const ChanceState& c = game_.ChanceAtStart();
+    current_.chance = ReplayChance{c.engine, c.reelNext, c.reel, c.reelOffset};
+    startMs_ = clock_.NowMs();
+    recording_ = true;
+  } else if (phase == Phase::Idle) {
+    recording_ = false;
+  }
+  if (next_) next_->PhaseChanged(phase);
+}
+
+void ReplayRecorder::SlotOpened(int player) {
+  if (recording_) ++current_.outcome.turns;
+  if (next_) next_->SlotOpened(player);
+}
+
+void ReplayRecorder::ReelStopped(const ReelStop& stop) {
+  if (recording_)
+    current_.stops.push_back(
+        {current_.outcome.turns, stop.player, stop.byPerson, stop.moves, stop.digit});
+  if (next_) next_->ReelStopped(stop);
+}
+
+void ReplayRecorder::InputTaken(RaceInput input, std::int64_t gameMs) {
+  if (recording_)
+    current_.inputs.push_back(
+        {input == RaceInput::Board ? ReplayInputKind::Board : ReplayInputKind::SlotButton,
+         gameMs - startMs_});
+  if (next_) next_->InputTaken(input, gameMs);
+}
+
+void ReplayRecorder::Landed() {
+  if (recording_) {
+    const RaceState& s = game_.State();
+    current_.outcome.landings.push_back(
+        {current_.outcome.turns, s.currentPlayer, s.walkCount, s.view.first + 2});
+  }
+  if (next_) next_->Landed();
+}
+
+void ReplayRecorder::ResultShown(int winner) {
+  if (recording_) {
+    current_.outcome.winner = winner;
+    last_ = current_;
+    hasLast_ = true;
+    recording_ = false;
+  }
+  if (next_) next_->ResultShown(winner);
+}
+
+ReplayRun::ReplayRun(const LoadedReplay& loaded)
+    : loaded_(loaded), game_(CoreServices{clock_, random_, sound_}, screen_, screen_) {}
+
+Result<ReplayVerdict> ReplayRun::Play() {
+  const Replay& want = loaded_.replay;
+  game_.TakeRaceData(loaded_.data);
+  for (int p = 1; p <= 2; ++p) {
+    const ReplaySide& side = want.players[std::size_t(p - 1)];
+    if (!SetControl(game_, p, side.control) || !Rename(game_, p, side.name))
+      return Fail("player " + std::to_string(p) + "'s controller cannot be set");
+  }
+  const ReplayChance& c = want.chance;
+  if (!game_.RestoreChance(ChanceState{c.engine, c.reelNext, c.reel, c.reelOffset}))
+    return Fail("the reel's state at the race's start is not one the reel can have");
+
+  ReplayRecorder recorder(game_, clock_, want.files, watcher_);
+  game_.session.observer = &recorder;
+  Session& session = game_.session;
+  const std::int64_t start = clock_.NowMs();
+  game_.StartRace();
+
+  std::vector<std::int32_t> personMoves;
+  for (const ReplayStop& s : want.stops)
+    if (s.byPerson) personMoves.push_back(s.moves);
+  std::size_t nextInput = 0, nextStop = 0;
+  std::string stuck;
+  while (session.CurrentPhase() != Phase::Result) {
+    const Phase phase = session.CurrentPhase();
+    if (clock_.NowMs() - start > kRaceLimitMs) {
+      stuck = "the race was still running after a million seconds of game time";
+      break;
+    }
+    std::int64_t until = clock_.NextDueMs();
+    if (nextInput < want.inputs.size()) {
+      const ReplayInput& in = want.inputs[nextInput];
+      if (in.kind == ReplayInputKind::SlotButton && phase == Phase::ReelSpinning) {
+        // The stop press: once the reel has made the recorded moves.
+        if (nextStop >= personMoves.size()) {
+          stuck = "a person's reel was spinning, and the replay has no stop for it";
+          break;
+        }
+        if (game_.reel.SpinMoves() >= personMoves[nextStop]) {
+          session.Input(RaceInput::SlotButton);
+          ++nextInput;
+          ++nextStop;
+          continue;
+        }
+      } else {
+        const std::int64_t at = start + in.gameMs;
+        if (clock_.NowMs() >= at) {
+          if (in.kind == ReplayInputKind::Board) {
+            // A click that ends the pause early; one that comes after it
+            // changes nothing.
+            if (phase == Phase::LandingPause) session.Input(RaceInput::Board);
+            ++nextInput;
+            continue;
+          }
+          if (phase == Phase::SlotWaitingForPerson) {
+            session.Input(RaceInput::SlotButton);
+            ++nextInput;
+            continue;
+          }
+          // The start press waits for the person's slot.
+        } else if (until < 0 || until > at) {
+          until = at;
+        }
+      }
+    }
+    if (until < 0) {
+      stuck = std::string("the race stopped with nothing left to run") +
+              (phase == Phase::SlotWaitingForPerson ? ": a person's slot waits for a press" : "");
+      break;
+    }
+    clock_.Advance(until - clock_.NowMs());
+  }
+
+  ReplayVerdict verdict;
+  verdict.played = recorder.HasRace() ? recorder.LastRace() : recorder.Current();
+  const Replay& got = verdict.played;
+  FirstDifference(want.stops, got.stops, verdict);
+  FirstDifference(want.outcome.landings, got.outcome.landings, verdict);
+  if (verdict.turn == 0 && !stuck.empty()) {
+    verdict.turn = std::max(got.outcome.turns, 1);
+    verdict.difference = stuck;
+  }
+  if (verdict.turn == 0 &&
+      (want.outcome.winner != got.outcome.winner || want.outcome.turns != got.outcome.turns)) {
+    verdict.turn = std::min(want.outcome.turns, got.outcome.turns);
+    verdict.difference = "the replay says player " + std::to_string(want.outcome.winner) +
+                         " won in " + std::to_string(want.outcome.turns) +
+                         " turns; the race played: player " + std::to_string(got.outcome.winner) +
+                         " in " + std::to_string(got.outcome.turns);
+  }
+  verdict.matches = verdict.turn == 0;
+  game_.session.observer = nullptr;
+  game_.LeaveRace();
+  return verdict;
+}
+
+}  // namespace marupeko

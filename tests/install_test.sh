@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# `cmake --install` into a prefix of a user's own and, through DESTDIR, into a
+# staging folder: every file in place, the menu entry naming the prefix the
+# files were installed for, the entry and the metainfo valid, the file types
+# known to the desktop after a direct install.
+#   install_test.sh BUILD_DIR COMPONENT_ID VERSION
+set -euo pipefail
+build=$1 id=$2 version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The value of KEY in the [Desktop Entry] group of FILE.
+entry_value() { sed -n "s/^$2=//p" "$1" | head -1; }
+
+# PNG width and height from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }'; }
+
+check_tree() {  # ROOT (where the files are) PREFIX (what the entry must name)
+  local root=$1 prefix=$2 f
+  for f in games/marupeko bin/marupeko-pack bin/marupeko-sim lib/marupeko/marupeko_sound.so \
+           share/marupeko/{map.ybd,haikei.ymd,sapolu.ycd,kirande.ycd,title.bmp,effect01.wav,effect02.wav} \
+           share/applications/marupeko.desktop share/metainfo/"$id".metainfo.xml \
+           share/mime/packages/marupeko.xml \
+           share/man/man6/marupeko.6.gz share/man/man1/marupeko-pack.1.gz share/man/man1/marupeko-sim.1.gz \
+           share/doc/marupeko/{README.md,copyright,changelog.gz,file-formats.md,screenshot-race.png}; do
+    [ -s "$root/$f" ] || fail "$root: no $f"
+  done
+  for size in 48 64 128 256; do
+    f=$root/share/icons/hicolor/${size}x${size}/apps/marupeko.png
+    [ "$(png_size "$f")" = "${size}x${size}" ] || fail "$f is $(png_size "$f"), not ${size}x${size}"
+  done
+
+  local desktop=$root/share/applications/marupeko.desktop
+  [ "$(entry_value "$desktop" Exec)" = "$prefix/games/marupeko" ] ||
+    fail "Exec=$(entry_value "$desktop" Exec), not $prefix/games/marupeko"
+  [ "$(entry_value "$desktop" Path)" = "$prefix/share/marupeko" ] ||
+    fail "Path=$(entry_value "$desktop" Path), not $prefix/share/marupeko"
+  desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
+  appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" ||
+    fail "appstreamcli refused the metainfo"
+  grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo has no release $version"
+
+  # Each manual page made from its program's own help, in its section.
+  local page section program
+  for page in man6/marupeko.6 man1/marupeko-pack.1 man1/marupeko-sim.1; do
+    program=$(basename "$page" | cut -d. -f1) section=${page##*.}
+    zcat "$root/share/man/$page.gz" | grep -q "^\.TH ${program^^} \"$section\"" ||
+      fail "$page.gz: no .TH line for ${program^^} section $section"
+  done
+  zcat "$root/share/man/man6/marupeko.6.gz" | grep -qF -- '\-\-version' ||
+    fail "marupeko.6 does not list --version"
+  zcat "$root/share/man/man1/marupeko-pack.1.gz" | grep -q 'unpack' ||
+    fail "marupeko-pack.1 does not list unpack"
+}
+
+# A user's own prefix, given relative to where the install runs.
+mkdir -p "$work/home"
+(cd "$work/home" && cmake --install "$build" --prefix .local >"$work/user.log") ||
+  { cat "$work/user.log"; fail "the install into ~/.local failed"; }
+check_tree "$work/home/.local" "$work/home/.local"
+echo "installed with --prefix .local: every file, Exec and Path at $work/home/.local"
+
+# The same prefix's MIME database, updated by the install: the game's files
+# by their names and, with no name to go by, an image archive by its check words.
+cp "$build/game-data/sapolu.ycd" "$work/nameless"
+while read -r file want; do
+  got=$(XDG_DATA_HOME=$work/home/.local/share XDG_DATA_DIRS=/usr/share \
+        gio info -a standard::content-type "$file" | sed -n 's/.*standard::content-type: //p')
+  [ "$got" = "$want" ] || fail "$file: content type $got, not $want"
+done <<EOF
+$build/game-data/sapolu.ycd application/x-marupeko-character
+$build/game-data/haikei.ymd application/x-marupeko-tiles
+$build/game-data/map.ybd application/x-marupeko-board
+$work/nameless application/x-marupeko-archive
+EOF
+echo "file types: .ycd, .ymd and .ybd by name, an image archive by its check words"
+
+# A staged install for another prefix: the entry names the prefix, not the
+# staging folder, and the system's MIME database is left to the system.
+DESTDIR=$work/stage cmake --install "$build" --prefix /opt/marupeko >"$work/stage.log" ||
+  { cat "$work/stage.log"; fail "the staged install failed"; }
+check_tree "$work/stage/opt/marupeko" /opt/marupeko
+[ ! -e "$work/stage/opt/marupeko/share/mime/mime.cache" ] || fail "a staged install updated the MIME database"
+echo "installed with DESTDIR and --prefix /opt/marupeko: Exec and Path at /opt/marupeko"

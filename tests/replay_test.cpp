@@ -1,0 +1,425 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Replays: golden input scripts built into replays from the default data and
+// checked, a later race of a run replayed through the simulator, a replay
+// that outlives a change of its data on disk, races that go another way, and
+// files the reader must refuse.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "data/file_io.h"
+#include "data/replay_file.h"
+#include "data/sha256.h"
+#include "race/messages.h"
+#include "race/replay.h"
+#include "race/roster.h"
+#include "simulation.h"
+
+namespace marupeko {
+namespace {
+
+namespace fs = std::filesystem;
+
+Bytes ReadBytes(const fs::path& path) {
+  FileReadResult file = ReadWholeFile(path.string());
+  EXPECT_TRUE(file.ok()) << path;
+  return file.bytes;
+}
+
+std::string ReadText(const fs::path& path) {
+  const Bytes b = ReadBytes(path);
+  return std::string(b.begin(), b.end());
+}
+
+std::array<Bytes, kReplayFiles> DefaultFiles() {
+  const fs::path dir = GAME_DATA_DIR;
+  return {ReadBytes(dir / kCharacterFiles[0]), ReadBytes(dir / kCharacterFiles[1]),
+          ReadBytes(dir / kTileFile), ReadBytes(dir / kBoardFile)};
+}
+
+// A golden script: who plays, the seed, which race of the run is kept, the
+// moves at which each person's stop is pressed (taken in turn, from the
+// first again when they run out), and the outcome the race must have.
+struct Script {
+  std::uint32_t seed = 1;
+  std::array<std::int32_t, 2> control{Control::Computer, Control::Computer};
+  int race = 1;
+  std::vector<std::int32_t> stops;
+  bool pauseClicks = false;         // a person clicks the board as each landing pause begins
+  std::vector<std::string> header;  // the lines above the outcome, kept on renewal
+  ReplayOutcome outcome;
+};
+
+Script ReadScript(const fs::path& path) {
+  Script s;
+  std::istringstream in(ReadText(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string key;
+    words >> key;
+    if (key == "winner" || key == "turns" || key == "landing") {
+      if (key == "winner") words >> s.outcome.winner;
+      if (key == "turns") words >> s.outcome.turns;
+      if (key == "landing") {
+        ReplayLanding l;
+        words >> l.turn >> l.player >> l.count >> l.square;
+        s.outcome.landings.push_back(l);
+      }
+      EXPECT_FALSE(words.fail()) << path << ": " << line;
+      continue;
+    }
+    s.header.push_back(line);
+    if (key.empty() || key[0] == '#') continue;
+    if (key == "seed")
+      words >> s.seed;
+    else if (key == "player1" || key == "player2") {
+      std::string who;
+      words >> who;
+      EXPECT_TRUE(who == "computer" || who == "person") << path << ": " << line;
+      s.control[key == "player1" ? 0 : 1] = who == "person" ? Control::Person : Control::Computer;
+    } else if (key == "race")
+      words >> s.race;
+    else if (key == "stops") {
+      for (std::int32_t m; words >> m;) s.stops.push_back(m);
+      words.clear();
+    } else if (key == "pause-clicks") {
+      std::string yes;
+      words >> yes;
+      s.pauseClicks = yes == "yes";
+    } else {
+      ADD_FAILURE() << path << ": unknown line " << line;
+    }
+    EXPECT_FALSE(words.fail()) << path << ": " << line;
+  }
+  return s;
+}
+
+// Plays the script's run on the default data, as the window would with a
+// person pressing as the script says, and gives back the kept race.
+Replay PlayScript(const Script& script) {
+  ManualScheduler clock;
+  GameRandom random(script.seed);
+  NullScreen screen;
+  NullSound sound;
+  Game game(CoreServices{clock, random, sound}, screen, screen);
+  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  for (int p = 1; p <= 2; ++p) EXPECT_TRUE(SetControl(game, p, script.control[std::size_t(p - 1)]));
+  ReplayRecorder recorder(game, clock, DefaultFiles());
+  game.session.observer = &recorder;
+  std::size_t stop = 0;
+  for (int race = 1; race <= script.race; ++race) {
+    game.StartRace();
+    Phase lastPhase = Phase::Idle;
+    while (game.session.CurrentPhase() != Phase::Result) {
+      const Phase phase = game.session.CurrentPhase();
+      const bool entered = phase != lastPhase;
+      lastPhase = phase;
+      if (phase == Phase::SlotWaitingForPerson) {
+        EXPECT_TRUE(game.session.Input(RaceInput::SlotButton));
+        continue;
+      }
+      if (phase == Phase::ReelSpinning && !script.stops.empty() &&
+          game.reel.SpinMoves() >= script.stops[stop % script.stops.size()]) {
+        EXPECT_TRUE(game.session.Input(RaceInput::SlotButton));
+        ++stop;
+        continue;
+      }
+      if (phase == Phase::LandingPause && entered && script.pauseClicks) {
+        game.session.Input(RaceInput::Board);
+        continue;
+      }
+      if (clock.Idle()) {
+        ADD_FAILURE() << "race " << race << " stopped: nothing left to run";
+        return {};
+      }
+      clock.Advance(clock.NextDueMs() - clock.NowMs());
+    }
+  }
+  game.session.observer = nullptr;
+  EXPECT_TRUE(recorder.HasRace());
+  return recorder.LastRace();
+}
+
+void Renew(const fs::path& path, const Script& script, const ReplayOutcome& outcome) {
+  std::ostringstream out;
+  for (const std::string& line : script.header) out << line << "\n";
+  out << "winner " << outcome.winner << "\nturns " << outcome.turns << "\n";
+  for (const ReplayLanding& l : outcome.landings)
+    out << "landing " << l.turn << " " << l.player << " " << l.count << " " << l.square << "\n";
+  const std::string text = out.str();
+  ASSERT_TRUE(WriteWholeFile(path.string(), AsBytes(text)).ok());
+}
+
+LoadedReplay Load(const Bytes& bytes) {
+  Result<LoadedReplay> loaded = ReadReplay(bytes);
+  EXPECT_TRUE(loaded.ok()) << loaded.problem;
+  return loaded.ok() ? *std::move(loaded) : LoadedReplay{};
+}
+
+ReplayVerdict Check(const LoadedReplay& loaded) {
+  ReplayRun run(loaded);
+  Result<ReplayVerdict> verdict = run.Play();
+  EXPECT_TRUE(verdict.ok()) << verdict.problem;
+  return verdict.ok() ? *std::move(verdict) : ReplayVerdict{};
+}
+
+// Each golden script, built into a replay from the default data: the race
+// has the script's outcome, and its replay plays back to it, stop for stop.
+// MARUPEKO_RENEW_GOLDEN=1 writes the outcome the rules give now into the
+// scripts instead (docs/architecture.md).
+TEST(Replay, GoldenScriptsPlayToTheirOutcome) {
+  const bool renew = std::getenv("MARUPEKO_RENEW_GOLDEN") != nullptr;
+  int scripts = 0;
+  for (const auto& entry : fs::directory_iterator(GOLDEN_DIR)) {
+    if (entry.path().extension() != ".txt") continue;
+    ++scripts;
+    SCOPED_TRACE(entry.path().filename().string());
+    const Script script = ReadScript(entry.path());
+    const Replay race = PlayScript(script);
+    if (renew) {
+      Renew(entry.path(), script, race.outcome);
+    } else {
+      EXPECT_EQ(race.outcome.winner, script.outcome.winner);
+      EXPECT_EQ(race.outcome.turns, script.outcome.turns);
+      EXPECT_EQ(race.outcome.landings, script.outcome.landings)
+          << "the rules give another race than the script says";
+    }
+    EXPECT_EQ(race.players[0].control, script.control[0]);
+    EXPECT_EQ(race.players[1].control, script.control[1]);
+    const bool person =
+        script.control[0] == Control::Person || script.control[1] == Control::Person;
+    EXPECT_EQ(std::any_of(race.stops.begin(), race.stops.end(),
+                          [](const ReplayStop& s) { return s.byPerson; }),
+              person);
+
+    const Result<Bytes> bytes = WriteReplay(race);
+    ASSERT_TRUE(bytes.ok()) << bytes.problem;
+    const LoadedReplay loaded = Load(*bytes);
+    EXPECT_EQ(loaded.replay.outcome, race.outcome);
+    EXPECT_EQ(loaded.replay.inputs, race.inputs);
+    const ReplayVerdict verdict = Check(loaded);
+    EXPECT_TRUE(verdict.matches) << "turn " << verdict.turn << ": " << verdict.difference;
+    EXPECT_EQ(verdict.played.stops, race.stops);
+    EXPECT_EQ(verdict.played.inputs, race.inputs) << "the inputs replay at their game time";
+  }
+  EXPECT_GE(scripts, 3);
+}
+
+// A race that goes another way is caught at its first differing turn: a
+// landing the replay says otherwise, and a person's stop at other moves.
+TEST(Replay, ADifferentRaceIsCaughtAtItsFirstTurn) {
+  Script script = ReadScript(fs::path(GOLDEN_DIR) / "person-vs-computer-race3.txt");
+  const Replay race = PlayScript(script);
+  ASSERT_GT(race.outcome.landings.size(), 10u);
+
+  Replay landing = race;
+  landing.outcome.landings[7].square += 1;
+  ReplayVerdict verdict = Check(Load(*WriteReplay(landing)));
+  EXPECT_FALSE(verdict.matches);
+  EXPECT_EQ(verdict.turn, race.outcome.landings[7].turn);
+  EXPECT_NE(verdict.difference.find("square"), std::string::npos) << verdict.difference;
+
+  // A person's stop some moves later: the first count that brings another
+  // digit makes the race go another way at that turn.
+  const auto person = std::find_if(race.stops.begin(), race.stops.end(),
+                                   [](const ReplayStop& s) { return s.byPerson && s.turn > 4; });
+  ASSERT_NE(person, race.stops.end());
+  bool differed = false;
+  for (std::int32_t later = 1; later <= 40 && !differed; ++later) {
+    Replay stop = race;
+    stop.stops[std::size_t(person - race.stops.begin())].moves += later;
+    verdict = Check(Load(*WriteReplay(stop)));
+    if (verdict.matches) continue;
+    differed = true;
+    EXPECT_EQ(verdict.turn, person->turn) << verdict.difference;
+  }
+  EXPECT_TRUE(differed);
+
+  Replay winner = race;
+  winner.outcome.winner = 3 - race.outcome.winner;
+  verdict = Check(Load(*WriteReplay(winner)));
+  EXPECT_FALSE(verdict.matches);
+  EXPECT_NE(verdict.difference.find("won"), std::string::npos) << verdict.difference;
+}
+
+struct Sim {
+  int status;
+  std::string out, err;
+};
+
+Sim RunSim(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = sim::Run(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class ReplayFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("marupeko-replay-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string At(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+// The simulator keeps the third race of a run; --replay plays it from the
+// file alone to the same transcript, line for line, after the data folder
+// it was played from has changed (a character replaced) and from a folder
+// with no data at all.
+TEST_F(ReplayFiles, TheThirdRaceOfARunReplaysFromItsOwnData) {
+  const fs::path data = dir_ / "data";
+  fs::create_directories(data);
+  for (const auto& entry : fs::directory_iterator(GAME_DATA_DIR))
+    fs::copy_file(entry.path(), data / entry.path().filename());
+  Sim played = RunSim({"--races", "3", "--seed", "11", "--data", data.string(), "--transcript",
+                       At("run.jsonl"), "--save-replay", At("race3.mprp")});
+  ASSERT_EQ(played.status, 0) << played.err;
+  // The run's third race, as a one-race transcript would number it.
+  std::string expected;
+  std::istringstream run(ReadText(At("run.jsonl")));
+  for (std::string line; std::getline(run, line);)
+    if (line.starts_with("{\"race\":3,")) expected += "{\"race\":1," + line.substr(10) + "\n";
+  ASSERT_FALSE(expected.empty());
+
+  // Player 1's character on disk becomes another one.
+  fs::copy_file(data / kCharacterFiles[1], data / kCharacterFiles[0],
+                fs::copy_options::overwrite_existing);
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir_);
+  Sim replayed = RunSim({"--replay", At("race3.mprp"), "--transcript", At("replay.jsonl")});
+  fs::current_path(cwd);
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_NE(replayed.out.find("replay: matches"), std::string::npos) << replayed.out;
+  EXPECT_EQ(ReadText(At("replay.jsonl")), expected);
+
+  // The replay is not the first race: that one has another outcome.
+  const Result<LoadedReplay> loaded = LoadReplay(At("race3.mprp"));
+  ASSERT_TRUE(loaded.ok()) << loaded.problem;
+  EXPECT_EQ(loaded->replay.files[0], ReadBytes(fs::path(GAME_DATA_DIR) / kCharacterFiles[0]));
+  EXPECT_NE(loaded->replay.chance.engine, GameRandom(11).SaveState());
+}
+
+// The bytes of a replay with its body changed by `change` and packed again,
+// the header's sizes made to fit.
+Bytes Repacked(const Bytes& file, const std::function<void(Bytes&)>& change) {
+  const std::size_t header = 4 + 4 + 1 + file[8] + 8;
+  auto u32 = [&file](std::size_t at) {
+    return std::uint32_t(file[at]) | std::uint32_t(file[at + 1]) << 8 |
+           std::uint32_t(file[at + 2]) << 16 | std::uint32_t(file[at + 3]) << 24;
+  };
+  Bytes body(u32(header - 8));
+  uLongf size = uLongf(body.size());
+  EXPECT_EQ(uncompress(body.data(), &size, file.data() + header, uLong(file.size() - header)),
+            Z_OK);
+  change(body);
+  uLongf packedSize = compressBound(uLong(body.size()));
+  Bytes packed(packedSize);
+  EXPECT_EQ(compress(packed.data(), &packedSize, body.data(), uLong(body.size())), Z_OK);
+  packed.resize(packedSize);
+  Bytes out(file.begin(), file.begin() + std::ptrdiff_t(header));
+  for (std::size_t i = 0; i < 4; ++i) {
+    out[header - 8 + i] = std::uint8_t(body.size() >> (8 * i));
+    out[header - 4 + i] = std::uint8_t(packed.size() >> (8 * i));
+  }
+  out.insert(out.end(), packed.begin(), packed.end());
+  return out;
+}
+
+void PutU32(Bytes& b, std::size_t at, std::uint32_t v) {
+  for (std::size_t i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+// Files the reader refuses, each with its reason and without reading past
+// what is there; the simulator says the reason and exits 1.
+TEST_F(ReplayFiles, DamagedAndHostileFilesAreRefusedWithTheirReason) {
+  const Replay race = PlayScript(ReadScript(fs::path(GOLDEN_DIR) / "two-computers-race1.txt"));
+  const Bytes good = *WriteReplay(race);
+  const std::size_t header = 4 + 4 + 1 + good[8] + 8;
+  // Where the board map's bytes start in the body.
+  const std::size_t boardAt =
+      4 * 4 + race.files[0].size() + race.files[1].size() + race.files[2].size() + 3 * 32;
+
+  Bytes newer = good;
+  PutU32(newer, 4, kReplayFormat + 1);
+  newer[8] = 5;
+  std::copy_n("9.9.9", 5, newer.begin() + 9);
+  Bytes oversized = good;
+  PutU32(oversized, header - 8, std::uint32_t(MaxReplayBody() + 1));
+  Bytes bomb = good;  // says it inflates to less than it does
+  PutU32(bomb, header - 8, 4096);
+  Bytes tamperedZ = good;
+  tamperedZ[tamperedZ.size() / 2] ^= 0x5a;
+  Bytes trailing = good;
+  trailing.push_back(0);
+
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* says;
+  } cases[] = {
+      {"empty", {}, "does not begin with MPRP"},
+      {"not a replay", Bytes(good.begin() + 1, good.end()), "does not begin with MPRP"},
+      {"header cut", Bytes(good.begin(), good.begin() + 12), "header is cut short"},
+      {"body cut", Bytes(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)),
+       "cut short"},
+      {"trailing byte", trailing, "follow the header"},
+      {"newer format", newer, "written by version 9.9.9 of the game in replay format 2"},
+      {"oversized", oversized, "over the"},
+      {"inflate bomb", bomb, "inflates to more than the 4096 bytes"},
+      {"compressed body tampered", tamperedZ, "damaged"},
+      {"carried file tampered", Repacked(good, [&](Bytes& b) { b[boardAt + 10] ^= 1; }),
+       "the board map does not match its SHA-256"},
+      {"carried file refused",
+       Repacked(good,
+                [&](Bytes& b) {
+                  // A board cut to 8 bytes, with its true digest: the game's reader refuses it.
+                  const std::size_t lengthAt = boardAt - 4;
+                  const std::uint32_t length = std::uint32_t(race.files[BoardFile].size());
+                  b.erase(b.begin() + std::ptrdiff_t(boardAt + 8),
+                          b.begin() + std::ptrdiff_t(boardAt + length));
+                  PutU32(b, lengthAt, 8);
+                  const Sha256Digest d = Sha256(ByteView(b.data() + boardAt, 8));
+                  std::copy(d.begin(), d.end(), b.begin() + std::ptrdiff_t(boardAt + 8));
+                }),
+       "the board map is refused"},
+      {"count past the end", Repacked(good, [](Bytes& b) { b.resize(b.size() - 3); }), "cut short"},
+      {"bytes after the outcome", Repacked(good, [](Bytes& b) { b.push_back(7); }),
+       "after the outcome"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<LoadedReplay> read = ReadReplay(c.bytes);
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.problem.find(c.says), std::string::npos) << read.problem;
+  }
+  // The same through the simulator.
+  ASSERT_TRUE(WriteWholeFile(At("newer.mprp"), newer).ok());
+  const Sim sim = RunSim({"--replay", At("newer.mprp")});
+  EXPECT_EQ(sim.status, 1);
+  EXPECT_NE(sim.err.find("9.9.9"), std::string::npos) << sim.err;
+  EXPECT_EQ(RunSim({"--replay", At("missing.mprp")}).status, 1);
+  EXPECT_EQ(RunSim({"--replay", At("x"), "--seed", "3"}).status, 2);
+}
+
+// The digest is SHA-256 as the standard gives it.
+TEST(Replay, Sha256KnownAnswers) {
+  EXPECT_EQ(HexOf(Sha256({})), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(HexOf(Sha256(AsBytes("abc"))),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  // 56 bytes: the length no longer fits in the last block.
+  EXPECT_EQ(HexOf(Sha256(AsBytes("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"))),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+}  // namespace
+}  // namespace marupeko
