@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-pack against pictures far larger than any list holds: a character
 // folder whose manifest names ten 4000 x 4000 pictures, given to `pack` and
 // to `check`. Each run is a child process, timed from its start to its exit,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the core and data tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/ and runs them: any error stops
 # a test with a report. Only those two test programs (and the default data

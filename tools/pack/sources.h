@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text sources of the authoring tool, read from their bytes: a
 // character's character.json, an unpacked archive's manifest.json and a
 // board's board.tsv. Nothing here opens a file or decodes a picture; every
