@@ -10,8 +10,9 @@ packages=(
   clang libclang-rt-14-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth xdotool x11-utils imagemagick openbox
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils libpulse-dev
   help2man desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian
+  weston qt6-wayland fonts-vlgothic fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

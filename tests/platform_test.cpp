@@ -148,7 +148,7 @@ TEST(GameApplication, AnErrorInAHandlerIsShownOneBoxAtATimeAndTheGameGoesOn) {
   QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
   RunEventLoopFor(20);
   EXPECT_EQ(shown.size(), 2u);
-  app->SetErrorBox(ShowErrorBox);
+  app->SetErrorBox([](const std::string& what) { ShowErrorBox(what); });
 }
 
 }  // namespace

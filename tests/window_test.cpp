@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <sys/stat.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <functional>
 
@@ -582,6 +585,31 @@ TEST_F(MainWindowTest, AboutWindowShowsOnePageAtATime) {
   about.SetPage(7);  // any other value changes nothing
   about.FormShow();
   EXPECT_TRUE(about.Panel1->isVisibleTo(&about));
+}
+
+// Every line of the text page shows whole, with no horizontal scroll bar,
+// whatever Japanese font draws it: AboutTextPage.* runs again with only VL
+// Gothic installed (tests/fonts/vlgothic-only.conf), wider than the font the
+// text was written for.
+TEST(AboutTextPage, EveryLineShowsWholeInTheInstalledJapaneseFont) {
+  TForm5 about;
+  about.SetPage(TForm5::kTextPage);
+  about.show();
+  QCoreApplication::processEvents();
+  const QPlainTextEdit* memo = about.Memo1;
+  ASSERT_TRUE(memo->isVisible());
+  EXPECT_FALSE(memo->horizontalScrollBar()->isVisible());
+  const QTextDocument* text = memo->document();
+  const qreal room = memo->viewport()->width() - 2 * text->documentMargin();
+  int lines = 0;
+  for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+    text->documentLayout()->blockBoundingRect(block);  // laid out, seen or not
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i, ++lines)
+      EXPECT_LE(layout->lineAt(i).naturalTextWidth(), room)
+          << block.text().toStdString() << " in " << memo->fontInfo().family().toStdString();
+  }
+  EXPECT_GE(lines, 16);
 }
 
 TEST_F(MainWindowTest, AboutWindowsOkButtonShowsOnEitherPageAndClosesIt) {

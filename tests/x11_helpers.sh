@@ -22,16 +22,25 @@ menu() {
   xdotool mousemove 0 0
 }
 
+# Sets client_x client_y: where the game window $1's 490 x 383 client area
+# is on the screen. It fills the window below the menu bar, so it is the
+# bottom of the window, found from the window's own geometry.
+client_area() {
+  local info x y w h
+  info=$(xwininfo -id "$1")
+  x=$(sed -nE 's/.*Absolute upper-left X: *(-?[0-9]+).*/\1/p' <<<"$info")
+  y=$(sed -nE 's/.*Absolute upper-left Y: *(-?[0-9]+).*/\1/p' <<<"$info")
+  w=$(sed -nE 's/.*Width: *([0-9]+).*/\1/p' <<<"$info")
+  h=$(sed -nE 's/.*Height: *([0-9]+).*/\1/p' <<<"$info")
+  [ "$w" = 490 ] && [ "$h" -gt 383 ] || fail "the game window is ${w}x${h}: no 490 x 383 client area under a menu bar"
+  client_x=$x client_y=$((y + h - 383))
+}
+
 # Sets X Y WIDTH HEIGHT (the outer window) and client_x client_y (the
 # 490 x 383 client area on the screen) for window $1.
 window_geometry() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
-  local client
-  client=$(xwininfo -id "$1" -tree | grep -E ' 490x383\+0\+[0-9]+ ' | head -1)
-  [ -n "$client" ] || fail "no 490 x 383 client area in: $(xwininfo -id "$1" -tree)"
-  # The line ends with the client area's place on the screen.
-  client_x=$(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\1/' <<<"$client")
-  client_y=$(sed -E 's/.* \+([0-9-]+)\+([0-9-]+)$/\2/' <<<"$client")
+  client_area "$1"
 }
 
 # Pixels of colour $2 (an ImageMagick colour) within 10% in the screen's

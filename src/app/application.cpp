@@ -11,7 +11,7 @@
 namespace marupeko {
 
 GameApplication::GameApplication(int& argc, char** argv)
-    : QApplication(argc, argv), showBox_(ShowErrorBox) {}
+    : QApplication(argc, argv), showBox_([](const std::string& what) { ShowErrorBox(what); }) {}
 
 bool GameApplication::notify(QObject* receiver, QEvent* event) {
   try {
@@ -43,8 +43,8 @@ void GameApplication::ReportError(const std::string& what) {
       Qt::QueuedConnection);
 }
 
-void ShowErrorBox(const std::string& what) {
-  const auto box = BuildMessageBox(what, QMessageBox::Critical);
+void ShowErrorBox(const std::string& what, QWidget* parent) {
+  const auto box = BuildMessageBox(what, QMessageBox::Critical, parent);
   box->exec();
 }
 

@@ -30,7 +30,7 @@ class GameApplication : public QApplication {
 };
 
 // A modal box with an error icon, the text and one OK button, captioned with
-// the application's name.
-void ShowErrorBox(const std::string& what);
+// the application's name; it belongs to `parent` when there is one.
+void ShowErrorBox(const std::string& what, QWidget* parent = nullptr);
 
 }  // namespace marupeko

@@ -38,6 +38,16 @@ QImage TitlePicture(RaceData& data) {
   return {};
 }
 
+// Told when no font has Japanese glyphs: the English part first, readable
+// with any font, then the same in Japanese for whoever has one after all.
+constexpr const char* kNoJapaneseFont =
+    "No font with Japanese characters is installed, so the game's text shows as empty "
+    "boxes.\n"
+    "Install the package fonts-ipafont (sudo apt install fonts-ipafont) and start the "
+    "game again.\n\n"
+    "日本語のフォントがないので、文字が表示できません。\n"
+    "fonts-ipafont を入れてから、もう一度起動してね。";
+
 }  // namespace
 
 void TForm1::StepProgress(int position, int count) {
@@ -107,6 +117,11 @@ void TForm1::LoadAllData() {
   Image4->show();  // without a picture it shows nothing
   loadingRunning_ = false;
 
+  // Without a Japanese font nothing else can be read: that is told first.
+  if (!JapaneseFontInstalled()) {
+    std::fprintf(stderr, "marupeko: no font with Japanese characters is installed\n");
+    services_.messages->ShowMessage(kNoJapaneseFont);
+  }
   // A missing footstep only leaves those steps silent: nothing to tell the
   // player, but a line for whoever looks.
   for (const std::string& f : loaded.silentSounds)

@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = ReadCommandLine(argc, argv)) return *status;
   GameApplication app(argc, argv);
   QApplication::setApplicationName("marupeko");
+  // The menu entry's name, so that a Wayland compositor knows the window's
+  // entry and icon.
+  QGuiApplication::setDesktopFileName("marupeko");
   app.setFont(GothicFont(12));
   QtMessageBox messages;
   InstanceLock lock("Marupeko");
@@ -78,8 +81,11 @@ int main(int argc, char** argv) {
     GameRandom random(static_cast<std::uint32_t>(std::time(nullptr)));
     QtFileChooser files;
     TForm1 form1(Services{&scheduler, &messages, &sound, &random, &files});
-    TForm5 form5;
+    // The boxes and the about window belong to the game window.
+    TForm5 form5(&form1);
     form1.SetAboutWindow(&form5);
+    messages.SetParent(&form1);
+    app.SetErrorBox([&form1](const std::string& what) { ShowErrorBox(what, &form1); });
     // With MARUPEKO_STARTUP_PROBE set, the start-up benchmark's report.
     std::unique_ptr<FirstPaintReporter> probe;
     if (qEnvironmentVariableIsSet("MARUPEKO_STARTUP_PROBE"))
@@ -87,6 +93,7 @@ int main(int argc, char** argv) {
                                                    [&form1] { return form1.LoadingDone(); });
     form1.show();
     app.exec();
+    app.SetErrorBox([](const std::string& what) { ShowErrorBox(what); });
   } catch (const std::exception& e) {
     // Only an error outside the event loop gets here (an error in a handler
     // is shown by the application and the game goes on): the game cannot

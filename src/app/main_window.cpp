@@ -22,10 +22,10 @@ TForm1::TForm1(const Services& services) : services_(services) {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   client = new QWidget(this);
+  // A plain child widget, drawn into the window's own surface: a native
+  // child window of its own is drawn apart from the window on Wayland and at
+  // fractional scales, leaving stale and missing parts.
   client->setFixedSize(kClientWidth, kClientHeight);
-  // A native child window of its own, so that the client area is a real
-  // window of its own size, as a desktop window's client area is.
-  client->setAttribute(Qt::WA_NativeWindow);
   setCentralWidget(client);
   BuildMenu();
   layout()->setSizeConstraint(QLayout::SetFixedSize);

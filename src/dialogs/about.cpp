@@ -28,14 +28,15 @@ const char* const kTextPageText =
     "絵・音・盤面・プログラム：まるぺこ制作チーム";
 }  // namespace
 
-TForm5::TForm5() {
+TForm5::TForm5(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Form5");
   setModal(true);
   setFont(GothicFont(12));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(376, 277);
-  // Centred on the screen once; if the player moves it, it opens there next time.
+  // Centred on the screen once (not over the game window it belongs to); if
+  // the player moves it, it opens there next time.
   CentreOnOuterSize();
 }
 
@@ -93,7 +94,10 @@ void TForm5::Build() {
   Memo1->setFont(GothicFont(13));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Wrapped at the page's width: a Japanese font wider than the one the text
+  // was written for would cut its lines at the right.
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   Memo1->setPlainText(QString::fromUtf8(kTextPageText));
 }
 

@@ -16,7 +16,8 @@ class TForm5 : public QDialog {
   static constexpr int kVersionPage = 1;
   static constexpr int kTextPage = 2;
 
-  TForm5();
+  // `parent`: the game window, which the about window belongs to.
+  explicit TForm5(QWidget* parent = nullptr);
   // Shows the window, modal, with `page`; returns when it is closed.
   void ShowPage(int page);
   // The page the window shows next; any other value keeps the last one.

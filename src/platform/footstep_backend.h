@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The interface between the game and its sound module. The module links Qt
 // Multimedia and is loaded once the title is up, so starting the game does
-// not wait for the sound system.
+// not wait for the sound system; nothing of it waits on the game's thread.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +16,10 @@ class FootstepBackend {
   virtual void SetSound(int slot, const std::int16_t* samples, std::size_t count, int channels,
                         int rate) = 0;
   // Opens the one sound stream every footstep plays through, in the format of
-  // the first sound set. Without a sound server the footsteps stay silent.
+  // the first sound set, from a thread of its own: returns at once.
   virtual void Start() = 0;
+  // Plays a footstep; while the stream is not open it is dropped, and the
+  // sound server looked for again, at most every few seconds.
   virtual void Play(int slot) = 0;
 };
 

@@ -22,8 +22,44 @@
 
 namespace marupeko {
 
-std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::Icon icon) {
-  auto box = std::make_unique<QDialog>();
+namespace {
+
+// Keeps a box centred on the screen by its outer size: the window manager's
+// frame is known only once the box is up, and then it is centred again.
+class ScreenCentring : public QObject {
+ public:
+  explicit ScreenCentring(QWidget* box) : QObject(box), box_(box) {
+    box->installEventFilter(this);
+    Centre();
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
+        box_->isVisible() && box_->frameGeometry().size() != centredFor_)
+      Centre();
+    return false;
+  }
+
+ private:
+  void Centre() {
+    centredFor_ = box_->frameGeometry().size();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QSize s = screen->geometry().size();
+      box_->move((s.width() - centredFor_.width()) / 2, (s.height() - centredFor_.height()) / 2);
+    }
+  }
+
+  QWidget* box_;
+  QSize centredFor_;
+};
+
+}  // namespace
+
+std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::Icon icon,
+                                         QWidget* parent) {
+  auto box = std::make_unique<QDialog>(parent);
   box->setWindowTitle(QApplication::applicationName());
   box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -66,13 +102,14 @@ std::unique_ptr<QDialog> BuildMessageBox(const std::string& text, QMessageBox::I
     label->setFixedWidth(label->width() - over);  // what the margins and spacing took
     box->adjustSize();
   }
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    box->move(screen->geometry().center() - box->rect().center());
+  // Centred on the screen, not over the parent: a box that was moved is not
+  // moved again when it is shown.
+  new ScreenCentring(box.get());
   return box;
 }
 
 void QtMessageBox::ShowMessage(const std::string& text) {
-  BuildMessageBox(text)->exec();
+  BuildMessageBox(text, QMessageBox::NoIcon, parent_)->exec();
 }
 
 std::string QtFileChooser::ChooseCharacterFile(const std::string& folder,
@@ -137,8 +174,6 @@ void QtSound::LoadModule() {
         backend_->SetSound(slot, s->samples.data(), s->samples.size(), s->channels, s->rate);
     backend_->Start();
   }
-  for (int slot = 0; slot < 2; ++slot)
-    if (std::exchange(pending_[slot], false) && backend_) backend_->Play(slot);
 }
 
 void QtSound::Play(int slot) {
@@ -150,8 +185,7 @@ void QtSound::Play(int slot) {
   }
   if (tried_) return;  // no module: silent
   // Loading the module here would make the game wait inside a handler: it is
-  // loaded as soon as the event loop runs, and the footstep plays then.
-  pending_[slot] = true;
+  // loaded as soon as the event loop runs. This footstep is not heard.
   QTimer::singleShot(0, &context_, [this] { LoadModule(); });
 }
 

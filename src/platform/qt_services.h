@@ -6,6 +6,7 @@
 #include <QLibrary>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,20 +22,31 @@ inline constexpr int kMaxMessageBoxWidth = 490;
 
 // The game's message box, not yet shown: `text`, wrapped to fit
 // kMaxMessageBoxWidth, an optional icon and one OK button, captioned with the
-// application's name and centred on the screen.
+// application's name and centred on the screen. With a `parent` (the game
+// window) it belongs to that window, so that a compositor that places windows
+// itself, as on Wayland, puts it over the game.
 std::unique_ptr<QDialog> BuildMessageBox(const std::string& text,
-                                         QMessageBox::Icon icon = QMessageBox::NoIcon);
+                                         QMessageBox::Icon icon = QMessageBox::NoIcon,
+                                         QWidget* parent = nullptr);
 
 class QtMessageBox : public MessageBoxService {
  public:
+  // The window the boxes belong to, once there is one.
+  void SetParent(QWidget* parent) { parent_ = parent; }
   void ShowMessage(const std::string& text) override;
+
+ private:
+  QPointer<QWidget> parent_;
 };
 
 // Footsteps through Qt Multimedia, in the sound module beside the game. The
-// files are read at once; the module is loaded, and its sound stream opened,
-// a moment later from the event loop. Without the module or a sound server
-// the footsteps are silent; nothing is reported, as nothing can be done
-// about it.
+// files are read at once; the module is loaded a moment later from the event
+// loop, and looks for the sound server and opens its stream from a thread of
+// its own, so that a slow or stalled server never holds up the game. A
+// footstep asked for while there is no stream is dropped, and the server
+// looked for again, at most every few seconds. Without the module or a sound
+// server the footsteps are silent; nothing is reported, as nothing can be
+// done about it.
 class QtSound : public SoundService {
  public:
   // `moduleDir`: where the sound module is; empty for beside the game.
@@ -44,13 +56,12 @@ class QtSound : public SoundService {
   void Play(int slot) override;
 
  private:
-  // Loads the module, once; a footstep asked for before plays now.
+  // Loads the module, once, and starts its stream.
   void LoadModule();
 
   // Members go in the reverse of this order: the pending load first, then
   // the backend, then the module that holds the backend's code.
   std::optional<WavSound> sounds_[2];
-  bool pending_[2] = {false, false};
   QString moduleDir_;
   bool tried_ = false;
   std::unique_ptr<QLibrary> module_;

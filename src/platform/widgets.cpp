@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/widgets.h"
 
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -13,6 +14,10 @@ QFont GothicFont(int pixelHeight, bool bold) {
   f.setBold(bold);
   f.setStyleHint(QFont::SansSerif);
   return f;
+}
+
+bool JapaneseFontInstalled() {
+  return !QFontDatabase::families(QFontDatabase::Japanese).isEmpty();
 }
 
 QFont MinchoFont(int pixelHeight) {

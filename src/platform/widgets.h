@@ -17,6 +17,9 @@ namespace marupeko {
 // glyphs) at a pixel height.
 QFont GothicFont(int pixelHeight, bool bold = false);
 QFont MinchoFont(int pixelHeight);
+// Whether any installed font has Japanese glyphs: without one, every label
+// of the game is empty boxes.
+bool JapaneseFontInstalled();
 
 // A panel with raised or lowered bevels.
 class Panel : public QFrame {
