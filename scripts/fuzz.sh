@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the readers' fuzzers (clang, ASan, UBSan), seeds them with files made
-# by the project's writers, replays each target's corpus (the seeds and what
-# earlier runs kept), then fuzzes every target at once for a while.
+# by the project's writers and with the default data, replays each target's
+# corpus (the seeds and what earlier runs kept), then fuzzes every target at
+# once for a while. The default data and its unpacked text come from the main
+# build (scripts/build.sh).
 #   scripts/fuzz.sh [SECONDS]   (default 60; the test command runs 10)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 build=build-fuzz
-targets=(archive board character bmp replay)
+data=build/game-data
+pack=build/tools/pack/marupeko-pack
+if [ ! -x "$pack" ] || [ ! -f "$data/map.ybd" ]; then
+  echo "fuzz.sh: build the project first (scripts/build.sh): it seeds from $data" >&2
+  exit 1
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMARUPEKO_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 corpus=$build/corpus
+targets=(archive board character bmp replay wav character_json manifest board_tsv)
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
-"$build/fuzz/make_fuzz_seeds" "${targets[@]/#/$corpus/}"
+"$build/fuzz/make_fuzz_seeds" "$corpus/archive" "$corpus/board" "$corpus/character" "$corpus/bmp" \
+  "$corpus/replay"
+cp "$corpus/bmp/step.wav" "$data"/effect0*.wav "$corpus/wav/"
+cp assets/characters/*.json "$corpus/character_json/"
+cp assets/board/board.tsv "$corpus/board_tsv/"
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+for f in sapolu.ycd haikei.ymd; do
+  "$pack" unpack "$data/$f" "$unpacked/$f"
+  cp "$unpacked/$f/manifest.json" "$corpus/manifest/${f%.*}.json"
+done
+"$pack" unpack "$data/map.ybd" "$unpacked/map"
+cp "$unpacked/map/board.tsv" "$corpus/board_tsv/map.tsv"
 options=(-max_len=120000 -rss_limit_mb=2048 -timeout=10 -print_final_stats=0)
 
 # run TARGET LOG LIBFUZZER_ARGS...: one target over its corpus; on a failure

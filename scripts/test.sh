@@ -12,9 +12,14 @@ status=0
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300) | tee "$ctest_log" || status=1
 fuzz_status=passed
 scripts/fuzz.sh "${FUZZ_SECONDS:-10}" || { fuzz_status=failed; status=1; }
+# The core and data tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+echo "== core and data tests under the sanitizers"
+sanitize_status=passed
+scripts/sanitize.sh || { sanitize_status=failed; status=1; }
 summary=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$ctest_log" | tail -1)
 total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
 failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
 echo "fuzzing: $fuzz_status"
+echo "sanitized core and data tests: $sanitize_status"
 echo "tests: $((total - failed)) passed, $failed failed"
 exit $status

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -196,6 +200,30 @@ TEST_F(SimTest, MissingOrRefusedDataIsNamedBeforeAnyTranscriptIsWritten) {
   EXPECT_EQ(err.str().rfind(Path("broken.ycd") + ": ", 0), 0u) << err.str();
   EXPECT_GT(err.str().size(), Path("broken.ycd").size() + 3);
   EXPECT_FALSE(fs::exists(transcript));
+}
+
+// A run that cannot write its transcript (here: a file size limit, as a full
+// disk would) fails and leaves the transcript of the last run as it was.
+TEST_F(SimTest, ATranscriptIsKeptWhenARunFails) {
+  const std::string transcript = Path("t.jsonl");
+  ASSERT_EQ(Run({"--data", Path(""), "--races", "1", "--transcript", transcript}), 0);
+  const std::string kept = ReadText(transcript);
+  ASSERT_LT(kept.size(), 64u * 1024);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+    _exit(Run({"--data", Path(""), "--races", "200", "--seed", "3", "--transcript", transcript}));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadText(transcript), kept);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("")), fs::directory_iterator()), 5)
+      << "the data files and the transcript, nothing beside them";
 }
 
 TEST_F(SimTest, AnotherCharacterFileTakesAPlayersPlace) {

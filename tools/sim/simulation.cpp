@@ -7,9 +7,9 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -351,13 +351,21 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return 1;
     }
   }
-  std::ofstream transcriptFile;
+  // The transcript replaces an older one only once the whole run is written:
+  // a run that fails, a full disk included, leaves the old one as it was.
+  // Each race's lines are handed on at its end, so a long run holds one
+  // race's in memory.
+  std::optional<WholeFileWriter> transcriptFile;
+  std::ostringstream transcript;
+  auto handOn = [&]() -> bool {
+    const Result<> written = transcriptFile->Append(AsBytes(transcript.str()));
+    transcript.str({});
+    if (!written.ok()) err << "marupeko-sim: " << written.problem << "\n";
+    return written.ok();
+  };
   if (!o.transcript.empty()) {
-    transcriptFile.open(o.transcript, std::ios::binary | std::ios::trunc);
-    if (!transcriptFile) {
-      err << o.transcript << ": cannot be written\n";
-      return 1;
-    }
+    transcriptFile.emplace(o.transcript);
+    if (!handOn()) return 1;
   }
 
   ManualScheduler clock;
@@ -368,7 +376,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   Game game(CoreServices{clock, random, sound}, screen, screen);
   game.TakeRaceData(data);
   for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  Recorder recorder(game.State(), clock, transcriptFile.is_open() ? &transcriptFile : nullptr);
+  Recorder recorder(game.State(), clock, transcriptFile ? &transcript : nullptr);
   game.session.observer = &recorder;
   std::unique_ptr<ReplayRecorder> replayRecorder;
   if (!o.saveReplay.empty()) {
@@ -407,6 +415,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       }
       clock.Advance(clock.NextDueMs() - clock.NowMs());
     }
+    if (transcriptFile && !handOn()) return 1;
     ++summary.races;
     ++summary.wins[recorder.Winner() - 1];
     summary.turns.push_back(recorder.Turns());
@@ -422,13 +431,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return 1;
     }
   }
-  if (transcriptFile.is_open()) {
-    transcriptFile.flush();
-    if (!transcriptFile) {
-      err << o.transcript << ": cannot be written\n";
+  if (transcriptFile)
+    if (const Result<> done = transcriptFile->Commit(); !done.ok()) {
+      err << "marupeko-sim: " << done.problem << "\n";
       return 1;
     }
-  }
 
   const double mean =
       double(std::accumulate(summary.turns.begin(), summary.turns.end(), 0LL)) / summary.races;
