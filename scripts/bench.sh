@@ -23,6 +23,7 @@ race_rate    steady   1000 races on the manual clock, beside the scheduler the g
 replay       time     a replay of a default-board race written, and checked by the simulator
 startup      time     start-up to the title drawn, against an empty Qt window
 report       time     what marupeko-sim --report adds to 1000 races
+hostile      time     pack and check on ten 4000 x 4000 pictures: refused, time and memory
 "
 
 steady=0
@@ -152,6 +153,11 @@ bench_report() {
   sed 's/^/  /' "$work/report.out"
   figure "--report added to 1000 races" \
     "$(sed -nE 's/^report_added_seconds: ([0-9.]+).*/\1/p' "$work/report.out")" s max 1.0
+}
+
+bench_hostile() {
+  build/bench/pack_hostile_pictures build/tools/pack/marupeko-pack >"$work/hostile.out"
+  sed 's/^/  /' "$work/hostile.out"
 }
 
 bench_startup() {
