@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A race between a person and the computer on a short board, played by
 # keyboard alone in the real window, without F and with it: prints both wall
 # times. Run from the repository's root after a build.

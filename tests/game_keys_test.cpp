@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's keys in the window on the manual clock, given as the window
 // system gives them (to the window, before any widget): F and its mark, M,
 // F1's list, F10, and Return or Space, one action a press, in the pause and

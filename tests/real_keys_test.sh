@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game's keys in the real window (run under xvfb-run), on a short board:
 # Alt shows that the menu bar has the keyboard; a Return held 3 s on the slot
 # button starts the reel once and it keeps spinning; F's "×4" mark comes and
@@ -18,8 +19,7 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 . "$(dirname "$0")/x11_helpers.sh"
 cp "$data"/* "$work"/
 cd "$work"
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+own_session
 
 # The goal on square 8, as in the short race of real_race_test.sh.
 mkdir board
@@ -36,7 +36,7 @@ pixels() { "$probe" "$1"; }
 # How many pixels of rectangle $1 lie within 10% of colour $2 (RRGGBB).
 count() { "$probe" "$1:$2"; }
 # Polls up to $2 seconds until `$1` succeeds.
-poll() {
+poll_until() {
   local until=$(( $(now) + $2 * 1000 ))
   while ! eval "$1"; do
     [ "$(now)" -lt "$until" ] || return 1
@@ -57,10 +57,10 @@ xdotool windowfocus --sync "$win"
 bar="60x$((client_y - Y))+$X+$Y"
 plain=$(pixels "$bar")
 xdotool key alt
-poll '[ "$(pixels "$bar")" != "$plain" ]' 5 || fail "Alt showed nothing on the menu bar"
+poll_until '[ "$(pixels "$bar")" != "$plain" ]' 5 || fail "Alt showed nothing on the menu bar"
 shot alt
 xdotool key Escape
-poll '[ "$(pixels "$bar")" = "$plain" ]' 5 || fail "the menu bar stayed highlighted"
+poll_until '[ "$(pixels "$bar")" = "$plain" ]' 5 || fail "the menu bar stayed highlighted"
 echo "Alt highlights the menu bar's first title"
 
 board_view() { echo "$1+$((client_x + 5 + $2))+$((client_y + 157 + $3))"; }
@@ -91,7 +91,7 @@ open_menu() {
   under="100x40+$X+$((client_y + 2))"
   closed=$(pixels "$under")
   xdotool key F10
-  poll '[ "$(pixels "$under")" != "$closed" ]' 5 || fail "F10 opened no menu"
+  poll_until '[ "$(pixels "$under")" != "$closed" ]' 5 || fail "F10 opened no menu"
 }
 start_race() {
   open_menu
@@ -107,7 +107,7 @@ back_to_title() {
 # A Return held 3 s on the slot button: the reel starts once and keeps
 # spinning the whole time, whatever the window system repeats.
 start_race
-poll slot_open 30 || fail "player 1's slot did not open"
+poll_until slot_open 30 || fail "player 1's slot did not open"
 xdotool keydown Return
 held=$(now)
 spins=0 a=$(pixels "$reel")
@@ -117,7 +117,7 @@ while [ "$(now)" -lt $((held + 3000)) ]; do  # the reel sampled as fast as scree
   a=$b
 done
 a=$(pixels "$reel")
-poll '[ "$a" != "$(pixels "$reel")" ]' 1 || fail "the reel stopped during a held Return"
+poll_until '[ "$a" != "$(pixels "$reel")" ]' 1 || fail "the reel stopped during a held Return"
 xdotool keyup Return
 [ "$spins" -ge 2 ] || fail "the reel did not spin while Return was held ($spins)"
 shot held
@@ -126,12 +126,12 @@ echo "a Return held 3 s started the reel once; it kept spinning ($spins changes 
 # F during the walk that follows: the mark comes, F again: it goes, and the
 # board under it is whole.
 xdotool key Return
-poll '! slot_open' 10 || { shot stop; fail "the stop press did not stop the reel ($(count "$arrow" ffffff) white)"; }
+poll_until '! slot_open' 10 || { shot stop; fail "the stop press did not stop the reel ($(count "$arrow" ffffff) white)"; }
 xdotool key f
-poll mark_shown 5 || { shot no-mark; fail "no ×4 mark over the board"; }
+poll_until mark_shown 5 || { shot no-mark; fail "no ×4 mark over the board"; }
 shot fast-on
 xdotool key f
-poll mark_gone 5 || { shot mark-stayed; fail "the ×4 mark stayed"; }
+poll_until mark_gone 5 || { shot mark-stayed; fail "the ×4 mark stayed"; }
 shot fast-off
 echo "F: the ×4 mark shows at the board's top right and goes again"
 back_to_title
@@ -142,11 +142,11 @@ setup_ok="75x25+$((client_x + setup_x + 88))+$((client_y + setup_y + 176))"
 before=$(pixels "$setup_ok")
 open_menu
 xdotool key Down Down Return
-poll '[ "$(pixels "$setup_ok")" != "$before" ]' 5 || fail "the player setup panel did not open"
+poll_until '[ "$(pixels "$setup_ok")" != "$before" ]' 5 || fail "the player setup panel did not open"
 xdotool mousemove $((client_x + setup_x + 32)) $((client_y + setup_y + 88 + 32)) click 1
 xdotool mousemove $((client_x + setup_x + 125)) $((client_y + setup_y + 188)) click 1
 xdotool mousemove 0 0
-poll '[ "$(pixels "$setup_ok")" = "$before" ]' 5 || { shot setup-stuck; fail "the player setup panel did not close"; }
+poll_until '[ "$(pixels "$setup_ok")" = "$before" ]' 5 || { shot setup-stuck; fail "the player setup panel did not close"; }
 xdotool windowfocus --sync "$win"
 
 # A race by keyboard alone: Return whenever player 1's slot is open, until
@@ -158,16 +158,16 @@ race() {
   started=$(now)
   if [ "$1" = fast ]; then xdotool key f; fi
   while :; do
-    poll 'read -r red white <<<"$("$probe" "$mark:ff0000" "$arrow:ffffff")"; [ "$red" -gt 100 ] || [ "$white" -gt 100 ]' \
+    poll_until 'read -r red white <<<"$("$probe" "$mark:ff0000" "$arrow:ffffff")"; [ "$red" -gt 100 ] || [ "$white" -gt 100 ]' \
       $((300 - ($(now) - started) / 1000)) || fail "no result after 5 minutes"
     [ "$red" -le 100 ] || break
     at=$(now)
     a=$(pixels "$reel")
     xdotool key Return
     presses=$((presses + 1))
-    poll '[ "$a" != "$(pixels "$reel")" ]' 2 || true  # spinning
+    poll_until '[ "$a" != "$(pixels "$reel")" ]' 2 || true  # spinning
     xdotool key Return
-    poll '! slot_open' 5 || true
+    poll_until '! slot_open' 5 || true
     slot_ms=$((slot_ms + $(now) - at))
   done
   elapsed=$(( $(now) - started ))

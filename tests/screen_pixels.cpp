@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads rectangles of the X screen for the real-window tests, quickly enough
 // to poll at a person's pace on a busy machine (an ImageMagick screenshot
 // takes most of a second there).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own keys, taken before any widget has them: F for fast play, M
 // for the footsteps, F1 for the list of keys, F10 for the menu, and Return or
 // Space to end the pause after a landing. A key held down acts once: its
