@@ -28,11 +28,16 @@ class GameKeysTest : public WindowTest {
   Phase phase() { return core().session.CurrentPhase(); }
   QPushButton* Button11() const { return W<QPushButton>("Button11"); }
 
-  // `autoRepeat`: a repeat the window system marked as one.
-  void Send(QEvent::Type type, int key, bool autoRepeat = false, const QString& text = {}) {
+  // `autoRepeat`: a repeat the window system marked as one. Each event is
+  // 30 ms after the last by the window system's clock, unless `sameTime`.
+  void Send(QEvent::Type type, int key, bool autoRepeat = false, const QString& text = {},
+            bool sameTime = false) {
     QKeyEvent e(type, key, Qt::NoModifier, text, autoRepeat);
+    if (!sameTime) eventTime_ += 30;
+    e.setTimestamp(eventTime_);
     QCoreApplication::sendEvent(form->windowHandle(), &e);
   }
+  std::uint64_t eventTime_ = 1000;
   void Press(int key) { Send(QEvent::KeyPress, key); }
   void Release(int key) { Send(QEvent::KeyRelease, key); }
   void Tap(int key, const QString& text = {}) {
@@ -136,7 +141,7 @@ TEST_F(GameKeysTest, ReturnOrSpaceEndThePauseWhereverTheFocusIsAndOnlyThen) {
 // meanwhile; a key held through the end of a pause does not press the next
 // slot's button.
 TEST_F(GameKeysTest, OnePressOneAction) {
-  enum Kind { Down, Repeat, DownAgain, Up, FocusButton, FocusNone, RunToSlot };
+  enum Kind { Down, Repeat, UnmarkedPair, DownAgain, Up, FocusButton, FocusNone, RunToSlot };
   struct Step {
     Kind kind;
     int key = 0;
@@ -154,6 +159,10 @@ TEST_F(GameKeysTest, OnePressOneAction) {
       {"unmarked repeats",
        false,
        {{Down, space}, {DownAgain, space}, {DownAgain, space}},
+       Phase::ReelSpinning},
+      {"repeats as unmarked release and press pairs",
+       false,
+       {{Down, ret}, {UnmarkedPair, ret}, {UnmarkedPair, ret}},
        Phase::ReelSpinning},
       {"held across focus moves",
        false,
@@ -192,6 +201,10 @@ TEST_F(GameKeysTest, OnePressOneAction) {
         case Repeat:
           Send(QEvent::KeyRelease, s.key, true);
           Send(QEvent::KeyPress, s.key, true);
+          break;
+        case UnmarkedPair:  // as an X server's repeat read in two halves
+          Send(QEvent::KeyRelease, s.key);
+          Send(QEvent::KeyPress, s.key, false, {}, true);
           break;
         case DownAgain:
           Send(QEvent::KeyPress, s.key);

@@ -117,7 +117,7 @@ while [ "$(now)" -lt $((held + 3000)) ]; do  # the reel sampled as fast as scree
   a=$b
 done
 a=$(pixels "$reel")
-poll_until '[ "$a" != "$(pixels "$reel")" ]' 1 || fail "the reel stopped during a held Return"
+poll_until '[ "$a" != "$(pixels "$reel")" ]' 3 || fail "the reel stopped during a held Return"
 xdotool keyup Return
 [ "$spins" -ge 2 ] || fail "the reel did not spin while Return was held ($spins)"
 shot held

@@ -89,12 +89,21 @@ void TForm1::ShowKeys() {
 bool TForm1::GameKey(const QKeyEvent& key, bool ours) {
   const int k = key.key();
   if (key.type() == QEvent::KeyRelease) {
-    if (!key.isAutoRepeat()) heldKeys_.erase(k);
+    if (!key.isAutoRepeat()) {
+      heldKeys_.erase(k);
+      releasedAt_[k] = key.timestamp();
+    }
     return false;
   }
   // Fresh only when the key was up: whether or not the window system marks
-  // a held key's repeats, they are not presses.
-  const bool fresh = !key.isAutoRepeat() && heldKeys_.insert(k).second;
+  // a held key's repeats, they are not presses. An X server repeats a held
+  // key as a release and a press with one timestamp; when the pair reaches
+  // the toolkit in two reads it is not marked, but the time still tells.
+  const auto released = releasedAt_.find(k);
+  const bool repeatPair = key.timestamp() != 0 && released != releasedAt_.end() &&
+                          released->second == key.timestamp();
+  const bool fresh = !key.isAutoRepeat() && !repeatPair && heldKeys_.insert(k).second;
+  if (repeatPair) heldKeys_.insert(k);
   if (!ours || !IsGameKey(k)) return false;
   const QWidget* focus = focusWidget();
   if (qobject_cast<const QLineEdit*>(focus)) return false;  // the name editor types

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -205,6 +206,9 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   std::int64_t lastBarPaintMs_ = 0;  // when the loading bar was last drawn at once
   bool fastPlay_ = false;
   std::set<int> heldKeys_;  // pressed and not yet released: their repeats do nothing
+  // When each key was last released, by the window system's clock: a press
+  // at that same moment is the other half of a repeat, marked or not.
+  std::map<int, std::uint64_t> releasedAt_;
   bool idleInstalled_ = false;
   Scheduler::Token idleCall_ = 0;
 };
