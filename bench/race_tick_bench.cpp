@@ -91,6 +91,8 @@ Window& TheWindow() {
 
 // Times `tick` (a due timer firing on the manual clock) and the paints it
 // queued; `prepare`, untimed, brings the window to where the tick is due.
+// Each benchmark runs a fixed number of ticks: a tick can cost far less than
+// its preparation, which a minimum measured time would repeat for long.
 void TimeTicks(benchmark::State& bench, const std::function<void(Window&)>& prepare,
                const std::function<void(Window&)>& tick) {
   Window& w = TheWindow();
@@ -102,6 +104,8 @@ void TimeTicks(benchmark::State& bench, const std::function<void(Window&)>& prep
     bench.SetIterationTime(ThreadSeconds() - start);
   }
 }
+
+constexpr int kTicks = 1000;
 
 void BM_WalkTick(benchmark::State& bench) {
   TimeTicks(
@@ -115,7 +119,7 @@ void BM_WalkTick(benchmark::State& bench) {
       },
       [](Window& w) { w.clock.Advance(190); });
 }
-BENCHMARK(BM_WalkTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 // The walk's last tick: the landing's portrait and log lines with it.
 void BM_LandingTick(benchmark::State& bench) {
@@ -129,7 +133,7 @@ void BM_LandingTick(benchmark::State& bench) {
       },
       [](Window& w) { w.clock.Advance(190); });
 }
-BENCHMARK(BM_LandingTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LandingTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 // The landing pause's end: the square, the next player and the camera's start.
 void BM_PauseOverTick(benchmark::State& bench) {
@@ -143,7 +147,7 @@ void BM_PauseOverTick(benchmark::State& bench) {
       },
       [](Window& w) { w.clock.Advance(kPace.landingPause); });
 }
-BENCHMARK(BM_PauseOverTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PauseOverTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 void BM_CameraTick(benchmark::State& bench) {
   TimeTicks(
@@ -156,7 +160,7 @@ void BM_CameraTick(benchmark::State& bench) {
       },
       [](Window& w) { w.clock.Advance(10); });
 }
-BENCHMARK(BM_CameraTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CameraTick)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 void BM_SlotTimerTimer(benchmark::State& bench) {
   TimeTicks(
@@ -171,7 +175,7 @@ void BM_SlotTimerTimer(benchmark::State& bench) {
       },
       [](Window& w) { w.clock.Advance(w.state().players[0].spinInterval); });
 }
-BENCHMARK(BM_SlotTimerTimer)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SlotTimerTimer)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
 
 }  // namespace
 }  // namespace marupeko

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Time from process start to the title screen drawn, for the game and for an
-empty Qt window of the same size, in one run (under a real X server, e.g.
-xvfb-run). Prints the medians and their ratio; the target is 1.3 at most.
+"""Start-up to the title screen drawn, for the game and for an empty Qt window
+of the same size, interleaved in one run (under a real X server, e.g.
+xvfb-run). Two measures of each: the wall-clock time from the process's start
+to its first paint, which is what a player waits, and the CPU time the
+process had used by then, which is the work it does. Prints the medians of
+both and the game's over the empty window's for each.
 
 usage: startup.py GAME EMPTY_WINDOW DATA_DIR [RUNS]
 """
@@ -10,11 +13,13 @@ import os, shutil, statistics, subprocess, sys, tempfile, time
 
 
 def measure(command, cwd, env):
+    """(wall ms, CPU ms) to the first paint."""
     start = time.monotonic()
     out = subprocess.run(command, cwd=cwd, env=env, capture_output=True, text=True, timeout=60).stdout
     for line in out.splitlines():
-        if line.startswith("title-drawn "):
-            return (float(line.split()[1]) - start) * 1000.0
+        fields = line.split()
+        if len(fields) == 4 and fields[0] == "title-drawn" and fields[2] == "cpu":
+            return (float(fields[1]) - start) * 1000.0, float(fields[3]) * 1000.0
     raise RuntimeError(f"{command[0]} reported nothing: {out!r}")
 
 
@@ -24,16 +29,20 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for name in os.listdir(data):
             shutil.copy(os.path.join(data, name), work)
-        env = dict(os.environ, MARUPEKO_STARTUP_PROBE="1", XDG_RUNTIME_DIR=work)
-        game_ms, empty_ms = [], []
+        # No sound server: the game's footsteps load after its title anyway.
+        env = dict(os.environ, MARUPEKO_STARTUP_PROBE="1", XDG_RUNTIME_DIR=work,
+                   PULSE_SERVER=f"unix:{work}/no-sound-server")
+        game_runs, empty_runs = [], []
         measure([game], work, env)  # warm the file cache and the font cache first
         measure([empty], work, env)
         for _ in range(runs):  # interleaved, so both see the same machine
-            game_ms.append(measure([game], work, env))
-            empty_ms.append(measure([empty], work, env))
-    g, e = statistics.median(game_ms), statistics.median(empty_ms)
-    print(f"start-up to title drawn, median of {runs}: game {g:.1f} ms, empty window {e:.1f} ms, "
-          f"ratio {g / e:.2f} (target 1.30 at most)")
+            game_runs.append(measure([game], work, env))
+            empty_runs.append(measure([empty], work, env))
+    for i, what in ((0, "wall-clock"), (1, "CPU")):
+        g = statistics.median(r[i] for r in game_runs)
+        e = statistics.median(r[i] for r in empty_runs)
+        print(f"{what} to the title drawn, median of {runs}: game {g:.1f} ms, "
+              f"empty window {e:.1f} ms, ratio {g / e:.3f}")
 
 
 if __name__ == "__main__":

@@ -83,8 +83,8 @@ int Run() {
   const double median = sorted[2];
   std::printf("three-square walks (ms):");
   for (double w : walks) std::printf(" %.1f", w);
-  std::printf("\nmedian %.1f ms against %.0f ms: %+.2f%% (floor: within 3%%)\n", median,
-              kExpectedMs, (median - kExpectedMs) / kExpectedMs * 100);
+  std::printf("\nmedian %.1f ms against %.0f ms: %+.2f%%\n", median, kExpectedMs,
+              (median - kExpectedMs) / kExpectedMs * 100);
   return 0;
 }
 

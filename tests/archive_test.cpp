@@ -4,6 +4,7 @@
 #include <random>
 
 #include "data/archive_writer.h"
+#include "data/character_file.h"
 #include "data/image_archive.h"
 #include "ok.h"
 
@@ -280,6 +281,10 @@ TEST(Archive, RefusesWhatCannotBeReadAsIntendedAndHandsOutNothing) {
       {"kind 1 in a tile archive", [](Bytes& b) { PutI32(b, 58 + 38, 1); }, Fault::WrongImageSize},
       {"code start past the end", [](Bytes& b) { PutI32(b, 46, 1 << 30); }, Fault::CutShort},
       {"negative code start", [](Bytes& b) { PutI32(b, 46, -5); }, Fault::CutShort},
+      {"codes among the palette blocks",
+       [](Bytes& b) { PutI32(b, 46, std::int32_t(b[46] | b[47] << 8 | b[48] << 16) - 116); },
+       Fault::RegionsOverlap},
+      {"codes in the header", [](Bytes& b) { PutI32(b, 46, 20); }, Fault::RegionsOverlap},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -344,6 +349,14 @@ TEST(Archive, EveryTruncationIsRefused) {
   }
   const Bytes lastByteShort(good.begin(), good.end() - 1);
   EXPECT_FALSE(ReadImageArchive(lastByteShort, ArchiveLayout::Tiles()).ok());
+}
+
+// A file of no bytes at all: nothing is read from it, not even a first byte.
+TEST(Archive, AZeroByteFileIsRefusedAsCutShort) {
+  for (const ArchiveLayout& layout :
+       {ArchiveLayout::Tiles(), ArchiveLayout::Character(), ArchiveLayout::AnySize()})
+    EXPECT_EQ(ReadImageArchive(ByteView{}, layout).fault, Fault::CutShort);
+  EXPECT_EQ(ParseCharacter(ByteView{}).fault, Fault::CutShort);
 }
 
 TEST(Archive, HeaderIsKeptForARefusedFileAndTheMessageNamesIt) {

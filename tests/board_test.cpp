@@ -66,6 +66,16 @@ TEST(Board, ZeroOrNegativeCountsReadNoSquaresAndFieldsWithoutANulReadToTheirEnd)
   EXPECT_TRUE(r.ok());
   EXPECT_EQ(r.squareCount, 0);
 
+  // The game's loader refuses the board as check does, with the same words.
+  std::vector<Square> endless = PlayableSquares();
+  for (int i = 3; i <= 11; ++i) endless[std::size_t(i)] = Sq("modoru", i - 2);
+  const BoardLoad load = ParseBoard(*WriteBoardMap(endless));
+  EXPECT_EQ(load.status, LoadStatus::Refused);
+  EXPECT_EQ(load.fault, Fault::Unplayable);
+  EXPECT_NE(load.problem.find("no sequence of digits brings a player to the \"goal1\" square 12"),
+            std::string::npos)
+      << load.problem;
+
   ByteWriter negative;
   negative.I32(-3);
   r = ReadBoardMap(negative.Take());
@@ -141,6 +151,29 @@ TEST(Board, PlayCheckFindsBoardsARaceCouldNeverFinishOn) {
        nullptr},
       {"advance past the goal stops at the goal", [](auto& b) { b[10] = Sq("susume", 50); },
        nullptr},
+      // No digit from 1 to 6 passes square 8: every square a walk from 2
+      // reaches sends the player back to 2.
+      {"squares 3 to 11 all send a player back to square 2",
+       [](auto& b) {
+         for (int i = 3; i <= 11; ++i) b[std::size_t(i)] = Sq("modoru", i - 2);
+       },
+       "every path turns back at square 8 (a back square of value 6)"},
+      {"the goal beyond a wall of back squares that no advance square jumps",
+       [](auto& b) {
+         for (int i = 6; i <= 11; ++i) b[std::size_t(i)] = Sq("modoru", 3);
+         b[3] = Sq("susume", 2);
+       },
+       "every path turns back at square 11 (a back square of value 3)"},
+      // A fed player's advance walk ends on a back square; only a hungry one
+      // (half as far) or one whose stamina runs out on the way stops short.
+      {"only a hungry player's shorter advance walk gets on",
+       [](auto& b) {
+         for (int i = 3; i <= 7; ++i) b[std::size_t(i)] = Sq("modoru", i - 2);
+         b[8] = Sq("susume", 3);
+         b[10] = Sq("modoru", 8);
+         b[11] = Sq("modoru", 9);
+       },
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,6 +205,16 @@ TEST(Board, PlayCheckFindsBoardsARaceCouldNeverFinishOn) {
   ASSERT_EQ(zero.size(), 1u);
   EXPECT_NE(zero[0].find("stamina square 5 has the value 0: it gives nothing"), std::string::npos)
       << zero[0];
+
+  // The game's loader refuses the board as check does, with the same words.
+  std::vector<Square> endless = PlayableSquares();
+  for (int i = 3; i <= 11; ++i) endless[std::size_t(i)] = Sq("modoru", i - 2);
+  const BoardLoad load = ParseBoard(*WriteBoardMap(endless));
+  EXPECT_EQ(load.status, LoadStatus::Refused);
+  EXPECT_EQ(load.fault, Fault::Unplayable);
+  EXPECT_NE(load.problem.find("no sequence of digits brings a player to the \"goal1\" square 12"),
+            std::string::npos)
+      << load.problem;
 
   ByteWriter negative;
   negative.I32(-1);

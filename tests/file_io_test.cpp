@@ -5,8 +5,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -101,6 +104,66 @@ TEST_F(FileIoTest, AFailedWriteNamesThePathAndLeavesWhatWasThere) {
   EXPECT_EQ(written.problem.rfind(Path("sapolu.ycd") + ": ", 0), 0u) << written.problem;
   EXPECT_EQ(ReadWholeFile(Path("sapolu.ycd")).status, FileReadStatus::NotAFile);
   EXPECT_EQ(Entries(), std::vector<std::string>{"sapolu.ycd"});
+}
+
+// Killed at whatever moment of a write, a writer leaves the file whole, old
+// or new, and nothing beside it: the file being written has no name until
+// it is complete, and the next write into the folder clears a name given
+// but not yet renamed.
+TEST_F(FileIoTest, AWriterKilledMidwayLeavesNothingBehind) {
+  const Bytes big(8 << 20, 0x5A);
+  ASSERT_TRUE(Ok(WriteWholeFile(Path("map.ybd"), Bytes{1})));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0)
+    for (;;) (void)WriteWholeFile(Path("map.ybd"), big);
+  // Once the child has replaced the file it is writing it again.
+  for (int i = 0; i < 2000 && ReadWholeFile(Path("map.ybd")).bytes.size() != big.size(); ++i)
+    usleep(10'000);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const Bytes after = ReadWholeFile(Path("map.ybd")).bytes;
+  EXPECT_EQ(after, big);
+  ASSERT_TRUE(Ok(WriteWholeFile(Path("map.ybd"), Bytes{2})));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"map.ybd"});
+}
+
+TEST_F(FileIoTest, WhatEndedProcessesLeftIsRemovedAndNothingElse) {
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  const std::string dead = ".marupeko-" + std::to_string(ended);
+  const std::string alive = ".marupeko-" + std::to_string(getpid()) + "-7.part";
+  for (const std::string& name : {dead + "-3.part", alive, std::string(".marupeko-x-1.part"),
+                                  std::string("notes.part"), dead + "-3.partial"})
+    ASSERT_TRUE(Ok(WriteWholeFile(Path(name), Bytes{1})));
+  ASSERT_EQ(mkdir(Path(dead + "-4.unpack").c_str(), 0700), 0);
+  ASSERT_TRUE(Ok(WriteWholeFile(Path(dead + "-4.unpack/000-wait01.png"), Bytes{1})));
+
+  ASSERT_TRUE(Ok(WriteWholeFile(Path("map.ybd"), Bytes{2})));
+  std::vector<std::string> left = Entries(), kept = {".marupeko-x-1.part", alive,
+                                                     dead + "-3.partial", "map.ybd", "notes.part"};
+  std::sort(left.begin(), left.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
+}
+
+TEST_F(FileIoTest, AFileWrittenInPiecesReplacesTheOldOnlyWhenCommitted) {
+  ASSERT_TRUE(Ok(WriteWholeFile(Path("t.jsonl"), Bytes{'o', 'l', 'd'})));
+  {
+    WholeFileWriter given_up(Path("t.jsonl"));
+    ASSERT_TRUE(Ok(given_up.Append(Bytes{'n', 'e'})));
+  }
+  EXPECT_EQ(ReadWholeFile(Path("t.jsonl")).bytes, (Bytes{'o', 'l', 'd'}));
+  WholeFileWriter kept(Path("t.jsonl"));
+  ASSERT_TRUE(Ok(kept.Append(Bytes{'n', 'e'})));
+  ASSERT_TRUE(Ok(kept.Append(Bytes{'w'})));
+  EXPECT_EQ(ReadWholeFile(Path("t.jsonl")).bytes, (Bytes{'o', 'l', 'd'}));
+  ASSERT_TRUE(Ok(kept.Commit()));
+  EXPECT_EQ(ReadWholeFile(Path("t.jsonl")).bytes, (Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"t.jsonl"});
 }
 
 }  // namespace

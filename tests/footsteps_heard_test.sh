@@ -14,10 +14,9 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$data"/* "$work"/
 cd "$work"
-# A private runtime folder and home: the user's own sound server and
-# settings are never touched.
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+# A runtime folder, home and sound server of the test's own: the user's own
+# sound server and settings are never touched.
+own_session
 
 # Starts the game; waits for its title.
 start_game() {
@@ -38,25 +37,11 @@ close_game() {
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the opening: $(cat "$work/game.err")"
   if grep -i 'while a game handler' "$work/game.err"; then fail "a handler came in while another ran"; fi
   menu Up Return
-  sleep 0.5
   menu Up Return
-  for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "the game did not close"
+  game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
+  poll 10 game_gone || fail "the game did not close"
   wait "$game_pid" || fail "the game exited with $?: $(cat "$work/game.err")"
 }
-
-# The sound server: one null sink and a native socket in the private folder.
-# The sink never rewinds, so that its monitor records what was played when
-# it was played. No session bus: the server starts none.
-socket=$XDG_RUNTIME_DIR/native
-DBUS_SESSION_BUS_ADDRESS=disabled: \
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --realtime=no --high-priority=no \
-  --log-target=file:"$work/pulse.log" \
-  -L "module-null-sink sink_name=heard rate=44100 norewinds=1" \
-  -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" &
-export PULSE_SERVER=unix:$socket
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || fail "the sound server did not answer: $(cat "$work/pulse.log")"
 
 rate=22050  # the footstep files' own rate
 parec -d heard.monitor --format=s16le --rate=$rate --channels=1 --latency-msec=20 >"$work/heard.raw" &
@@ -71,19 +56,21 @@ for _ in $(seq 100); do
 done
 [ -n "$ready" ] || fail "the game opened no sound stream: $(cat "$work/game.err")"
 start_race
-sleep 7  # the footsteps come in the opening's first 6 s
+# The whole opening recorded, to player 1's reel: its four footsteps come
+# in its first 6 s, and nothing after them.
+poll 20 reel_up || fail "no reel for player 1 after the opening (8.5 s)"
 kill -INT "$recorder"; wait "$recorder" || true
 close_game
-if [ -s "$work/game.err" ]; then echo "the game said: $(cat "$work/game.err")"; fi
 python3 "$here/find_footsteps.py" "$work/heard.raw" $rate effect01.wav effect02.wav \
   '1,2,1,2@2.2,2.2,1.4~0.15' || fail "the footsteps heard are not the opening's"
+if [ -s "$work/game.err" ]; then echo "the game said: $(cat "$work/game.err")"; fi
 echo "four footsteps heard, whole, alternating, on time"
 
 # No sound server at all: the opening plays silently, nothing goes wrong.
 export PULSE_SERVER=unix:$work/nowhere
 start_game
 start_race
-sleep 9  # the whole opening: 8.5 s
+poll 20 reel_up || fail "no reel for player 1 after the opening (8.5 s)"
 close_game
 if [ -s "$work/game.err" ]; then echo "the game said: $(cat "$work/game.err")"; fi
 echo "no sound server: the opening played silently"

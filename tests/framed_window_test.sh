@@ -16,8 +16,7 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$data"/* "$work"/
 cd "$work"
 rm map.ybd  # the game says so after loading, and when a race is asked for
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+own_session  # this test's own instance mark and sound server
 
 openbox --sm-disable >/dev/null 2>&1 &
 for _ in $(seq 100); do
@@ -119,7 +118,7 @@ echo "game window moved to ($LEFT, $TOP)"
 
 # The about window, from the version menu's first item.
 xdotool mousemove $((CLIENT_X + 20)) $((CLIENT_Y + 8)) click 1
-sleep 0.3
+poll 10 menu_open || fail "the menu did not open"
 xdotool key Right Return
 about=$(wait_window '^Form5$') || fail "no about window"
 expect_centred "$about" "the about window"
@@ -130,7 +129,7 @@ close_with_return "$about" "the about window"
 # "ゲームスタート" without a board: a message box says why.
 frame_of "$win"
 xdotool mousemove $((CLIENT_X + 20)) $((CLIENT_Y + 8)) click 1
-sleep 0.3
+poll 10 menu_open || fail "the menu did not open"
 xdotool key Down Down Down Return
 box=$(wait_window '^marupeko$') || fail "no message on a race that cannot start"
 expect_centred "$box" "the message box"

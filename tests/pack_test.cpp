@@ -10,7 +10,13 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <map>
 
 #include "data/archive_writer.h"
 #include "data/board_map.h"
@@ -247,14 +253,14 @@ TEST(Pack, WhatTheGameWouldRefuseIsNotWrittenAndTheOldFileIsKept) {
        false,
        [](const QString& d) { EditSheet(d, [](QJsonObject& s) { s["spinInterval"] = -1; }); },
        {"spinInterval is -1"}},
-      {"a portrait of the wrong size",
+      {"a portrait without its role name",
        false,
        [](const QString& d) {
-         QImage small(90, 135, QImage::Format_RGB32);
-         small.fill(Qt::red);
-         ASSERT_TRUE(small.save(d + "/011-gladness.png"));
+         QByteArray text = ToQt(*ReadFile(d + "/manifest.json"));
+         text.replace("\"name\": \"cry\"", "\"name\": \"crying\"");
+         ASSERT_TRUE(Ok(WriteFile(d + "/manifest.json", AsBytes(text))));
        },
-       {"is 90 x 135; it must be 100 x 135"}},
+       {"image \"cry\": is missing", "\"crying\": has no role name"}},
       {"a board without a goal",
        true,
        [](const QString& d) { WriteBoardFolder(d, [](QStringList& l) { l[12] = "normal\t0\t"; }); },
@@ -319,7 +325,8 @@ TEST(Pack, CheckRefusesOverlappingRegions) {
   for (std::size_t i = read.images.size(); i < grownCount; ++i)
     b[kTableOffset + kEntryBytes * i + 38] = 9;
   b[54] = std::uint8_t(grownCount);
-  ASSERT_TRUE(ReadImageArchive(b, ArchiveLayout::Tiles()).ok()) << "the game reads it";
+  const ArchiveReadResult asTheGameReads = ReadImageArchive(b, ArchiveLayout::Tiles());
+  EXPECT_EQ(asTheGameReads.fault, Fault::RegionsOverlap) << asTheGameReads.problem;
   Save(tmp.filePath("grown.ymd"), b);
   const CheckReport r = Check(tmp.filePath("grown.ymd"));
   EXPECT_GT(r.errors, 0);
@@ -332,7 +339,26 @@ TEST(Pack, CheckRefusesOverlappingRegions) {
   byOne[54] = std::uint8_t(byOne[54] + 1);
   byOne[kTableOffset + kEntryBytes * 16 + 38] = 9;
   Save(tmp.filePath("byone.ycd"), byOne);
-  EXPECT_NE(LineWith(Check(tmp.filePath("byone.ycd")).lines, "are read by nothing"), "");
+  const CheckReport grownByOne = Check(tmp.filePath("byone.ycd"));
+  EXPECT_GT(grownByOne.errors, 0);
+  EXPECT_NE(LineWith(grownByOne.lines, "are read by nothing: the regions do not add up"), "");
+}
+
+// A default character whose image count is raised from 15 to 150, the rest
+// of the file unchanged: the table swallows palette blocks, and the one block
+// the images then read leaves the others unread before the codes. (The
+// format lets the codes lie anywhere after the palette blocks, so only check
+// can tell.)
+TEST(Pack, ADefaultCharacterWithAGrownImageCountIsRefusedByCheck) {
+  Bytes b = ReadWholeFile(GAME_DATA_DIR "/sapolu.ycd").bytes;
+  ASSERT_EQ(b[54], 15);
+  b[54] = 150;
+  QTemporaryDir tmp;
+  Save(tmp.filePath("grown.ycd"), b);
+  const CheckReport r = Check(tmp.filePath("grown.ycd"));
+  EXPECT_GT(r.errors, 0);
+  EXPECT_NE(LineWith(r.lines, ", before the pixel codes, are read by nothing"), "")
+      << r.lines.front();
 }
 
 TEST(Pack, WhatIsNotARegularFileIsRefusedByNameAndNothingWaits) {
@@ -389,6 +415,125 @@ TEST(Pack, AFolderOfNoSourcesAnOversizedManifestAndAMissingSheetAreNamed) {
   EXPECT_FALSE(unpacked.ok());
   EXPECT_NE(unpacked.problem.find("nothing was written"), std::string::npos) << unpacked.problem;
   EXPECT_FALSE(QDir(tmp.filePath("nosheet")).exists());
+}
+
+// Sizes come from the pictures' headers: every picture that is not the size
+// of its list is named, before one is decoded.
+TEST(Pack, PicturesOfTheWrongSizeAreRefusedBeforeTheyAreDecoded) {
+  QTemporaryDir tmp;
+  QDir dir(tmp.path());
+  {
+    QImage big(4000, 4000, QImage::Format_RGB32);
+    big.fill(0xFF336699);
+    ASSERT_TRUE(big.save(dir.filePath("000-big.png")));
+  }
+  QJsonArray images;
+  for (int i = 0; i < 10; ++i) {
+    const QString file = QString("%1-big.png").arg(i, 3, 10, QChar('0'));
+    if (i > 0) {
+      ASSERT_TRUE(QFile::copy(dir.filePath("000-big.png"), dir.filePath(file)));
+    }
+    images.append(QJsonObject{{"name", kSpriteNames[std::size_t(i)]}, {"kind", 0}, {"file", file}});
+  }
+  const QJsonObject sheet{{"stamina", 30},      {"stepSound", 1}, {"arrowRow", 0},
+                          {"spinInterval", 50}, {"spinStep", 5},  {"lines", QJsonArray{}}};
+  Save(dir.filePath("manifest.json"),
+       AsBytes(QJsonDocument(QJsonObject{{"format", "ycd"}, {"images", images}, {"sheet", sheet}})
+                   .toJson()));
+  const Result<> packed = Pack(tmp.path(), tmp.filePath("big.ycd"));
+  EXPECT_FALSE(packed.ok());
+  EXPECT_NE(packed.problem.find("009-big.png: is 4000 x 4000 pixels; a sprite is 50 x 60"),
+            std::string::npos)
+      << packed.problem;
+  EXPECT_FALSE(QFile::exists(tmp.filePath("big.ycd")));
+  const CheckReport r = Check(tmp.path());
+  EXPECT_EQ(r.errors, 10);
+  EXPECT_NE(LineWith(r.lines, "000-big.png: is 4000 x 4000 pixels"), "");
+
+  // A plain tile folder: a tile of another size, and a file that is no picture.
+  QTemporaryDir tiles;
+  for (const char* n : kTileNames) {
+    QImage tile(80, 150, QImage::Format_RGB32);
+    tile.fill(0xFF808080);
+    ASSERT_TRUE(tile.save(QDir(tiles.path()).filePath(QString(n) + ".png")));
+  }
+  ASSERT_EQ(Check(tiles.path(), FileType::Tiles).errors, 0);
+  QImage narrow(79, 150, QImage::Format_RGB32);
+  narrow.fill(0xFF808080);
+  ASSERT_TRUE(narrow.save(QDir(tiles.path()).filePath(QString(kTileNames[1]) + ".png")));
+  Save(QDir(tiles.path()).filePath(QString(kTileNames[2]) + ".png"), Bytes{1, 2, 3});
+  const CheckReport t = Check(tiles.path(), FileType::Tiles);
+  EXPECT_EQ(t.errors, 2);
+  EXPECT_NE(LineWith(t.lines,
+                     std::string(kTileNames[1]) + ".png: is 79 x 150 pixels; a tile is 80 x 150"),
+            "");
+  EXPECT_NE(
+      LineWith(t.lines, std::string(kTileNames[2]) + ".png: missing or not a readable picture"),
+      "");
+}
+
+// The names of a folder's entries, sorted, with each file's bytes.
+std::map<QString, Bytes> Contents(const QString& path) {
+  std::map<QString, Bytes> contents;
+  for (const QString& name :
+       QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+    contents[name] = ReadWholeFile(LocalPath(QDir(path).filePath(name))).bytes;
+  return contents;
+}
+
+TEST(Pack, UnpackReplacesAFolderOnlyWhenTheNewOneIsComplete) {
+  QTemporaryDir tmp;
+  const QString u = tmp.filePath("u");
+  ASSERT_TRUE(Ok(Unpack(GAME_DATA_DIR "/sapolu.ycd", u)));
+  const auto sapolu = Contents(u);
+  ASSERT_EQ(sapolu.size(), 16u);
+
+  // A write that fails midway, as on a full disk: the old folder stays as it
+  // was, the message says what failed, and nothing is left beside it.
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{2048, 2048};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+    const Result<> unpacked = Unpack(GAME_DATA_DIR "/kirande.ycd", u);
+    const std::string said = unpacked.ok() ? "done" : unpacked.problem;
+    (void)!write(pipeEnds[1], said.data(), said.size());
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  std::string said;
+  char buffer[512];
+  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, std::size_t(n));
+  close(pipeEnds[0]);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  EXPECT_NE(said.find(LocalPath(u) + "/"), std::string::npos) << said;
+  EXPECT_NE(said.find(": File too large; " + LocalPath(u) + " was left as it was"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(Contents(u), sapolu);
+  EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"u"});
+
+  // A complete unpack takes the old folder's place whole: no picture of the
+  // old character stays beside the new manifest.
+  ASSERT_TRUE(Ok(Unpack(GAME_DATA_DIR "/haikei.ymd", u)));
+  const auto tiles = Contents(u);
+  EXPECT_EQ(tiles.size(), std::size_t(kTileNames.size()) + 1);
+  EXPECT_EQ(tiles.count("015-ordinary.png"), 0u);
+  EXPECT_EQ(Check(u, FileType::Tiles).errors, 0);
+
+  // A folder that holds what unpack does not write is not replaced.
+  Save(QDir(u).filePath("notes.txt"), Bytes{'x'});
+  const Result<> refused = Unpack(GAME_DATA_DIR "/sapolu.ycd", u);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_NE(refused.problem.find("holds \"notes.txt\", which unpack does not write"),
+            std::string::npos)
+      << refused.problem;
+  EXPECT_EQ(Contents(u).size(), tiles.size() + 1);
 }
 
 TEST(Pack, ContactSheetStaysInBoundedSpace) {

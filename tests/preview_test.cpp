@@ -13,7 +13,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "data/archive_writer.h"
+#include "data/character_sheet.h"
 #include "data/file_io.h"
+#include "data/image_archive.h"
 #include "ok.h"
 #include "pack.h"
 #include "platform/qt_data.h"
@@ -121,18 +124,28 @@ TEST(Preview, ABrokenManifestIsShownInPlaceOfThePicturesUntilItIsMended) {
 }
 
 TEST(Preview, RolesWithoutTheirPictureAreMarked) {
-  Unpacked u;
-  // A file without "cry" and with a sprite of the wrong size.
-  const QString manifest = QDir(u.dir).filePath("manifest.json");
-  QByteArray text = ToQt(*ReadFile(manifest));
-  text.replace("\"name\": \"cry\"", "\"name\": \"crying\"");
-  SaveByRename(manifest, text);
-  QImage small(40, 60, QImage::Format_RGB32);
-  small.fill(Qt::blue);
-  ASSERT_TRUE(small.save(u.File("run01")));
-  PreviewWindow w(u.dir);
+  // The default character with "cry" renamed and a run01 of the wrong size.
+  const Bytes original = *ReadFile(kData + "/sapolu.ycd");
+  const ArchiveReadResult archive = ReadImageArchive(original, ArchiveLayout::AnySize());
+  ASSERT_TRUE(archive.ok());
+  ArchiveSource src;
+  src.name = archive.header.name;
+  for (const ArchiveImage& img : archive.images) {
+    ArchiveSourceImage out{img.name == "cry" ? "crying" : img.name, img.width, img.height, img.kind,
+                           img.pixels};
+    if (img.name == "run01") {
+      out.width = 40;
+      out.pixels.assign(40 * 60, 0xFF2040A0u);
+    }
+    src.images.push_back(std::move(out));
+  }
+  src.sheet = *EncodeCharacterSheet(*ReadCharacterSheet(original));
+  QTemporaryDir tmp;
+  const QString file = tmp.filePath("marked.ycd");
+  ASSERT_TRUE(Ok(WriteFile(file, *WriteImageArchive(src))));
+  PreviewWindow w(file);
   w.show();
-  EXPECT_TRUE(w.Problems().isEmpty());
+  EXPECT_TRUE(w.Problems().isEmpty()) << w.Problems().join('\n').toStdString();
   EXPECT_EQ(w.Marks(), QStringList({"cry: missing", "run01: refused"}));
 }
 

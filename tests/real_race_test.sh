@@ -12,8 +12,7 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 . "$(dirname "$0")/x11_helpers.sh"
 cp "$data"/* "$work"/
 cd "$work"
-export XDG_RUNTIME_DIR=$work/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+own_session
 
 # The goal on square 8, a stamina and a slot-slower square on the way.
 mkdir board
@@ -27,12 +26,13 @@ for _ in 1 2 3 4 5 6; do printf 'goal2\t0\t表彰台\n' >> board/board.tsv; done
 "$game" 2>"$work/game.err" & pid=$!
 win=$(wait_window --onlyvisible --name '^Form1$') || fail "no game window"
 window_geometry "$win"
-sleep 1  # loading
+read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
+title_x=$((client_x + (WIDTH - tw) / 2)) title_y=$((client_y + (HEIGHT - th) / 3))
+title_shown >/dev/null || fail "the title did not come up: $(cat game.err)"  # loaded
 
 # "ゲームスタート", the third item of the first menu, clicked with the mouse.
 xdotool mousemove $((X + 20)) $((Y + 8)) click 1
-popup=$(wait_window --onlyvisible --pid "$pid" --name '^$') || fail "the menu did not open"
-sleep 0.3
+poll 10 menu_open || fail "the menu did not open"
 xdotool mousemove $((X + 60)) $((client_y + 53)) click 1
 xdotool mousemove 0 0
 

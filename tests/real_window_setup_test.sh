@@ -16,129 +16,153 @@ cp "$data"/* "$work/start"/
 # Player 2's character under a name the start-up folder does not have.
 cp "$data/kirande.ycd" "$work/elsewhere/other.ycd"
 cd "$work/start"
-export XDG_RUNTIME_DIR=$work/run  # this test's own instance mark
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-shots=${MARUPEKO_SHOTS:-$work/shots}
-mkdir -p "$shots"
 source "$(dirname "$0")/x11_helpers.sh"
+own_session  # this test's own instance mark and sound server
+# PNG for people to look at; otherwise a format quicker to write and read.
+shots=${MARUPEKO_SHOTS:-$work/shots} ext=png
+[ -n "${MARUPEKO_SHOTS:-}" ] || ext=ppm
+mkdir -p "$shots"
 
-shot() { import -window root "$shots/$1.png"; }
-# crop NAME X Y W H: a part of a screenshot, in client-area coordinates.
-crop() {
-  convert "$shots/$1.png" -crop "$4x$5+$((client_x + $2))+$((client_y + $3))" +repage "$work/$1-$2-$3.png"
-  echo "$work/$1-$2-$3.png"
+shot() { import -window root "$shots/$1.$ext"; }
+# pixels_apart A X Y B X2 Y2 W H: how many pixels differ between the W x H
+# rectangles at X Y of screenshot A and at X2 Y2 of screenshot B, both in
+# client-area coordinates.
+pixels_apart() {
+  convert \( "$shots/$1.$ext" -crop "$7x$8+$((client_x + $2))+$((client_y + $3))" \) \
+    \( "$shots/$4.$ext" -crop "$7x$8+$((client_x + $5))+$((client_y + $6))" \) +repage \
+    -metric AE -compare -format '%[distortion]' info:
 }
-differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != 0 ]; }
-menu() {
-  xdotool mousemove $((X + 20)) $((Y + 8)) click 1
-  sleep 0.3
-  xdotool key "$@"
-  xdotool mousemove 0 0
-  sleep 0.4
+# differ_at / same_at A B X Y W H: screenshots A and B in that rectangle.
+differ_at() { [ "$(pixels_apart "$1" "$3" "$4" "$2" "$3" "$4" "$5" "$6")" != 0 ]; }
+same_at() { ! differ_at "$@"; }
+# shot_until NAME COMMAND...: takes screenshot NAME until COMMAND (which looks
+# at it) succeeds, for ten seconds at most.
+shot_until() {
+  local name=$1
+  shift
+  # shellcheck disable=SC2317  # called by poll
+  shoot_and() { shot "$name" && "$@"; }
+  poll 10 shoot_and "$@"
+}
+# settled NAME X Y W H: screenshot NAME once that rectangle has stopped
+# changing (the main window has been repainted where a dialog was).
+settled() {
+  local name=$1
+  shift
+  shot "$name"
+  # shellcheck disable=SC2317  # called by poll
+  unchanged() {
+    mv "$shots/$name.$ext" "$shots/$name-before.$ext"
+    shot "$name" && same_at "$name-before" "$name" "$@"
+  }
+  poll 10 unchanged "$@" || fail "the screen kept changing at $* (screenshot $name)"
+  rm -f "$shots/$name-before.$ext"
 }
 # click X Y: in client-area coordinates.
-click() {
-  xdotool mousemove $((client_x + $1)) $((client_y + $2)) click 1
-  sleep 0.3
-}
+click() { xdotool mousemove $((client_x + $1)) $((client_y + $2)) click 1; }
+chooser_gone() { [ -z "$(xdotool search --onlyvisible --name 'キャラクターファイル' 2>/dev/null)" ]; }
 
 "$game" 2>"$work/game.err" & pid=$!
 win=$(wait_window --onlyvisible --name '^Form1$') || fail "no game window"
 window_geometry "$win"
-sleep 2  # loading
+read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
+title_x=$((client_x + (WIDTH - tw) / 2)) title_y=$((client_y + (HEIGHT - th) / 3))
+title_shown >/dev/null || fail "the title did not come up: $(cat "$work/game.err")"
+shot title
+# A race's screen is up once both players' names are.
+race_up() { differ_at title "$1" 8 8 110 16 && differ_at title "$1" 256 8 110 16; }
+# closed X Y W H: the title shows again in that rectangle.
+closed() { shot_until now same_at title now "$@"; }
 
 # The first race with the characters of the start-up folder.
 menu Down Down Down Return
-sleep 1
-shot race1
+shot_until race1 race_up race1 || fail "the first race did not start"
 menu Up Return  # "タイトルへ戻る"
+title_shown >/dev/null || fail "the title did not come back"
 
 # The player setup panel, placed as the game places it on the outer size.
 setup_x=$(( (WIDTH - 265) / 2 )) setup_y=$(( (HEIGHT - 209) / 3 ))
 menu Down Down Return  # "プレイヤー登録"
-shot setup-open
-differ "$(crop race1 "$setup_x" "$setup_y" 265 209)" "$(crop setup-open "$setup_x" "$setup_y" 265 209)" ||
+shot_until setup-open differ_at title setup-open "$setup_x" "$setup_y" 265 209 ||
   fail "the player setup panel did not open"
+player2=("$setup_x" "$((setup_y + 88))" 241 73)  # player 2's row
 click $((setup_x + 8 + 144 + 44)) $((setup_y + 88 + 42 + 12))  # Button3: rename player 2
-shot setup-renaming
-xdotool type --delay 50 "Piyo 2"
-shot setup-typed
+shot_until setup-renaming differ_at setup-open setup-renaming "${player2[@]}" ||
+  fail "no name editor for player 2"
+xdotool type --delay 20 "Piyo 2"
 xdotool key Return
 click $((setup_x + 8 + 16 + 8)) $((setup_y + 88 + 24 + 8))  # RadioButton3: the computer
-shot setup-done
+shot_until setup-done differ_at setup-renaming setup-done "${player2[@]}" ||
+  fail "player 2's row did not change"
 click $((setup_x + 88 + 37)) $((setup_y + 176 + 12))  # Button4: OK
+closed "$setup_x" "$setup_y" 265 209 || fail "OK did not close the player setup panel"
 menu Down Down Return  # opened again, it shows what was stored
-shot setup-again
-differ "$(crop setup-open "$setup_x" "$((setup_y + 88))" 241 73)" \
-       "$(crop setup-again "$setup_x" "$((setup_y + 88))" 241 73)" ||
-  fail "player 2's choice and name did not change"
+shot_until setup-again differ_at title setup-again "$setup_x" "$setup_y" 265 209 ||
+  fail "the player setup panel did not open again"
+differ_at setup-open setup-again "${player2[@]}" || fail "player 2's choice and name did not change"
 click $((setup_x + 88 + 37)) $((setup_y + 176 + 12))
+closed "$setup_x" "$setup_y" 265 209 || fail "OK did not close the player setup panel"
 echo "player setup: player 2 renamed with the keyboard and given to the computer"
 
 # Character registration for player 1, and for player 2 a half-way lower.
 reg_x=$(( (WIDTH - 169) / 2 )) reg1_y=$(( (HEIGHT - 161) / 3 )) reg2_y=$(( (HEIGHT - 161) / 2 ))
 menu Down Right Down Return  # "キャラ登録" → "プレイヤー２"
-shot registration-2
-differ "$(crop setup-again "$reg_x" "$reg2_y" 169 161)" "$(crop registration-2 "$reg_x" "$reg2_y" 169 161)" ||
+shot_until registration-2 differ_at title registration-2 "$reg_x" "$reg2_y" 169 161 ||
   fail "the registration panel for player 2 did not open half-way down"
 click $((reg_x + 8 + 28)) $((reg2_y + 128 + 12))  # BitBtn1: OK
+closed "$reg_x" "$reg2_y" 169 161 || fail "OK did not close the registration panel"
 menu Down Right Return  # "キャラ登録" → "プレイヤー１"
-shot registration-1
+reg1=("$reg_x" "$reg1_y" 169 161)
+shot_until registration-1 differ_at title registration-1 "${reg1[@]}" ||
+  fail "the registration panel for player 1 did not open"
 click $((reg_x + 72 + 45)) $((reg1_y + 128 + 12))  # Button1: "新たに読み込む"
 chooser=$(wait_window --onlyvisible --name 'キャラクターファイル') || fail "no file chooser"
-sleep 0.5
-shot chooser
 xdotool windowfocus --sync "$chooser"
+shot chooser
 xdotool type --delay 20 "$work/elsewhere/other.ycd"
 xdotool key Return
-sleep 1
-shot registration-1-read
-[ -z "$(xdotool search --onlyvisible --name 'キャラクターファイル' 2>/dev/null)" ] ||
-  fail "the file chooser is still open"
+poll 10 chooser_gone || fail "the file chooser is still open"
+settled registration-1-read "${reg1[@]}"
+differ_at registration-1 registration-1-read "${reg1[@]}" || fail "the panel does not show the file read"
 [ "$(cd "/proc/$pid/cwd" && pwd -P)" = "$(pwd -P)" ] || fail "the working directory moved"
 # Again: the chooser opens in the start-up folder, offering the last file;
 # Escape cancels it and leaves the panel up.
 click $((reg_x + 72 + 45)) $((reg1_y + 128 + 12))
 chooser=$(wait_window --onlyvisible --name 'キャラクターファイル') || fail "no file chooser the second time"
-sleep 0.5
+xdotool windowfocus --sync "$chooser"
 shot chooser-again
-xdotool windowfocus --sync "$chooser" key Escape
-sleep 0.5
-[ -z "$(xdotool search --onlyvisible --name 'キャラクターファイル' 2>/dev/null)" ] ||
-  fail "Escape left the file chooser open"
-shot registration-1-cancelled
-differ "$(crop registration-1-read "$reg_x" "$reg1_y" 169 161)" \
-       "$(crop registration-1-cancelled "$reg_x" "$reg1_y" 169 161)" &&
+xdotool key Escape
+poll 10 chooser_gone || fail "Escape left the file chooser open"
+settled registration-1-cancelled "${reg1[@]}"
+same_at registration-1-read registration-1-cancelled "${reg1[@]}" ||
   fail "cancelling changed the registration panel"
 click $((reg_x + 8 + 28)) $((reg1_y + 128 + 12))
+closed "${reg1[@]}" || fail "OK did not close the registration panel"
 echo "registration: both panels opened; player 1 read a file from outside the start-up folder; a cancel changed nothing"
 
 # The next race shows both new names on the status panels.
 menu Down Down Down Return
-sleep 1
-shot race2
-differ "$(crop race1 8 8 110 16)" "$(crop race2 8 8 110 16)" || fail "player 1's name did not change"
-differ "$(crop race1 256 8 110 16)" "$(crop race2 256 8 110 16)" || fail "player 2's name did not change"
+shot_until race2 race_up race2 || fail "the next race did not start"
+differ_at race1 race2 8 8 110 16 || fail "player 1's name did not change"
+differ_at race1 race2 256 8 110 16 || fail "player 2's name did not change"
 # Player 1's name is now player 2's old one, drawn the same.
-[ "$(compare -metric AE "$(crop race1 256 8 70 16)" "$(crop race2 8 8 70 16)" null: 2>&1 || true)" = 0 ] ||
+[ "$(pixels_apart race1 256 8 race2 8 8 70 16)" = 0 ] ||
   fail "player 1 does not show the registered character's name"
 kill -0 "$pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.err")"
 if grep -i 'while a game handler' "$work/game.err"; then fail "a handler came in while another ran"; fi
 echo "the next race shows the new names"
-# Player 1 plays a turn with the keyboard; player 2, given to the computer,
-# then walks with no key pressed: its distance label changes.
-sleep 9.5  # the opening
+# Player 1 plays a turn with the keyboard once the opening has brought up
+# its reel; player 2, given to the computer, then walks with no key
+# pressed: its distance label changes.
+poll 20 reel_up || fail "player 1's reel did not come up after the opening"
 shot race2-slot1
 xdotool key space
-sleep 1
+reel=(22 196 28 90)  # player 1's reel, where a race first opens it
+shot_until race2-spinning differ_at race2-slot1 race2-spinning "${reel[@]}" || fail "the reel did not spin"
 xdotool key space
-distance2=$(crop race2 334 108 35 15)
-for _ in $(seq 40); do
-  sleep 0.5
-  shot race2-computer
-  if differ "$distance2" "$(crop race2-computer 334 108 35 15)"; then break; fi
-done
-differ "$distance2" "$(crop race2-computer 334 108 35 15)" || fail "player 2 did not play by itself"
+# shellcheck disable=SC2317  # called by poll
+computer_walked() { shot race2-computer && differ_at race2 race2-computer 334 108 35 15; }
+poll 30 computer_walked || fail "player 2 did not play by itself"
 echo "player 2's turn was played by the computer"
 menu Up Return  # "タイトルへ戻る"
 menu Up Return  # "閉じる"

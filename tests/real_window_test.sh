@@ -12,8 +12,7 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$data"/* "$work"/
 cd "$work"
-export XDG_RUNTIME_DIR=$work/run  # this test's own instance mark
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+own_session  # this test's own instance mark and sound server
 
 main_windows() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | wc -l; }
 
@@ -33,7 +32,6 @@ echo "title picture at ($left, $top): every pixel matches"
 # A second copy says so in a message box, makes no game window and exits 0.
 "$game" 2>/dev/null & second=$!
 box=$(wait_window --onlyvisible --pid "$second") || fail "the second copy showed nothing"
-sleep 0.3
 [ "$(main_windows)" = 1 ] || fail "a second game window appeared"
 xdotool windowfocus --sync "$box" key Return
 wait "$second" || fail "the second copy exited with $?"
@@ -45,7 +43,7 @@ echo "second copy: message box, no window, exit 0"
 # may have been entered while another ran.
 menu Down Down Down Return
 diff=$(title_shown gone) || fail "the race did not start: the title is still up"
-sleep 9.5  # the opening takes 8.5 s
+poll 20 reel_up || fail "no reel for player 1 after the opening (8.5 s)"
 kill -0 "$first" 2>/dev/null || fail "the game ended during the opening: $(cat "$work/first.err")"
 menu Up Return  # "タイトルへ戻る", the last item a race leaves enabled
 diff=$(title_shown) || fail "the title did not come back ($diff pixels differ)"
@@ -56,13 +54,9 @@ echo "a race started, played its opening and went back to the title; no handler 
 # first item the text page): its OK button is there, and Enter closes it.
 menu Right Return
 about=$(wait_window --onlyvisible --name '^Form5$') || fail "no about window"
-sleep 0.3
 xdotool windowfocus --sync "$about" key Return
-for _ in $(seq 50); do
-  [ -z "$(xdotool search --onlyvisible --name '^Form5$' 2>/dev/null)" ] && break
-  sleep 0.1
-done
-[ -z "$(xdotool search --onlyvisible --name '^Form5$' 2>/dev/null)" ] || fail "Enter did not close the about window"
+about_gone() { [ -z "$(xdotool search --onlyvisible --name '^Form5$' 2>/dev/null)" ]; }
+poll 5 about_gone || fail "Enter did not close the about window"
 echo "about window: Enter on its OK button closes it"
 
 # Closing with the menu's last item ends the game with exit code 0.
@@ -74,15 +68,18 @@ echo "closed from the menu: exit 0"
 "$game" 2>/dev/null & a=$!
 "$game" 2>/dev/null & b=$!
 wait_window --onlyvisible --name '^Form1$' >/dev/null || fail "neither copy started"
-sleep 1
+# Sets refused and box once one copy shows a window that is not the game's.
+refusal() {
+  for refused in $a $b; do
+    if box=$(xdotool search --onlyvisible --pid "$refused" 2>/dev/null | head -1) && [ -n "$box" ] &&
+       [ -z "$(xdotool search --all --pid "$refused" --name '^Form1$' 2>/dev/null)" ]; then
+      return 0
+    fi
+  done
+  return 1
+}
+poll 10 refusal || fail "no copy was refused"
 [ "$(main_windows)" = 1 ] || fail "both copies opened a game window"
-for pid in $a $b; do
-  if box=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1) && \
-     [ -z "$(xdotool search --all --pid "$pid" --name '^Form1$' 2>/dev/null)" ]; then
-    xdotool windowfocus --sync "$box" key Return
-    wait "$pid" || fail "the refused copy exited with $?"
-    echo "started together: one runs, the other was refused"
-    exit 0
-  fi
-done
-fail "no copy was refused"
+xdotool windowfocus --sync "$box" key Return
+wait "$refused" || fail "the refused copy exited with $?"
+echo "started together: one runs, the other was refused"

@@ -63,7 +63,10 @@ class RecordingScreen : public RaceScreen, public SlotScreen {
 
   void DrawTiles(const std::array<std::int32_t, kStripTiles>& images) override {
     std::string line = "tiles";
-    for (std::int32_t image : images) line += " " + std::to_string(image);
+    for (std::int32_t image : images) {
+      line += ' ';
+      line += std::to_string(image);
+    }
     calls.push_back(line);
   }
   void RestoreBackground(int player, const Rect& at) override {

@@ -106,6 +106,13 @@ TEST(Sheet, RefusedCharacterFilesHandOutNothing) {
     EXPECT_FALSE(load.problem.empty());
     EXPECT_TRUE(load.archive.images.empty());
   }
+  // A sheet whose offset points at the pixel codes: its numbers would be codes.
+  Bytes file = CharacterFile(SampleSheet());
+  std::copy(file.begin() + 46, file.begin() + 50, file.begin() + 50);
+  const CharacterLoad load = ParseCharacter(file);
+  EXPECT_EQ(load.fault, Fault::RegionsOverlap);
+  EXPECT_NE(load.problem.find(") and the character sheet (bytes "), std::string::npos)
+      << load.problem;
 }
 
 TEST(Sheet, NotesDoNotRefuse) {

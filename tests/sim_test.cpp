@@ -2,18 +2,30 @@
 // marupeko-sim: its command line, its exit statuses and its transcript, on the
 // default data set and on a short board made with the game's own writer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "balance.h"
 #include "data/board_map.h"
 #include "data/file_io.h"
 #include "data/race_data.h"
 #include "ok.h"
+#include "report_picture.h"
 #include "simulation.h"
 
 #ifndef GAME_DATA_DIR
@@ -148,9 +160,17 @@ TEST_F(SimTest, PrintsItsFiguresAndTheSameSeedGivesTheSameTranscript) {
 
 TEST_F(SimTest, UsageErrorsExitWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--races"},         {"--races", "0"}, {"--races", "-3"},
-      {"--races", "many"}, {"--seed", "-1"}, {"--seed", "4294967296"},
-      {"--frobnicate"},    {"--data", ""},   {"--races", "1", "x"},
+      {"--races"},
+      {"--races", "0"},
+      {"--races", "-3"},
+      {"--races", "many"},
+      {"--seed", "-1"},
+      {"--seed", "4294967296"},
+      {"--frobnicate"},
+      {"--data", ""},
+      {"--races", "1", "x"},
+      {"--report"},
+      {"--swap", "--save-replay", "r.mprp"},
   };
   for (const auto& args : cases) {
     EXPECT_EQ(Run(args), 2) << args.back();
@@ -182,6 +202,30 @@ TEST_F(SimTest, MissingOrRefusedDataIsNamedBeforeAnyTranscriptIsWritten) {
   EXPECT_FALSE(fs::exists(transcript));
 }
 
+// A run that cannot write its transcript (here: a file size limit, as a full
+// disk would) fails and leaves the transcript of the last run as it was.
+TEST_F(SimTest, ATranscriptIsKeptWhenARunFails) {
+  const std::string transcript = Path("t.jsonl");
+  ASSERT_EQ(Run({"--data", Path(""), "--races", "1", "--transcript", transcript}), 0);
+  const std::string kept = ReadText(transcript);
+  ASSERT_LT(kept.size(), 64u * 1024);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+    _exit(Run({"--data", Path(""), "--races", "200", "--seed", "3", "--transcript", transcript}));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadText(transcript), kept);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Path("")), fs::directory_iterator()), 5)
+      << "the data files and the transcript, nothing beside them";
+}
+
 TEST_F(SimTest, AnotherCharacterFileTakesAPlayersPlace) {
   auto transcript = [this](const std::vector<std::string>& more) {
     std::vector<std::string> args = {"--data", Path(""),       "--races",
@@ -195,6 +239,263 @@ TEST_F(SimTest, AnotherCharacterFileTakesAPlayersPlace) {
   // サポル against サポル: player 2 starts with サポル's stamina and reel.
   const std::string twins = transcript({"--player2", Path("sapolu.ycd")});
   EXPECT_NE(twins, usual);
+}
+
+// One transcript line's fields, read the plain way the transcript is written.
+struct Line {
+  std::string text;
+  std::string Text(const std::string& key, std::size_t from = 0) const {
+    const std::size_t at = text.find("\"" + key + "\":", from);
+    if (at == std::string::npos) return "";
+    std::size_t begin = at + key.size() + 3;
+    if (text[begin] == '"') return text.substr(begin + 1, text.find('"', begin + 1) - begin - 1);
+    return text.substr(begin, text.find_first_of(",}]", begin) - begin);
+  }
+  long long Number(const std::string& key) const { return std::stoll(Text(key)); }
+  // Player p's (1 or 2) "hungry" in the landing's "players".
+  bool Hungry(int p) const {
+    std::size_t at = text.find("\"players\":[");
+    for (int i = 1; i < p; ++i) at = text.find("},{", at);
+    return Text("hungry", at) == "true";
+  }
+};
+
+std::vector<Line> Lines(const std::string& text) {
+  std::vector<Line> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back({line});
+  return lines;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string ShareText(long long hits, long long tries) {
+  const sim::Interval i = sim::Wilson(hits, tries);
+  return Fixed(double(hits) / double(tries), 4) + " (95% " + Fixed(i.low, 4) + " to " +
+         Fixed(i.high, 4) + ")";
+}
+
+// Mean and sample standard deviation.
+std::pair<double, double> MeanAndSpread(const std::vector<double>& v) {
+  double mean = 0, sum = 0;
+  for (double x : v) mean += x / double(v.size());
+  for (double x : v) sum += (x - mean) * (x - mean);
+  return {mean, std::sqrt(sum / double(v.size() - 1))};
+}
+
+TEST(Wilson, IntervalsAsWorkedByHand) {
+  const struct {
+    long long hits, tries;
+    double low, high;
+  } cases[] = {{114, 200, 0.50070, 0.63666},
+               {50, 100, 0.40383, 0.59617},
+               {0, 10, 0.0, 0.27753},
+               {10, 10, 0.72247, 1.0}};
+  for (const auto& c : cases) {
+    const sim::Interval i = sim::Wilson(c.hits, c.tries);
+    EXPECT_NEAR(i.low, c.low, 1e-5) << c.hits << "/" << c.tries;
+    EXPECT_NEAR(i.high, c.high, 1e-5) << c.hits << "/" << c.tries;
+  }
+  EXPECT_FALSE(sim::Wilson(114, 200).Contains(0.5));
+  EXPECT_TRUE(sim::Wilson(50, 100).Contains(0.5));
+}
+
+// What the balance lines say, counted from a transcript.
+struct Counts {
+  long long wins[2] = {0, 0}, races = 0, walks[2] = {0, 0}, hungry[2] = {0, 0};
+  std::vector<double> turns, seconds;
+  std::map<std::string, long long> met;
+  std::vector<long long> landings;
+};
+
+Counts Count(const std::string& text, std::size_t squares) {
+  Counts c;
+  c.landings.assign(squares, 0);
+  const std::vector<Line> lines = Lines(text);
+  const Line* last = nullptr;  // the race's last landing
+  for (const Line& line : lines) {
+    const std::string event = line.Text("event");
+    if (event == "over") {
+      ++c.races;
+      ++c.wins[line.Number("winner") - 1];
+      c.turns.push_back(double(line.Number("turns")));
+      c.seconds.push_back(double(line.Number("virtual_ms")) / 1000);
+      last = nullptr;
+    } else if (event == "landing") {
+      ++c.landings.at(std::size_t(line.Number("square")));
+      ++c.met[line.Text("kind")];
+      const int p = int(line.Number("player"));
+      if (line.Text("walk") == "forward") {
+        // Hungry when the walk began: as the last landing left the player,
+        // unless it was the player's own on a stamina square.
+        ++c.walks[p - 1];
+        if (last && last->Hungry(p) &&
+            !(last->Number("player") == p && last->Text("kind") == "HPup"))
+          ++c.hungry[p - 1];
+      }
+      last = &line;
+    }
+  }
+  return c;
+}
+
+TEST_F(SimTest, BalanceFiguresAgreeWithTheTranscriptOfTheSameRun) {
+  const std::string plain = Path("plain.jsonl");
+  ASSERT_EQ(Run({"--data", Path(""), "--races", "30", "--seed", "3", "--transcript", plain}), 0);
+  const std::string plainOut = out.str();
+  EXPECT_EQ(plainOut.find("_share"), std::string::npos) << plainOut;
+  ASSERT_EQ(Run({"--data", Path(""), "--races", "30", "--seed", "3", "--balance", "--transcript",
+                 Path("t.jsonl")}),
+            0)
+      << err.str();
+  const std::string text = ReadText(Path("t.jsonl"));
+  // Counting changes no race, and the usual lines come first as they were.
+  EXPECT_EQ(text, ReadText(plain));
+  const std::string head = plainOut.substr(0, plainOut.find("races_per_second"));
+  EXPECT_EQ(out.str().substr(0, head.size()), head);
+  auto figures = Figures();
+
+  const Counts c = Count(text, kMaxSquares);
+  ASSERT_EQ(c.races, 30);
+  EXPECT_EQ(figures["player1_share"], ShareText(c.wins[0], c.races));
+  EXPECT_EQ(figures["player2_share"], ShareText(c.wins[1], c.races));
+  const bool beyondChance = !sim::Wilson(c.wins[0], c.races).Contains(0.5);
+  EXPECT_NE(figures["player1_edge"].find(beyondChance ? ": more than chance at 95%"
+                                                      : ": within chance at 95%"),
+            std::string::npos)
+      << figures["player1_edge"];
+  const auto [turnsMean, turnsSd] = MeanAndSpread(c.turns);
+  EXPECT_EQ(figures["turns_mean"], Fixed(turnsMean, 2));
+  EXPECT_EQ(figures["turns_sd"], Fixed(turnsSd, 2));
+  const auto [secondsMean, secondsSd] = MeanAndSpread(c.seconds);
+  EXPECT_EQ(figures["game_seconds_mean"], Fixed(secondsMean, 2));
+  EXPECT_EQ(figures["game_seconds_sd"], Fixed(secondsSd, 2));
+  for (int p = 0; p < 2; ++p) {
+    EXPECT_GT(c.walks[p], 0);
+    EXPECT_EQ(figures["player" + std::to_string(p + 1) + "_hungry_walks"],
+              Fixed(double(c.hungry[p]) / double(c.walks[p]), 4) + " (" +
+                  std::to_string(c.hungry[p]) + " of " + std::to_string(c.walks[p]) + ")");
+  }
+  EXPECT_GT(c.hungry[0] + c.hungry[1], 0) << "the default board leaves players hungry";
+  for (const char* kind : {"normal", "susume", "modoru", "HPup", "yasumi", "slotchange", "start1",
+                           "start2", "goal1", "goal2", "other"})
+    EXPECT_EQ(figures[std::string("met_") + kind],
+              std::to_string(c.met.count(kind) ? c.met.at(kind) : 0))
+        << kind;
+  std::istringstream board(figures["landings"]);
+  std::vector<long long> printed{std::istream_iterator<long long>(board), {}};
+  ASSERT_GT(printed.size(), 20u);
+  for (std::size_t q = 0; q < kMaxSquares; ++q)
+    EXPECT_EQ(q < printed.size() ? printed[q] : 0, c.landings[q]) << q;
+}
+
+TEST_F(SimTest, ThePictureShowsTheBoardColouredByLandings) {
+  WriteShortBoard();
+  const std::string picture = Path("report.png");
+  ASSERT_EQ(Run({"--data", Path(""), "--races", "30", "--seed", "3", "--report", picture,
+                 "--transcript", Path("t.jsonl")}),
+            0)
+      << err.str();
+  EXPECT_NE(out.str().find("\nlandings: "), std::string::npos);
+  const std::vector<long long> landings = Count(ReadText(Path("t.jsonl")), 22).landings;
+
+  // The picture: twenty squares to a row, two rows for 22 squares.
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(picture), "PNG"));
+  EXPECT_EQ(image.width(), 840);
+  EXPECT_EQ(image.height(), 566);
+  EXPECT_EQ(sim::report::Height(22), 566);
+  const long long most = *std::max_element(landings.begin(), landings.end());
+  auto bar = [&image](int square) {
+    return image.pixel(sim::report::BarX(square), sim::report::BarY(square)) & 0xffffff;
+  };
+  for (int q = 0; q < 22; ++q) {
+    const long long n = landings[std::size_t(q)];
+    if (n == 0) {
+      EXPECT_EQ(bar(q), sim::report::kNeverLanded) << q;
+    } else if (n == most) {
+      EXPECT_EQ(bar(q), sim::report::kMost) << q;
+    }
+    // Fewer landings, a lighter bar.
+    for (int r = 0; r < 22; ++r) {
+      if (n > 0 && n < landings[std::size_t(r)]) {
+        EXPECT_GT(qGreen(bar(q)), qGreen(bar(r))) << q << " " << r;
+      }
+    }
+  }
+  // Each square shows its kind's own tile: squares 2 and 4 are both grass
+  // ("normal"), 6 a stamina square.
+  auto tile = [&image](int square) {
+    const int x = sim::report::BarX(square) - sim::report::kCellWidth / 2;
+    const int y =
+        sim::report::BarY(square) - sim::report::kBarHeight / 2 - sim::report::kTileHeight;
+    return image.copy(x, y, sim::report::kCellWidth - 1, sim::report::kTileHeight);
+  };
+  EXPECT_EQ(tile(2), tile(4));
+  EXPECT_NE(tile(2), tile(6));
+}
+
+TEST_F(SimTest, SwapPlaysEachRaceAgainWithTheSeatsChanged) {
+  auto run = [this](const std::vector<std::string>& more) {
+    std::vector<std::string> args = {"--data", Path(""), "--races",      "12",           "--seed",
+                                     "5",      "--swap", "--transcript", Path("t.jsonl")};
+    args.insert(args.end(), more.begin(), more.end());
+    EXPECT_EQ(Run(args), 0) << err.str();
+    return Lines(ReadText(Path("t.jsonl")));
+  };
+  // The default pair: the character wins are the seat wins put back.
+  std::vector<Line> lines = run({});
+  auto figures = Figures();
+  EXPECT_EQ(figures["races"], "24");
+  EXPECT_EQ(figures["swap_pairs"], "12");
+  EXPECT_TRUE(figures["character1"].ends_with("/sapolu.ycd")) << figures["character1"];
+  long long seat1 = 0, character1 = 0;
+  for (const Line& line : lines)
+    if (line.Text("event") == "over") {
+      const bool again = line.Number("race") % 2 == 0;
+      seat1 += line.Number("winner") == 1;
+      character1 += (line.Number("winner") == 1) != again;
+    }
+  EXPECT_EQ(figures["first_mover_share"], ShareText(seat1, 24));
+  EXPECT_EQ(figures["character1_share"], ShareText(character1, 24));
+  EXPECT_EQ(figures["character2_share"], ShareText(24 - character1, 24));
+
+  // Two copies of one character: each race is played again move for move,
+  // so each copy wins one of every pair, and the edges are equal.
+  lines = run({"--player2", Path("sapolu.ycd")});
+  figures = Figures();
+  EXPECT_EQ(figures["character1_share"], figures["character2_share"]);
+  EXPECT_EQ(figures["character1_edge"], "+0.00 points: within chance at 95%");
+  EXPECT_EQ(figures["character2_edge"], "+0.00 points: within chance at 95%");
+  std::map<long long, std::vector<std::string>> byRace;
+  for (const Line& line : lines)
+    byRace[line.Number("race")].push_back(line.text.substr(line.text.find(",\"event\"")));
+  ASSERT_EQ(byRace.size(), 24u);
+  for (long long race = 1; race < 24; race += 2) EXPECT_EQ(byRace[race], byRace[race + 1]) << race;
+  EXPECT_NE(byRace[1], byRace[3]);
+}
+
+TEST_F(SimTest, AReportThatCannotBeWrittenStopsBeforeAnyRace) {
+  fs::create_directories(Path("folder.png"));
+  std::vector<std::string> bad = {Path("no-such-folder/r.png"), Path("folder.png"),
+                                  Path("report.jpg")};
+  if (geteuid() != 0) {  // root writes into any folder
+    fs::create_directories(Path("locked"));
+    fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    bad.push_back(Path("locked/r.png"));
+  }
+  for (const std::string& path : bad) {
+    EXPECT_EQ(Run({"--data", Path(""), "--report", path, "--transcript", Path("t.jsonl")}), 1)
+        << path;
+    EXPECT_EQ(err.str().rfind(path + ": ", 0), 0u) << err.str();
+    EXPECT_EQ(out.str(), "") << path;
+    EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << path;
+  }
+  EXPECT_TRUE(fs::is_directory(Path("folder.png")));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ close_game() {
   menu Up Return
   title_shown >/dev/null || fail "the title did not come back"
   xdotool mousemove $((X + 20)) $((Y + 8)) click 1
-  sleep 0.3
+  poll 10 menu_open || fail "the menu did not open"
   local closing
   closing=$(now)
   xdotool key Up Return

@@ -79,6 +79,64 @@ std::int32_t FirstGoal(const std::vector<Square>& squares) {
   return -1;
 }
 
+namespace {
+
+// Whether any sequence of digits brings a player from the square of the first
+// turn to `goal`, for any character. Every walk the game can make is counted,
+// and some it cannot, so that no board a race can be finished on is refused:
+// - a turn's walk from square t covers 1 to 6 squares (a hungry player's 1 to
+//   3), and one whose walker starts at 0 stamina or below ends after a
+//   quarter step, on t itself;
+// - an advance square of value v walks on 1 to max(v, 1) squares, a back
+//   square of value v walks back 1 to v squares: the whole way, or as far as
+//   the walker's stamina lasts;
+// - a walk that reaches the goal ends the race for its walker.
+// Empty when the goal can be reached; otherwise the reason, naming the
+// furthest square a player can stand on, where every path turns back.
+std::string GoalOutOfReach(const std::vector<Square>& squares, std::int32_t goal) {
+  constexpr std::int32_t kFirstTurnSquare = 2;
+  constexpr std::int32_t kLongestTurn = 6;
+  std::vector<bool> landed(std::size_t(goal) + 1, false);
+  std::vector<std::int32_t> pending;
+  bool reached = false;
+  auto land = [&](std::int64_t at) {
+    if (at >= goal) {
+      reached = true;
+      return;
+    }
+    if (at < kFirstTurnSquare || landed[std::size_t(at)]) return;  // back squares are checked
+    landed[std::size_t(at)] = true;
+    pending.push_back(std::int32_t(at));
+  };
+  // The players stand on the square of the first turn without landing on it.
+  for (std::int32_t k = 0; k <= kLongestTurn; ++k) land(kFirstTurnSquare + k);
+  while (!pending.empty() && !reached) {
+    const std::int32_t at = pending.back();
+    pending.pop_back();
+    const Square& s = squares[std::size_t(at)];
+    if (s.kind == SquareKind::Back) {
+      for (std::int64_t k = 1; k <= s.value && at - k >= kFirstTurnSquare; ++k) land(at - k);
+    } else if (s.kind == SquareKind::Advance) {
+      const std::int64_t longest = std::min<std::int64_t>(std::max(s.value, 1), goal - at);
+      for (std::int64_t k = 1; k <= longest; ++k) land(at + k);
+    } else {
+      for (std::int32_t k = 1; k <= kLongestTurn; ++k) land(std::int64_t(at) + k);
+    }
+  }
+  if (reached) return {};
+  std::int32_t furthest = kFirstTurnSquare;
+  for (std::int32_t i = kFirstTurnSquare; i < goal; ++i)
+    if (landed[std::size_t(i)]) furthest = i;
+  const Square& turn = squares[std::size_t(furthest)];
+  return "no sequence of digits brings a player to the \"goal1\" square " + std::to_string(goal) +
+         ": every path turns back at square " + std::to_string(furthest) +
+         (turn.kind == SquareKind::Back
+              ? " (a back square of value " + std::to_string(turn.value) + ")"
+              : std::string());
+}
+
+}  // namespace
+
 std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
                                            const std::vector<Square>& squares) {
   std::vector<std::string> problems;
@@ -149,6 +207,8 @@ std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
       }
     }
   }
+  if (const std::string unreachable = GoalOutOfReach(squares, goal); !unreachable.empty())
+    problems.push_back(unreachable);
   return problems;
 }
 

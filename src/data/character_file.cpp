@@ -49,7 +49,11 @@ CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry) {
   Result<CharacterSheet> sheet = ReadCharacterSheet(file);
   std::string why = sheet.problem;
   Fault fault = Fault::Sheet;
-  if (sheet.ok())
+  if (sheet.ok()) {
+    why = RegionOverlap(ArchiveRegions(load.archive, SheetBytes(*sheet)));
+    fault = Fault::RegionsOverlap;
+  }
+  if (sheet.ok() && why.empty())
     for (const SheetProblem& p : SheetPlayProblems(*sheet))
       if (p.blocking) {
         why = p.text;

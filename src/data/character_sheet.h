@@ -30,6 +30,11 @@ struct CharacterSheet {
 // Reads the sheet that the archive word at offset 50 points to.
 Result<CharacterSheet> ReadCharacterSheet(ByteView file);
 
+// The bytes of the file the sheet was read from: its numbers and its lines.
+inline std::size_t SheetBytes(const CharacterSheet& sheet) {
+  return kSheetFixedBytes + kSpeechField * sheet.lines.size();
+}
+
 // lineCount is written as lines.size(); at most seven lines of 149 bytes.
 Result<Bytes> EncodeCharacterSheet(const CharacterSheet& sheet);
 

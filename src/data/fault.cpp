@@ -37,6 +37,8 @@ std::string FaultReason(Fault fault) {
       return "絵の大きさが合っていません";
     case Fault::ImagesTooLarge:
       return "絵が大きすぎます";
+    case Fault::RegionsOverlap:
+      return "ファイルの中身が重なり合っています";
     case Fault::Sheet:
       return "キャラクターの設定が壊れています";
     case Fault::CharacterValues:

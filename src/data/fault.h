@@ -20,6 +20,7 @@ enum class Fault {
   TooManyImages,    // over the count an archive can hold
   WrongImageSize,   // an image that does not fit its list
   ImagesTooLarge,   // more pixels than the game decodes
+  RegionsOverlap,   // parts of the file lie on top of each other
   Sheet,            // the character's sheet cannot be read
   CharacterValues,  // the character's reel values cannot be played
   TooManySquares,   // over the squares a board can hold

@@ -8,7 +8,12 @@
 #include <cstring>
 #include <memory>
 
+#include <filesystem>
+#include <vector>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,61 +111,146 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+constexpr const char* kPrivatePrefix = ".marupeko-";
+
+// The process id in a name PrivateName made, or 0.
+pid_t OwnerOf(const std::string& name) {
+  if (name.rfind(kPrivatePrefix, 0) != 0) return 0;
+  const char* p = name.c_str() + std::strlen(kPrivatePrefix);
+  const auto digits = [](const char* from) {
+    const char* q = from;
+    while (*q >= '0' && *q <= '9') ++q;
+    return q;
+  };
+  const char* pidEnd = digits(p);
+  if (pidEnd == p || pidEnd - p > 9 || *pidEnd != '-') return 0;
+  const char* countEnd = digits(pidEnd + 1);
+  if (countEnd == pidEnd + 1 || *countEnd != '.') return 0;
+  for (const char* suffix : {".part", ".unpack"})
+    if (std::strcmp(countEnd, suffix) == 0) return pid_t(std::atol(p));
+  return 0;
+}
+
 }  // namespace
 
-Result<> WriteWholeFile(const std::string& path, ByteView bytes) {
-  auto fail = [&path](int why) { return Fail(path + ": " + std::strerror(why)); };
+std::string PrivateName(const std::string& suffix) {
+  static std::atomic<unsigned> count = 0;
+  return kPrivatePrefix + std::to_string(getpid()) + "-" + std::to_string(count++) + "." + suffix;
+}
+
+void RemoveLeftoversOfEndedProcesses(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> ended;
+  while (const dirent* e = readdir(dir)) {
+    const pid_t owner = OwnerOf(e->d_name);
+    // A process that runs, under any user, answers; one that ended is gone.
+    if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) ended.push_back(e->d_name);
+  }
+  closedir(dir);
+  for (const std::string& name : ended) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder + "/" + name, ignored);
+  }
+}
+
+WholeFileWriter::WholeFileWriter(const std::string& path) : path_(path), target_(path) {
   // A link is followed, so that it stays a link to the file it names.
-  std::string target = path;
   if (struct stat link{}; lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
     if (char* real = realpath(path.c_str(), nullptr)) {
-      target = real;
+      target_ = real;
       std::free(real);
     }
   struct stat old {};
-  const bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) return fail(EISDIR);
+  const bool exists = stat(target_.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    error_ = EISDIR;
+    return;
+  }
   if (exists && !S_ISREG(old.st_mode)) {
     // A device or a named pipe cannot be replaced: it is written to.
-    const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errno);
-    Descriptor out{fd};
-    if (const int why = WriteAll(fd, bytes)) return fail(why);
-    return {};
+    device_ = true;
+    fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) error_ = errno;
+    return;
   }
   // A file its owner made read-only stays as it is.
-  if (exists && access(target.c_str(), W_OK) != 0) return fail(errno);
+  if (exists && access(target_.c_str(), W_OK) != 0) {
+    error_ = errno;
+    return;
+  }
+  folder_ = FolderOf(target_);
+  RemoveLeftoversOfEndedProcesses(folder_);
+  // A file of no name in the folder, given the target's name only when
+  // whole: a process killed while writing leaves nothing behind. A new file
+  // is created 0666 less the umask, as any other; a file replaced keeps its
+  // permissions.
+  fd_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    // A file system without unnamed files: a named one beside the target,
+    // which the next write into this folder removes should this process die.
+    for (int tries = 0; fd_ < 0 && tries < 100; ++tries) {
+      part_ = folder_ + "/" + PrivateName("part");
+      fd_ = open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) part_.clear();
+  }
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
+  if (exists && fchmod(fd_, old.st_mode & 07777) != 0) error_ = errno;
+}
 
-  // Written beside the file under a name of its own, then renamed over it:
-  // whoever reads the file sees the old bytes or the new, never a part. A
-  // new file is created 0666 less the umask, as any other; a file replaced
-  // keeps its permissions.
-  static std::atomic<unsigned> attempt = 0;
-  const std::string folder = FolderOf(target);
-  std::string part;
-  int fd = -1;
-  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-    part = folder + "/.marupeko-" + std::to_string(getpid()) + "-" + std::to_string(attempt++) +
-           ".part";
-    fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+WholeFileWriter::~WholeFileWriter() {
+  if (fd_ >= 0) close(fd_);
+  if (!part_.empty()) unlink(part_.c_str());
+}
+
+Result<> WholeFileWriter::Failure() const {
+  return Fail(path_ + ": " + std::strerror(error_));
+}
+
+Result<> WholeFileWriter::Append(ByteView bytes) {
+  if (!error_ && !done_) error_ = WriteAll(fd_, bytes);
+  if (error_) return Failure();
+  return {};
+}
+
+Result<> WholeFileWriter::Commit() {
+  if (done_) return {};
+  if (error_) return Failure();
+  done_ = true;
+  if (device_) return {};
+  if (fsync(fd_) != 0) error_ = errno;
+  // An unnamed file gets a private name of its own first: a link cannot
+  // replace a file, a rename can.
+  for (int tries = 0; !error_ && part_.empty() && tries < 100; ++tries) {
+    const std::string name = folder_ + "/" + PrivateName("part");
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      part_ = name;
+    else if (errno != EEXIST)
+      error_ = errno;
   }
-  if (fd < 0) return fail(errno);
-  int why = exists && fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
-  if (!why) why = WriteAll(fd, bytes);
-  if (!why && fsync(fd) != 0) why = errno;
-  if (close(fd) != 0 && !why) why = errno;
-  if (!why && rename(part.c_str(), target.c_str()) != 0) why = errno;
-  if (why) {
-    unlink(part.c_str());
-    return fail(why);
-  }
+  if (close(fd_) != 0 && !error_) error_ = errno;
+  fd_ = -1;
+  if (!error_ && rename(part_.c_str(), target_.c_str()) != 0) error_ = errno;
+  if (error_) return Failure();
+  part_.clear();
   // The rename is on disk once the folder is.
-  if (const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+  if (const int dir = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     fsync(dir);
     close(dir);
   }
   return {};
+}
+
+Result<> WriteWholeFile(const std::string& path, ByteView bytes) {
+  WholeFileWriter file(path);
+  if (Result<> written = file.Append(bytes); !written.ok()) return written;
+  return file.Commit();
 }
 
 }  // namespace marupeko

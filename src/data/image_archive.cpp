@@ -189,7 +189,9 @@ ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
                                    const EntryProgress& onEntry) {
   ArchiveReadResult r;
   ByteReader in(file);
-  std::memcpy(r.header.raw.data(), file.data(), std::min(file.size(), kHeaderBytes));
+  // An empty file may have no bytes at all to copy from.
+  if (!file.empty())
+    std::memcpy(r.header.raw.data(), file.data(), std::min(file.size(), kHeaderBytes));
   if (file.size() < kHeaderBytes)
     return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::CutShort,
                   "the file is " + std::to_string(file.size()) + " bytes, shorter than the " +
@@ -270,11 +272,45 @@ ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
       return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::CutShort,
                     "image " + std::to_string(i) + " \"" + e.name + "\": " + decoder.problem());
   }
-  r.status = ArchiveStatus::Ok;
   r.tableEnd = kTableOffset + kEntryBytes * n;
   r.paletteEnd = decoder.paletteEnd();
   r.codeEnd = totalPixels > 0 ? decoder.codeEnd(codeFrom) : codeFrom;
+  // The palette blocks follow the table; the codes may lie anywhere after
+  // them, but not among them: such a file decodes into garbage.
+  if (std::string overlap = RegionOverlap(ArchiveRegions(r)); !overlap.empty())
+    return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::RegionsOverlap,
+                  std::move(overlap));
+  r.status = ArchiveStatus::Ok;
   return r;
+}
+
+std::vector<ArchiveRegion> ArchiveRegions(const ArchiveReadResult& archive,
+                                          std::optional<std::size_t> sheetBytes) {
+  std::vector<ArchiveRegion> regions = {
+      {"the header", 0, kTableOffset},
+      {"the image table", kTableOffset, archive.tableEnd},
+      {"the palette blocks", archive.tableEnd, archive.paletteEnd},
+      {"the pixel codes", std::size_t(std::max(archive.codeStart, 0)), archive.codeEnd},
+  };
+  if (sheetBytes) {
+    const std::size_t at = std::size_t(std::max(archive.sheetOffset, 0));
+    regions.push_back({"the character sheet", at, at + *sheetBytes});
+  }
+  std::erase_if(regions, [](const ArchiveRegion& r) { return r.begin >= r.end; });
+  return regions;
+}
+
+std::string RegionOverlap(const std::vector<ArchiveRegion>& regions) {
+  auto bytes = [](const ArchiveRegion& r) {
+    return std::string(r.what) + " (bytes " + std::to_string(r.begin) + " to " +
+           std::to_string(r.end - 1) + ")";
+  };
+  for (std::size_t a = 0; a < regions.size(); ++a)
+    for (std::size_t b = a + 1; b < regions.size(); ++b) {
+      const ArchiveRegion &x = regions[a], &y = regions[b];
+      if (x.begin < y.end && y.begin < x.end) return bytes(x) + " and " + bytes(y) + " overlap";
+    }
+  return {};
 }
 
 std::string RefusalMessage(const std::string& fileName) {

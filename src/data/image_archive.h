@@ -103,6 +103,25 @@ using EntryProgress = std::function<void(int position, int count)>;
 ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
                                    const EntryProgress& onEntry = {});
 
+// A stretch of the file that reading an archive used: [begin, end).
+struct ArchiveRegion {
+  const char* what;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// The regions a read archive used, in this order: the header, the image
+// table, the palette blocks, the pixel codes and, given its length, the
+// character sheet. Empty regions are left out.
+std::vector<ArchiveRegion> ArchiveRegions(const ArchiveReadResult& archive,
+                                          std::optional<std::size_t> sheetBytes = std::nullopt);
+
+// "A (bytes a to b) and B (bytes c to d) overlap" for the first two regions
+// that share a byte; empty when none do. Such a file reads, but not as its
+// maker meant: an image count grown without moving the rest turns palette
+// blocks into table entries and pixel codes into palette blocks.
+std::string RegionOverlap(const std::vector<ArchiveRegion>& regions);
+
 // The message the game shows for an archive it refuses.
 std::string RefusalMessage(const std::string& fileName);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// For the start-up benchmark only: prints the monotonic clock once a widget
-// has first been painted (when `ready` says so), then quits.
+// For the start-up benchmark only: prints the monotonic clock and the CPU
+// time the process has used once a widget has first been painted (when
+// `ready` says so), then quits.
 #pragma once
 
 #include <QApplication>
@@ -14,9 +15,9 @@
 
 namespace marupeko {
 
-inline double MonotonicSeconds() {
+inline double ClockSeconds(clockid_t clock) {
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(clock, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
@@ -32,7 +33,8 @@ class FirstPaintReporter : public QObject {
       done_ = true;
       // Report once this paint has finished.
       QTimer::singleShot(0, [] {
-        std::printf("title-drawn %.6f\n", MonotonicSeconds());
+        std::printf("title-drawn %.6f cpu %.6f\n", ClockSeconds(CLOCK_MONOTONIC),
+                    ClockSeconds(CLOCK_PROCESS_CPUTIME_ID));
         std::fflush(stdout);
         QApplication::quit();
       });

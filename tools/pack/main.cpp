@@ -37,13 +37,17 @@ const char* Help(const QString& command) {
            "place in the table, with exact colours (white stays white), and DIR/manifest.json\n"
            "with the header name, the table with kinds and, for a character, its sheet.\n"
            "For a board (.ybd) writes DIR/board.tsv: kind name, value and text, one square a\n"
-           "line, separated by tabs (\\t, \\n and \\\\ inside a text).\n";
+           "line, separated by tabs (\\t, \\n and \\\\ inside a text).\n"
+           "DIR is built whole beside its place and takes the place of the folder there only\n"
+           "when complete; a folder holding files unpack does not write is not replaced.\n";
   if (command == "pack")
     return "usage: marupeko-pack pack DIR FILE\n"
            "Builds FILE (.ycd, .ymd or .ybd) from DIR: an unpacked folder (manifest.json or\n"
            "board.tsv), a plain character folder (character.json plus wait01.png ... back02.png\n"
            "and gladness.png ... ordinary.png; transparent sprite pixels become white) or a\n"
-           "plain tile folder (modoru.png ... MasuBase.png).\n"
+           "plain tile folder (modoru.png ... MasuBase.png). Every picture must be the size\n"
+           "of its list (sprites 50 x 60, portraits 100 x 135, tiles 80 x 150); sizes are\n"
+           "read from the pictures' headers, and each wrong one is named, before any is decoded.\n"
            "What is about to be written is checked as 'check' checks DIR: a problem the game\n"
            "would refuse the file for stops the write (FILE is left as it was, every problem is\n"
            "listed, exit status 1); notes are printed and do not stop it.\n";
@@ -71,7 +75,8 @@ const char* Help(const QString& command) {
 
 int Report(const Result<>& done) {
   if (done.ok()) return 0;
-  std::fprintf(stderr, "marupeko-pack: %s\n", done.problem.c_str());
+  for (const QString& line : QString::fromStdString(done.problem).split('\n'))
+    std::fprintf(stderr, "marupeko-pack: %s\n", qPrintable(line));
   return 1;
 }
 

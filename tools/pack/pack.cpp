@@ -1,16 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pack.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "data/archive_writer.h"
 #include "data/board_map.h"
@@ -20,6 +31,7 @@
 #include "data/image_archive.h"
 #include "data/roles.h"
 #include "platform/qt_data.h"
+#include "sources.h"
 
 namespace marupeko::pack {
 namespace {
@@ -74,42 +86,6 @@ QJsonObject SheetToJson(const CharacterSheet& s) {
   return o;
 }
 
-Result<std::int32_t> IntField(const QJsonObject& o, const char* key, const QString& where) {
-  const QJsonValue v = o.value(QLatin1String(key));
-  const double d = v.toDouble(0.5);
-  if (!v.isDouble() || d != double(std::int32_t(d)) || d < -2147483648.0 || d > 2147483647.0)
-    return FailAt(where, "\"" + std::string(key) + "\" must be a whole number");
-  return std::int32_t(d);
-}
-
-Result<CharacterSheet> SheetFromJson(const QJsonObject& o, const QString& where) {
-  struct Field {
-    const char* key;
-    std::int32_t CharacterSheet::*value;
-  };
-  static constexpr Field kFields[] = {{"stamina", &CharacterSheet::stamina},
-                                      {"stepSound", &CharacterSheet::stepSound},
-                                      {"arrowRow", &CharacterSheet::arrowRow},
-                                      {"spinInterval", &CharacterSheet::spinInterval},
-                                      {"spinStep", &CharacterSheet::spinStep}};
-  CharacterSheet s;
-  for (const auto [key, field] : kFields) {
-    const Result<std::int32_t> value = IntField(o, key, where);
-    if (!value.ok()) return Fail(value.problem);
-    s.*field = *value;
-  }
-  const QJsonValue lines = o.value("lines");
-  if (!lines.isArray()) return FailAt(where, "\"lines\" must be a list of texts");
-  for (const QJsonValue& l : lines.toArray()) {
-    if (!l.isString()) return FailAt(where, "every entry of \"lines\" must be a text");
-    s.lines.push_back(U8(l.toString()));
-  }
-  s.lineCount = std::int32_t(s.lines.size());
-  return s;
-}
-
-constexpr std::size_t kMaxJsonBytes = 1 << 20;  // far more than a manifest of 150 images
-
 Result<QJsonObject> ReadJson(const QString& path) {
   const Result<Bytes> bytes = ReadFile(path, kMaxJsonBytes);
   if (!bytes.ok()) return Fail(bytes.problem);
@@ -118,17 +94,6 @@ Result<QJsonObject> ReadJson(const QString& path) {
   if (pe.error != QJsonParseError::NoError || !doc.isObject())
     return FailAt(path, "not a JSON object (" + U8(pe.errorString()) + ")");
   return doc.object();
-}
-
-// A file named in a manifest must be a plain name inside the folder.
-Result<QImage> LoadPicture(const QDir& dir, const QString& name) {
-  if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..")
-    return FailAt(dir.filePath("manifest.json"), "\"" + U8(name) + "\" is not a plain file name");
-  const Result<Bytes> bytes = ReadFile(dir.filePath(name));
-  if (!bytes.ok()) return Fail(bytes.problem);
-  QImage img = QImage::fromData(ToQt(*bytes));
-  if (img.isNull()) return FailAt(dir.filePath(name), "missing or not a readable picture");
-  return img;
 }
 
 const char* Extension(FileType t) {
@@ -144,98 +109,114 @@ const char* Extension(FileType t) {
   }
 }
 
-// --- Board text: kind name, value, text; one square a line, tab-separated ---
+// A picture the archive will hold, as a folder names it.
+struct PictureSource {
+  QString file;  // a plain name inside the folder
+  std::string name;
+  std::int32_t kind = kMaskedImage;
+};
 
-QString Escape(const QString& s) {
-  QString out;
-  for (QChar c : s) {
-    if (c == '\\')
-      out += "\\\\";
-    else if (c == '\t')
-      out += "\\t";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\r')
-      out += "\\r";
-    else
-      out += c;
-  }
-  return out;
+// The size the game's list holds for pictures of `kind` in a file of `type`;
+// nothing for a portrait in a tile file.
+std::optional<ImageSize> ListSize(FileType type, std::int32_t kind) {
+  const ArchiveLayout layout =
+      type == FileType::Character ? ArchiveLayout::Character() : ArchiveLayout::Tiles();
+  return kind == kMaskedImage ? layout.masked : layout.plain;
 }
 
-QString Unescape(const QString& s) {
-  QString out;
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    if (s[i] != '\\' || i + 1 == s.size()) {
-      out += s[i];
-      continue;
-    }
-    const QChar n = s[++i];
-    out += n == 't' ? QChar('\t') : n == 'n' ? QChar('\n') : n == 'r' ? QChar('\r') : n;
-  }
-  return out;
+std::string SizeText(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height);
 }
 
-Result<Bytes> BoardFromTsv(const QString& path) {
-  const Result<Bytes> bytes = ReadFile(path, 4 << 20);
-  if (!bytes.ok()) return Fail(bytes.problem);
-  std::vector<Square> squares;
-  const QStringList lines = QString::fromUtf8(ToQt(*bytes)).split('\n');
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    QString line = lines[i];
-    if (line.endsWith('\r')) line.chop(1);
-    if (line.isEmpty() && i == lines.size() - 1) break;  // the final newline
-    const QString where = path + ":" + QString::number(i + 1);
-    const QStringList cols = line.split('\t');
-    if (cols.size() != 3) return FailAt(where, "want kind name, value and text separated by tabs");
-    bool ok = false;
-    const int value = cols[1].trimmed().toInt(&ok);
-    if (!ok) return FailAt(where, "the value \"" + U8(cols[1]) + "\" is not a whole number");
-    Square s;
-    s.kindName = U8(Unescape(cols[0]));
-    s.value = value;
-    s.text = U8(Unescape(cols[2]));
-    squares.push_back(std::move(s));
+// Opens a picture without decoding it: `reader` then knows its size from the
+// file's header. The bytes must outlive the reader.
+Result<Bytes> PictureBytes(const QString& path, QBuffer& buffer, QImageReader& reader,
+                           QByteArray& held) {
+  Result<Bytes> bytes = ReadFile(path);
+  if (!bytes.ok()) return bytes;
+  held = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
+                                 qsizetype(bytes->size()));
+  buffer.setBuffer(&held);
+  buffer.open(QIODevice::ReadOnly);
+  reader.setDevice(&buffer);
+  if (!reader.size().isValid()) return FailAt(path, "missing or not a readable picture");
+  return bytes;
+}
+
+// What is wrong with a picture's size, from its header alone; empty when
+// the game's list holds it.
+std::string PictureSizeProblem(const QDir& dir, const PictureSource& p, FileType type) {
+  const QString path = dir.filePath(p.file);
+  const std::optional<ImageSize> want = ListSize(type, p.kind);
+  if (!want) return U8(path) + ": image \"" + p.name + "\" is a portrait; a tile file holds none";
+  QBuffer buffer;
+  QImageReader reader;
+  QByteArray held;
+  const Result<Bytes> bytes = PictureBytes(path, buffer, reader, held);
+  if (!bytes.ok()) return bytes.problem;
+  const QSize size = reader.size();
+  if (ImageSize{size.width(), size.height()} == *want) return {};
+  return U8(path) + ": is " + SizeText(size.width(), size.height()) + " pixels; " +
+         (p.kind == kMaskedImage ? type == FileType::Tiles ? "a tile" : "a sprite" : "a portrait") +
+         " is " + SizeText(want->width, want->height);
+}
+
+// Every picture's size is read from its header, and every wrong one named,
+// before one is decoded; then they are decoded one at a time, each into the
+// few kilobytes of its list's size.
+Result<std::vector<QImage>> LoadPictures(const QDir& dir, const std::vector<PictureSource>& all,
+                                         FileType type) {
+  std::string problems;
+  for (const PictureSource& p : all)
+    if (const std::string why = PictureSizeProblem(dir, p, type); !why.empty())
+      problems += (problems.empty() ? "" : "\n") + why;
+  if (!problems.empty()) return Fail(problems);
+  std::vector<QImage> pictures;
+  for (const PictureSource& p : all) {
+    const QString path = dir.filePath(p.file);
+    QBuffer buffer;
+    QImageReader reader;
+    QByteArray held;
+    const Result<Bytes> bytes = PictureBytes(path, buffer, reader, held);
+    if (!bytes.ok()) return Fail(bytes.problem);
+    // Read again: the file may have changed since its size was read.
+    const std::optional<ImageSize> want = ListSize(type, p.kind);
+    if (!want || reader.size() != QSize(want->width, want->height))
+      return FailAt(path, "changed while it was read");
+    QImage img = reader.read();
+    if (img.isNull()) return FailAt(path, "not a readable picture: " + U8(reader.errorString()));
+    pictures.push_back(std::move(img));
   }
-  Result<Bytes> written = WriteBoardMap(squares);
-  if (!written.ok()) return FailAt(path, written.problem);
-  return written;
+  return pictures;
 }
 
 Result<Bytes> ArchiveFromManifest(const QDir& dir, FileType type) {
   const QString where = dir.filePath("manifest.json");
-  const Result<QJsonObject> manifest = ReadJson(where);
+  const Result<Bytes> json = ReadFile(where, kMaxJsonBytes);
+  if (!json.ok()) return Fail(json.problem);
+  const Result<Manifest> manifest = ParseManifest(*json, where, type == FileType::Character);
   if (!manifest.ok()) return Fail(manifest.problem);
+  std::vector<PictureSource> sources;
+  for (const ManifestImage& e : manifest->images)
+    if (e.kind == kMaskedImage || e.kind == kPlainImage)
+      sources.push_back({e.file, e.name, e.kind});
+  const Result<std::vector<QImage>> pictures = LoadPictures(dir, sources, type);
+  if (!pictures.ok()) return Fail(pictures.problem);
   ArchiveSource src;
-  src.name = U8(manifest->value("name").toString());
-  const QJsonArray images = manifest->value("images").toArray();
-  for (const QJsonValue& v : images) {
-    const QJsonObject o = v.toObject();
-    ArchiveSourceImage img;
-    img.name = U8(o.value("name").toString());
-    const Result<std::int32_t> kind = IntField(o, "kind", where);
-    if (!kind.ok()) return Fail(kind.problem);
-    img.kind = *kind;
-    if (img.kind == kMaskedImage || img.kind == kPlainImage) {
-      const Result<QImage> pic = LoadPicture(dir, o.value("file").toString());
-      if (!pic.ok()) return Fail(pic.problem);
-      img.width = pic->width();
-      img.height = pic->height();
-      img.pixels = FromImage(*pic, img.kind == kMaskedImage);
-    } else {
-      const Result<std::int32_t> width = IntField(o, "width", where);
-      const Result<std::int32_t> height = IntField(o, "height", where);
-      if (!width.ok() || !height.ok()) return Fail(width.ok() ? height.problem : width.problem);
-      img.width = *width;
-      img.height = *height;
+  src.name = manifest->name;
+  std::size_t next = 0;
+  for (const ManifestImage& e : manifest->images) {
+    ArchiveSourceImage img{e.name, e.width, e.height, e.kind, {}};
+    if (e.kind == kMaskedImage || e.kind == kPlainImage) {
+      const QImage& pic = (*pictures)[next++];
+      img.width = pic.width();
+      img.height = pic.height();
+      img.pixels = FromImage(pic, e.kind == kMaskedImage);
     }
     src.images.push_back(std::move(img));
   }
-  if (type == FileType::Character) {
-    const Result<CharacterSheet> sheet =
-        SheetFromJson(manifest->value("sheet").toObject(), where + ": sheet");
-    if (!sheet.ok()) return Fail(sheet.problem);
-    Result<Bytes> encoded = EncodeCharacterSheet(*sheet);
+  if (manifest->sheet) {
+    Result<Bytes> encoded = EncodeCharacterSheet(*manifest->sheet);
     if (!encoded.ok()) return FailAt(where, "sheet: " + encoded.problem);
     src.sheet = *std::move(encoded);
   }
@@ -258,27 +239,28 @@ Result<Built> ArchiveFromRoleFolder(const QDir& dir, FileType type) {
   } else {
     src.name = "tiles";
   }
-  auto add = [&](const char* role, std::int32_t kind) -> Result<> {
-    const QString file = QString::fromLatin1(role) + ".png";
-    const Result<QImage> pic = LoadPicture(dir, file);
-    if (!pic.ok()) return Fail(pic.problem);
-    const bool sprite = type == FileType::Character && kind == kMaskedImage;
-    if (sprite)
-      if (int white = OpaqueWhitePixels(*pic); white > 0)
-        built.notes.push_back(U8(dir.filePath(file)) + ": " + std::to_string(white) +
-                              " opaque pure-white pixels will turn transparent in the game");
-    src.images.push_back({role, pic->width(), pic->height(), kind, FromImage(*pic, sprite)});
-    return {};
+  std::vector<PictureSource> sources;
+  auto role = [](const char* name, std::int32_t kind) {
+    return PictureSource{QString::fromLatin1(name) + ".png", name, kind};
   };
-  std::vector<std::pair<const char*, std::int32_t>> roles;
   if (type == FileType::Character) {
-    for (const char* role : kSpriteNames) roles.emplace_back(role, kMaskedImage);
-    for (const char* role : kExpressionNames) roles.emplace_back(role, kPlainImage);
+    for (const char* name : kSpriteNames) sources.push_back(role(name, kMaskedImage));
+    for (const char* name : kExpressionNames) sources.push_back(role(name, kPlainImage));
   } else {
-    for (const char* role : kTileNames) roles.emplace_back(role, kMaskedImage);
+    for (const char* name : kTileNames) sources.push_back(role(name, kMaskedImage));
   }
-  for (const auto& [role, kind] : roles)
-    if (Result<> added = add(role, kind); !added.ok()) return Fail(added.problem);
+  const Result<std::vector<QImage>> pictures = LoadPictures(dir, sources, type);
+  if (!pictures.ok()) return Fail(pictures.problem);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const PictureSource& p = sources[i];
+    const QImage& pic = (*pictures)[i];
+    const bool sprite = type == FileType::Character && p.kind == kMaskedImage;
+    if (sprite)
+      if (int white = OpaqueWhitePixels(pic); white > 0)
+        built.notes.push_back(U8(dir.filePath(p.file)) + ": " + std::to_string(white) +
+                              " opaque pure-white pixels will turn transparent in the game");
+    src.images.push_back({p.name, pic.width(), pic.height(), p.kind, FromImage(pic, sprite)});
+  }
   if (type == FileType::Character) {
     Result<Bytes> encoded = EncodeCharacterSheet(sheet);
     if (!encoded.ok()) return FailAt(json, encoded.problem);
@@ -301,55 +283,33 @@ std::string ImageLabel(std::size_t i, const ArchiveImage& img) {
   return "image " + std::to_string(i) + " \"" + img.name + "\"";
 }
 
-struct Region {
-  const char* what;
-  std::size_t begin, end;  // [begin, end)
-};
-
 // The game takes the palette blocks from right after the image table and the
-// codes and the sheet from where the header says: a file whose regions
-// overlap reads, but not as its maker meant (a grown image count turns
-// palette blocks into table entries and codes into palette blocks).
+// codes and the sheet from where the header says; it refuses a file whose
+// regions overlap. A file the tool writes leaves no byte between them: bytes
+// that nothing reads are what an image count grown without moving the rest
+// leaves of the palette blocks it shifted, and the game would draw garbage.
 // `sheet`: the character's sheet, when there is one that reads.
 void CheckRegions(CheckReport& report, const QString& file, const ArchiveReadResult& archive,
                   const CharacterSheet* sheet) {
-  std::vector<Region> regions = {
-      {"the header", 0, kTableOffset},
-      {"the image table", kTableOffset, archive.tableEnd},
-      {"the palette blocks", archive.tableEnd, archive.paletteEnd},
-      {"the pixel codes", std::size_t(std::max(archive.codeStart, 0)), archive.codeEnd},
-  };
-  if (sheet) {
-    const std::size_t at = std::size_t(archive.sheetOffset);
-    regions.push_back(
-        {"the character sheet", at, at + kSheetFixedBytes + kSpeechField * sheet->lines.size()});
+  std::vector<ArchiveRegion> regions =
+      ArchiveRegions(archive, sheet ? std::optional(SheetBytes(*sheet)) : std::nullopt);
+  if (const std::string overlap = RegionOverlap(regions); !overlap.empty()) {
+    Add(report, file, "", overlap, true);
+    return;
   }
-  // Bytes between two regions are read by nothing: allowed, but what a grown
-  // image count leaves of the palette blocks it shifted.
-  std::vector<Region> used;
-  for (const Region& r : regions)
-    if (r.begin < r.end) used.push_back(r);
-  std::sort(used.begin(), used.end(),
-            [](const Region& x, const Region& y) { return x.begin < y.begin; });
+  std::sort(regions.begin(), regions.end(),
+            [](const ArchiveRegion& x, const ArchiveRegion& y) { return x.begin < y.begin; });
   std::size_t reached = 0;
-  for (const Region& r : used) {
+  for (const ArchiveRegion& r : regions) {
     if (r.begin > reached)
       Add(report, file, "",
           "bytes " + std::to_string(reached) + " to " + std::to_string(r.begin - 1) + ", before " +
-              r.what + ", are read by nothing",
-          false);
-    reached = std::max(reached, r.end);
+              r.what +
+              ", are read by nothing: the regions do not add up (an image count "
+              "changed without moving the rest?)",
+          true);
+    reached = r.end;
   }
-  for (std::size_t a = 0; a < regions.size(); ++a)
-    for (std::size_t b = a + 1; b < regions.size(); ++b) {
-      const Region &x = regions[a], &y = regions[b];
-      if (x.begin < x.end && y.begin < y.end && x.begin < y.end && y.begin < x.end)
-        Add(report, file, "",
-            std::string(x.what) + " (bytes " + std::to_string(x.begin) + " to " +
-                std::to_string(x.end - 1) + ") and " + y.what + " (bytes " +
-                std::to_string(y.begin) + " to " + std::to_string(y.end - 1) + ") overlap",
-            true);
-    }
 }
 
 void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, FileType type) {
@@ -466,70 +426,142 @@ QString SafeFilePart(const QString& name) {
 }
 
 Result<CharacterDescription> ReadCharacterJson(const QString& path) {
-  const Result<QJsonObject> json = ReadJson(path);
-  if (!json.ok()) return Fail(json.problem);
-  Result<CharacterSheet> sheet = SheetFromJson(*json, path);
-  if (!sheet.ok()) return Fail(sheet.problem);
-  return CharacterDescription{U8(json->value("name").toString()), *std::move(sheet),
-                              U8(json->value("art").toString())};
+  const Result<Bytes> bytes = ReadFile(path, kMaxJsonBytes);
+  if (!bytes.ok()) return Fail(bytes.problem);
+  return ParseCharacterJson(*bytes, path);
 }
+
+namespace {
+
+// What unpack writes into a folder: manifest.json and NNN-name.png, or board.tsv.
+bool UnpackWrote(const QString& name) {
+  static const QRegularExpression picture("^[0-9]{3}-.*\\.png$");
+  return name == "manifest.json" || name == "board.tsv" || picture.match(name).hasMatch();
+}
+
+// The folder DIR takes the place of: the folder a link names, and a folder of
+// unpack's own (nothing else in it) or none at all.
+Result<QString> UnpackTarget(const QString& dirPath) {
+  const QFileInfo info(dirPath);
+  if (!info.exists() && !info.isSymLink()) return QDir::cleanPath(info.absoluteFilePath());
+  if (!info.isDir()) return FailAt(dirPath, "is there and is not a folder");
+  const QDir dir(info.canonicalFilePath());
+  for (const QFileInfo& e :
+       dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    if (!e.isFile() || e.isSymLink() || !UnpackWrote(e.fileName()))
+      return FailAt(dirPath, "holds \"" + U8(e.fileName()) +
+                                 "\", which unpack does not write; unpack into a new folder, or "
+                                 "move it away first");
+  return dir.path();
+}
+
+// Moves the complete folder `built` to `target`, in place of the folder
+// that is there; the old one is then removed.
+Result<> PutInPlace(const std::string& built, const std::string& target) {
+  const std::string folder = target.substr(0, target.rfind('/'));
+  if (rename(built.c_str(), target.c_str()) == 0) return {};
+  if (errno != EEXIST && errno != ENOTEMPTY) return Fail(std::strerror(errno));
+  // One step where the file system allows it; otherwise the old folder is
+  // moved aside first, and back should the new one not follow it.
+  if (renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    std::error_code ignored;
+    std::filesystem::remove_all(built, ignored);
+    return {};
+  }
+  const std::string aside = folder + "/" + PrivateName("unpack");
+  if (rename(target.c_str(), aside.c_str()) != 0) return Fail(std::strerror(errno));
+  if (rename(built.c_str(), target.c_str()) != 0) {
+    const int why = errno;
+    rename(aside.c_str(), target.c_str());
+    return Fail(std::strerror(why));
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(aside, ignored);
+  return {};
+}
+
+}  // namespace
 
 Result<> Unpack(const QString& file, const QString& dirPath) {
   const FileType type = TypeOfPath(file);
   if (type == FileType::Unknown) return FailAt(file, "not a .ycd, .ymd or .ybd file");
   const Result<Bytes> bytes = ReadFile(file);
   if (!bytes.ok()) return Fail(bytes.problem);
-  // Everything is read and checked before the folder is made: a file the
+  // Everything is read and checked before a file is written: a file the
   // tool cannot take apart leaves nothing behind.
-  auto makeFolder = [&]() -> Result<QDir> {
-    if (!QDir().mkpath(dirPath)) return FailAt(dirPath, "cannot be created");
-    return QDir(dirPath);
-  };
-  if (type == FileType::Board) {
-    const BoardReadResult board = ReadBoardMap(*bytes);
-    if (!board.ok()) return FailAt(file, board.problem);
-    QString tsv;
-    for (const Square& s : board.squares)
-      tsv +=
-          Escape(Q(s.kindName)) + '\t' + QString::number(s.value) + '\t' + Escape(Q(s.text)) + '\n';
-    const Result<QDir> dir = makeFolder();
-    if (!dir.ok()) return Fail(dir.problem);
-    return WriteFile(dir->filePath("board.tsv"), AsBytes(tsv.toUtf8()));
-  }
-  const ArchiveReadResult archive = ReadImageArchive(*bytes, ArchiveLayout::AnySize());
-  if (!archive.ok()) return FailAt(file, archive.problem);
+  std::optional<BoardReadResult> board;
+  ArchiveReadResult archive;
   QJsonObject manifest;
-  manifest["format"] = QString(Extension(type)).mid(1);
-  manifest["name"] = Q(archive.header.name);
-  if (type == FileType::Character) {
-    const Result<CharacterSheet> sheet = ReadCharacterSheet(*bytes);
-    if (!sheet.ok()) return FailAt(file, sheet.problem + "; nothing was written");
-    manifest["sheet"] = SheetToJson(*sheet);
-  }
-  const Result<QDir> dir = makeFolder();
-  if (!dir.ok()) return Fail(dir.problem);
-  QJsonArray images;
-  for (std::size_t i = 0; i < archive.images.size(); ++i) {
-    const ArchiveImage& img = archive.images[i];
-    QJsonObject o;
-    o["name"] = Q(img.name);
-    o["kind"] = img.kind;
-    o["width"] = img.width;
-    o["height"] = img.height;
-    if (!img.pixels.empty()) {
-      const QString png =
-          QString("%1-%2.png").arg(i, 3, 10, QChar('0')).arg(SafeFilePart(Q(img.name)));
-      const QImage picture =
-          ImageFromPixels(img.pixels, img.width, img.height, QImage::Format_RGB32);
-      if (!SavePicture(picture, dir->filePath(png), "PNG").ok())
-        return FailAt(dir->filePath(png), "cannot be written; the pictures before it are in " +
-                                              U8(dirPath) + ", without manifest.json");
-      o["file"] = png;
+  if (type == FileType::Board) {
+    board = ReadBoardMap(*bytes);
+    if (!board->ok()) return FailAt(file, board->problem);
+  } else {
+    archive = ReadImageArchive(*bytes, ArchiveLayout::AnySize());
+    if (!archive.ok()) return FailAt(file, archive.problem);
+    manifest["format"] = QString(Extension(type)).mid(1);
+    manifest["name"] = Q(archive.header.name);
+    if (type == FileType::Character) {
+      const Result<CharacterSheet> sheet = ReadCharacterSheet(*bytes);
+      if (!sheet.ok()) return FailAt(file, sheet.problem + "; nothing was written");
+      manifest["sheet"] = SheetToJson(*sheet);
     }
-    images.append(o);
   }
-  manifest["images"] = images;
-  return WriteFile(dir->filePath("manifest.json"), AsBytes(QJsonDocument(manifest).toJson()));
+  const Result<QString> target = UnpackTarget(dirPath);
+  if (!target.ok()) return Fail(target.problem);
+
+  // The folder is built whole beside its place, under a name of this
+  // process's own, and moved there once complete: a failure, a full disk or
+  // a kill leaves the folder that was there as it was.
+  const bool existed = QFileInfo::exists(*target);
+  const std::string parent = LocalPath(QFileInfo(*target).absolutePath());
+  RemoveLeftoversOfEndedProcesses(parent);
+  const std::string building = parent + "/" + PrivateName("unpack");
+  const QDir dir(QtPath(building));
+  auto failed = [&](std::string problem) -> Result<> {
+    std::error_code ignored;
+    std::filesystem::remove_all(building, ignored);
+    // Named as the file will be in DIR, not in the folder being built.
+    for (std::size_t at; (at = problem.find(building)) != std::string::npos;)
+      problem.replace(at, building.size(), U8(dirPath));
+    return Fail(problem + (existed ? "; " + U8(dirPath) + " was left as it was"
+                                   : "; " + U8(dirPath) + " was not made"));
+  };
+  if (mkdir(building.c_str(), 0777) != 0)
+    return Fail(parent + ": a folder cannot be made there (" + std::strerror(errno) + ")");
+  if (board) {
+    if (Result<> w =
+            WriteFile(dir.filePath("board.tsv"), AsBytes(SquaresToTsv(board->squares).toUtf8()));
+        !w.ok())
+      return failed(w.problem);
+  } else {
+    QJsonArray images;
+    for (std::size_t i = 0; i < archive.images.size(); ++i) {
+      const ArchiveImage& img = archive.images[i];
+      QJsonObject o;
+      o["name"] = Q(img.name);
+      o["kind"] = img.kind;
+      o["width"] = img.width;
+      o["height"] = img.height;
+      if (!img.pixels.empty()) {
+        const QString png =
+            QString("%1-%2.png").arg(i, 3, 10, QChar('0')).arg(SafeFilePart(Q(img.name)));
+        const QImage picture =
+            ImageFromPixels(img.pixels, img.width, img.height, QImage::Format_RGB32);
+        if (Result<> saved = SavePicture(picture, dir.filePath(png), "PNG"); !saved.ok())
+          return failed(saved.problem);
+        o["file"] = png;
+      }
+      images.append(o);
+    }
+    manifest["images"] = images;
+    if (Result<> w =
+            WriteFile(dir.filePath("manifest.json"), AsBytes(QJsonDocument(manifest).toJson()));
+        !w.ok())
+      return failed(w.problem);
+  }
+  if (Result<> moved = PutInPlace(building, LocalPath(*target)); !moved.ok())
+    return failed(U8(dirPath) + ": cannot be put in place (" + moved.problem + ")");
+  return {};
 }
 
 Result<Built> BuildFromFolder(const QString& dirPath, FileType type) {
@@ -539,7 +571,12 @@ Result<Built> BuildFromFolder(const QString& dirPath, FileType type) {
     if (!bytes.ok()) return Fail(bytes.problem);
     return Built{*std::move(bytes), {}};
   };
-  if (type == FileType::Board) return bare(BoardFromTsv(dir.filePath("board.tsv")));
+  if (type == FileType::Board) {
+    const QString tsv = dir.filePath("board.tsv");
+    const Result<Bytes> text = ReadFile(tsv, kMaxTsvBytes);
+    if (!text.ok()) return Fail(text.problem);
+    return bare(BoardFromTsv(*text, tsv));
+  }
   if (type == FileType::Unknown) return Fail("the output must end in .ycd, .ymd or .ybd");
   if (dir.exists("manifest.json")) return bare(ArchiveFromManifest(dir, type));
   return ArchiveFromRoleFolder(dir, type);
@@ -602,8 +639,11 @@ CheckReport Check(const QString& path, FileType as) {
   };
   const Result<Bytes> bytes = bytesOf();
   if (!bytes.ok()) {
-    report.lines.push_back(bytes.problem);
-    ++report.errors;
+    // One line per problem: every picture of a wrong size is named.
+    for (const QString& line : Q(bytes.problem).split('\n')) {
+      report.lines.push_back(U8(line));
+      ++report.errors;
+    }
     return report;
   }
   CheckBytes(report, path, *bytes, type);

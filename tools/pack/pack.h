@@ -12,6 +12,7 @@
 #include "data/bytes.h"
 #include "data/character_sheet.h"
 #include "data/result.h"
+#include "sources.h"
 
 namespace marupeko::pack {
 
@@ -30,16 +31,7 @@ struct Built {
 // Builds the bytes of a data file of `type` from a folder.
 Result<Built> BuildFromFolder(const QString& dir, FileType type);
 
-// A character's plain folder is described by its character.json: the name,
-// the sheet's numbers, its lines, and for the default characters which
-// drawing the data maker uses ("art"). Every number is checked whole; the
-// sheet's lineCount is the number of lines.
-struct CharacterDescription {
-  std::string name;
-  CharacterSheet sheet;
-  std::string art;  // empty when not given
-};
-
+// A character's character.json, read from its file (see sources.h).
 Result<CharacterDescription> ReadCharacterJson(const QString& path);
 
 struct CheckReport {

@@ -7,12 +7,13 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
+#include "balance.h"
 #include "data/file_io.h"
 #include "data/race_data.h"
 #include "platform/random.h"
@@ -21,6 +22,7 @@
 #include "race/messages.h"
 #include "race/null_screen.h"
 #include "race/replay.h"
+#include "report_picture.h"
 
 namespace marupeko::sim {
 
@@ -51,11 +53,29 @@ const char* const kUsage =
     "                      --transcript writes that race's transcript. Prints\n"
     "                      'replay: matches' and the winner and turns, or the\n"
     "                      first turn that went another way\n"
+    "  --balance           also print the balance figures below\n"
+    "  --swap              play every race twice from the same random and reel\n"
+    "                      state, the second time with the two characters in\n"
+    "                      each other's seats (--races N plays N pairs); adds\n"
+    "                      the first mover's edge and each character's edge\n"
+    "  --report FILE.png   draw the balance figures as one picture: race\n"
+    "                      lengths, win shares with their margins and the\n"
+    "                      board's squares coloured by landings; a path that\n"
+    "                      cannot be written fails before any race is played\n"
     "  -h, --help          print this help and exit\n"
     "\n"
     "Prints one 'key: value' line each: seed, races, player1_wins, player2_wins,\n"
     "mean_turns and median_turns (both players' turns of a race together), and\n"
-    "races_per_second.\n"
+    "races_per_second. --balance, --swap and --report add: player1_share and\n"
+    "player2_share (each with its 95% Wilson interval), player1_edge (points from\n"
+    "50% and whether that is more than chance at 95%); with --swap swap_pairs,\n"
+    "first_mover_share and _edge, and for character1 (player 1's own) and\n"
+    "character2 the file, _share and _edge (wins in either seat); turns_mean,\n"
+    "turns_sd, game_seconds_mean, game_seconds_sd (sd: the sample's standard\n"
+    "deviation); player1_hungry_walks and player2_hungry_walks (the share of\n"
+    "walks on the reel's digit begun hungry, so halved); met_KIND for each kind\n"
+    "of square (walks that ended on one); landings (walks that ended on each\n"
+    "square, from square 0).\n"
     "\n"
     "Transcript lines:\n"
     "  turn     when a player's slot opens (a player who rests a turn writes\n"
@@ -210,8 +230,12 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
       o.help = true;
       return o;
     }
+    if (a == "--balance" || a == "--swap") {
+      (a == "--swap" ? o.swap : o.balance) = true;
+      continue;
+    }
     if (a != "--races" && a != "--seed" && a != "--data" && a != "--player1" && a != "--player2" &&
-        a != "--transcript" && a != "--save-replay" && a != "--replay")
+        a != "--transcript" && a != "--save-replay" && a != "--replay" && a != "--report")
       return Fail("unknown argument '" + a + "'");
     if (i + 1 >= args.size()) return Fail(a + " needs a value");
     const std::string& v = args[++i];
@@ -232,10 +256,14 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
       o.saveReplay = v;
     } else if (a == "--replay") {
       o.replay = v;
+    } else if (a == "--report") {
+      o.report = v;
     } else {
       o.transcript = v;
     }
   }
+  if (o.swap && !o.saveReplay.empty())
+    return Fail("--swap and --save-replay do not go together: a replay holds one seating");
   if (!o.replay.empty()) {
     for (const std::string& a : args)
       if (a.starts_with("--") && a != "--replay" && a != "--transcript")
@@ -317,13 +345,27 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 1;
   }
 
-  std::ofstream transcriptFile;
-  if (!o.transcript.empty()) {
-    transcriptFile.open(o.transcript, std::ios::binary | std::ios::trunc);
-    if (!transcriptFile) {
-      err << o.transcript << ": cannot be written\n";
+  if (!o.report.empty()) {
+    if (const Result<> writable = CheckReportPath(o.report); !writable.ok()) {
+      err << writable.problem << "\n";
       return 1;
     }
+  }
+  // The transcript replaces an older one only once the whole run is written:
+  // a run that fails, a full disk included, leaves the old one as it was.
+  // Each race's lines are handed on at its end, so a long run holds one
+  // race's in memory.
+  std::optional<WholeFileWriter> transcriptFile;
+  std::ostringstream transcript;
+  auto handOn = [&]() -> bool {
+    const Result<> written = transcriptFile->Append(AsBytes(transcript.str()));
+    transcript.str({});
+    if (!written.ok()) err << "marupeko-sim: " << written.problem << "\n";
+    return written.ok();
+  };
+  if (!o.transcript.empty()) {
+    transcriptFile.emplace(o.transcript);
+    if (!handOn()) return 1;
   }
 
   ManualScheduler clock;
@@ -334,7 +376,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   Game game(CoreServices{clock, random, sound}, screen, screen);
   game.TakeRaceData(data);
   for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  Recorder recorder(game.State(), clock, transcriptFile.is_open() ? &transcriptFile : nullptr);
+  Recorder recorder(game.State(), clock, transcriptFile ? &transcript : nullptr);
   game.session.observer = &recorder;
   std::unique_ptr<ReplayRecorder> replayRecorder;
   if (!o.saveReplay.empty()) {
@@ -346,11 +388,21 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     replayRecorder = std::make_unique<ReplayRecorder>(game, clock, *std::move(files), &recorder);
     game.session.observer = replayRecorder.get();
   }
+  std::unique_ptr<BalanceObserver> balance;
+  if (o.balance || o.swap || !o.report.empty()) {
+    balance = std::make_unique<BalanceObserver>(game, clock, game.session.observer);
+    if (o.swap)
+      balance->SwapSeats(data.characters[0], data.characters[1],
+                         {characterPaths[0], characterPaths[1]});
+    game.session.observer = balance.get();
+  }
+  const int races = o.swap ? 2 * o.races : o.races;
 
   Summary summary;
   summary.seed = o.seed;
   const auto began = std::chrono::steady_clock::now();
-  for (int race = 1; race <= o.races; ++race) {
+  for (int race = 1; race <= races; ++race) {
+    if (balance) balance->BeginRace(race);
     recorder.BeginRace(race);
     const std::int64_t start = clock.NowMs();
     game.StartRace();
@@ -363,6 +415,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       }
       clock.Advance(clock.NextDueMs() - clock.NowMs());
     }
+    if (transcriptFile && !handOn()) return 1;
     ++summary.races;
     ++summary.wins[recorder.Winner() - 1];
     summary.turns.push_back(recorder.Turns());
@@ -378,13 +431,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return 1;
     }
   }
-  if (transcriptFile.is_open()) {
-    transcriptFile.flush();
-    if (!transcriptFile) {
-      err << o.transcript << ": cannot be written\n";
+  if (transcriptFile)
+    if (const Result<> done = transcriptFile->Commit(); !done.ok()) {
+      err << "marupeko-sim: " << done.problem << "\n";
       return 1;
     }
-  }
 
   const double mean =
       double(std::accumulate(summary.turns.begin(), summary.turns.end(), 0LL)) / summary.races;
@@ -400,6 +451,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::snprintf(line, sizeof line, "%.0f",
                 summary.seconds > 0 ? summary.races / summary.seconds : 0.0);
   out << "races_per_second: " << line << "\n";
+  if (balance) {
+    balance->Figures().Write(out);
+    if (!o.report.empty()) {
+      const Result<> drawn =
+          WriteReport(o.report, balance->Figures(), data.tiles.archive, game.State().tileRoles);
+      if (!drawn.ok()) {
+        err << drawn.problem << "\n";
+        return 1;
+      }
+    }
+  }
   return 0;
 }
 

@@ -26,6 +26,9 @@ struct Options {
   std::string transcript;        // a file to write, if given
   std::string saveReplay;        // --save-replay: the last race, as a replay
   std::string replay;            // --replay: a replay to play and check
+  bool balance = false;          // --balance: margins and where races are won
+  bool swap = false;             // --swap: each race again, seats changed
+  std::string report;            // --report: the balance figures' picture
   bool help = false;             // --help: the usage, and nothing else
 };
 

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs the benchmarks over the main build (build/, made first if need be) and
+# prints each figure beside its floor; exits 1 when any floor is missed.
+#   scripts/bench.sh [--steady] [NAME...]
+# NAME runs only the benchmarks named (see the table below). --steady checks
+# only the floors that are ratios or counts, which a loaded machine cannot
+# push over, and runs only the benchmarks that hold one: CI runs this.
+#
+# To add a benchmark: a line in the table and a function bench_NAME that runs
+# it and reports each figure with `figure`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# name       floors   what it measures
+benchmarks="
+decode       none     decoding a character archive of 150 portraits
+core         none     the core alone: a race's opening, loading the data set
+race_tick    time     one tick of each race timer in the real window, with its repaints
+walk_pace    time     a three-square walk on the real event loop against its 12 ticks
+sim          time     marupeko-sim on the main build: 1000 races on one core
+race_rate    steady   1000 races on the manual clock, beside the scheduler the game had before
+replay       time     a replay of a default-board race written, and checked by the simulator
+startup      time     start-up to the title drawn, against an empty Qt window
+report       time     what marupeko-sim --report adds to 1000 races
+hostile      time     pack and check on ten 4000 x 4000 pictures: refused, time and memory
+"
+
+steady=0
+wanted=()
+for arg in "$@"; do
+  case $arg in
+    --steady) steady=1 ;;
+    -h | --help) sed -n '2,10s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -*) echo "bench.sh: unknown option $arg" >&2; exit 2 ;;
+    *) wanted+=("$arg") ;;
+  esac
+done
+for name in "${wanted[@]}"; do
+  grep -qE "^$name " <<<"$benchmarks" || { echo "bench.sh: no benchmark '$name'" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+scripts/install-deps.sh
+scripts/build.sh >"$work/build.log" || { cat "$work/build.log"; exit 1; }
+
+# figure LABEL VALUE UNIT [BOUND LIMIT KIND]: prints a figure and, with BOUND
+# (max or min) and LIMIT, checks it against its floor: at most or at least
+# LIMIT. KIND is "steady" for a ratio or a count, "time" (the default) for
+# anything a busy machine can slow down.
+figure() {
+  local label=$1 value=$2 unit=$3 bound=${4:-} limit=${5:-} kind=${6:-time} verdict
+  if [ -z "$bound" ]; then
+    printf '  %-46s %10s %-6s\n' "$label" "$value" "$unit"
+    return
+  fi
+  if [ "$steady" = 1 ] && [ "$kind" != steady ]; then
+    verdict="not checked (--steady)"
+  elif awk -v v="$value" -v l="$limit" -v b="$bound" \
+      'BEGIN { exit !(v != "" && ((b == "max" && v + 0 <= l + 0) || (b == "min" && v + 0 >= l + 0))) }'; then
+    verdict=met
+    echo "$label" >>"$work/checked"
+  else
+    verdict=MISSED
+    echo "$label" | tee -a "$work/checked" >>"$work/missed"
+  fi
+  local at="at most"
+  [ "$bound" = max ] || at="at least"
+  printf '  %-46s %10s %-6s floor: %s %s %-6s %s\n' "$label" "$value" "$unit" "$at" "$limit" "$unit" \
+    "$verdict"
+}
+
+# gbench BINARY ARGS...: runs a Google Benchmark program into $work/gbench.json.
+gbench() {
+  "$@" --benchmark_out="$work/gbench.json" --benchmark_out_format=json >"$work/gbench.out" 2>&1 ||
+    { cat "$work/gbench.out" >&2; return 1; }
+}
+# gfield NAME FIELD [SCALE]: a field of one benchmark of the last gbench run,
+# times SCALE, with three significant figures.
+gfield() {
+  python3 - "$work/gbench.json" "$@" <<'EOF'
+import json, sys
+path, name, field = sys.argv[1:4]
+scale = float(sys.argv[4]) if len(sys.argv) > 4 else 1.0
+for b in json.load(open(path))["benchmarks"]:
+    if b["name"].split("/")[0] == name:
+        print(f"{b[field] * scale:.3g}")
+        break
+else:
+    sys.exit(f"no {name} in the benchmark's output")
+EOF
+}
+
+bench_decode() {
+  gbench build/bench/decode_bench --benchmark_min_time=0.5
+  figure "decoding, pixels per second" "$(gfield BM_DecodeArchive150 Mpx/s)" Mpx/s
+  figure "one archive of 150 portraits, CPU time" "$(gfield BM_DecodeArchive150 cpu_time)" ms
+}
+
+bench_core() {
+  gbench build/bench/core_bench --benchmark_min_time=0.5
+  figure "a race's opening to the first turn, CPU time" "$(gfield BM_OpeningToFirstTurn cpu_time 1e-3)" µs
+  figure "loading the default data set, CPU time" "$(gfield BM_LoadRaceData cpu_time)" ms
+}
+
+bench_race_tick() {
+  gbench build/bench/race_tick_bench
+  local tick
+  for tick in WalkTick LandingTick PauseOverTick CameraTick SlotTimerTimer; do
+    figure "$tick, thread CPU time with repaints" "$(gfield "BM_$tick" real_time 1e-3)" ms max 0.5
+  done
+}
+
+bench_walk_pace() {
+  build/bench/walk_pace >"$work/walk.out"
+  sed 's/^/  /' "$work/walk.out"
+  local off
+  off=$(sed -nE 's/^median .*: ([-+][0-9.]+)%$/\1/p' "$work/walk.out")
+  figure "the median walk off its 2280 ms, either way" "$(tr -d +- <<<"$off")" % max 3
+}
+
+bench_sim() {
+  local cpu
+  TIMEFORMAT='%U %S'
+  { time build/tools/sim/marupeko-sim --races 1000 --data build/game-data >"$work/sim.out"; } \
+    2>"$work/sim.time"
+  cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$work/sim.time")
+  figure "1000 races, CPU time" "$cpu" s max 10
+}
+
+# race_rate and replay_bench check their own floors as well; bench.sh checks
+# each figure it prints, so their exit status is left to the figures.
+bench_race_rate() {
+  build/bench/race_rate >"$work/rate.out" || true
+  sed 's/^/  /' "$work/rate.out"
+  figure "races per CPU second, over the old scheduler's" \
+    "$(sed -nE 's/^speed-up over the old scheduler: ([0-9.]+).*/\1/p' "$work/rate.out")" "" min 1.25 steady
+  figure "heap allocations a race" \
+    "$(sed -nE 's/^heap allocations a race: ([0-9.]+).*/\1/p' "$work/rate.out")" "" max 400 steady
+}
+
+bench_replay() {
+  build/bench/replay_bench >"$work/replay.out" || true
+  figure "a replay's size" "$(sed -nE 's/^replay_bytes: ([0-9]+).*/\1/p' "$work/replay.out")" bytes
+  figure "writing a replay, median" "$(sed -nE 's/^replay_write_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms max 50
+  figure "checking it with the simulator, median" \
+    "$(sed -nE 's/^replay_check_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms max 50
+}
+
+bench_report() {
+  build/bench/report_cost >"$work/report.out" || true
+  sed 's/^/  /' "$work/report.out"
+  figure "--report added to 1000 races" \
+    "$(sed -nE 's/^report_added_seconds: ([0-9.]+).*/\1/p' "$work/report.out")" s max 1.0
+}
+
+bench_hostile() {
+  build/bench/pack_hostile_pictures build/tools/pack/marupeko-pack >"$work/hostile.out"
+  sed 's/^/  /' "$work/hostile.out"
+}
+
+bench_startup() {
+  xvfb-run -a -s "-screen 0 1024x768x24" \
+    python3 bench/startup.py build/src/marupeko build/bench/empty_window build/game-data 15 \
+    >"$work/startup.out"
+  sed 's/^/  /' "$work/startup.out"
+  ratio() { sed -nE "s/^$1 .*ratio ([0-9.]+)$/\1/p" "$work/startup.out"; }
+  # Ratios, but of times that a busy machine stretches unevenly (the game's
+  # page faults and font loading more than the empty window's linking).
+  figure "wall-clock time to the title, game over empty" "$(ratio wall-clock)" "" max 1.30
+  figure "CPU time to the title, game over empty" "$(ratio CPU)" "" max 1.30
+}
+
+chosen() {
+  [ ${#wanted[@]} -eq 0 ] && return 0
+  local w
+  for w in "${wanted[@]}"; do [ "$w" = "$1" ] && return 0; done
+  return 1
+}
+while read -r name floors what <&3; do
+  [ -n "$name" ] && chosen "$name" || continue
+  if [ "$steady" = 1 ] && [ "$floors" != steady ]; then continue; fi
+  echo "== $name: $what"
+  set +e
+  (set -e; "bench_$name")
+  status=$?
+  set -e
+  [ "$status" = 0 ] || echo "$name did not run to its end" | tee -a "$work/missed" >&2
+done 3<<<"$benchmarks"
+
+if [ -s "$work/missed" ]; then
+  echo "bench: missed: $(paste -sd ';' "$work/missed" | sed 's/;/; /g')"
+  exit 1
+fi
+touch "$work/checked"
+checked=$(wc -l <"$work/checked")
+echo "bench: every floor met ($checked checked)"

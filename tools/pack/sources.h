@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The text sources of the authoring tool, read from their bytes: a
+// character's character.json, an unpacked archive's manifest.json and a
+// board's board.tsv. Nothing here opens a file or decodes a picture; every
+// problem is put as "WHERE: problem".
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/board_map.h"
+#include "data/bytes.h"
+#include "data/character_sheet.h"
+#include "data/result.h"
+
+namespace marupeko::pack {
+
+// A character's plain folder is described by its character.json: the name,
+// the sheet's numbers, its lines, and for the default characters which
+// drawing the data maker uses ("art"). Every number is checked whole; the
+// sheet's lineCount is the number of lines.
+struct CharacterDescription {
+  std::string name;
+  CharacterSheet sheet;
+  std::string art;  // empty when not given
+};
+
+Result<CharacterDescription> ParseCharacterJson(ByteView json, const QString& where);
+
+// One entry of a manifest's image table. Kinds 0 and 1 name a picture in the
+// folder; other kinds give their size in the manifest and hold no pixels.
+struct ManifestImage {
+  std::string name;
+  std::int32_t kind = 0;
+  QString file;  // for kinds 0 and 1: a plain file name inside the folder
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+struct Manifest {
+  QString format;  // "ycd" or "ymd" as unpack wrote it; may be empty
+  std::string name;
+  std::vector<ManifestImage> images;  // at most kMaxImages
+  std::optional<CharacterSheet> sheet;
+};
+
+// `character`: the sheet is required and read.
+Result<Manifest> ParseManifest(ByteView json, const QString& where, bool character);
+
+// The board.tsv text as a board file: kind name, value and text, one square
+// a line, tab-separated, with \t, \n, \r and \\ inside the texts.
+Result<Bytes> BoardFromTsv(ByteView tsv, const QString& where);
+
+// A board's squares as board.tsv text.
+QString SquaresToTsv(const std::vector<Square>& squares);
+
+// Largest text source read.
+inline constexpr std::size_t kMaxJsonBytes = 1 << 20;  // far more than 150 images need
+inline constexpr std::size_t kMaxTsvBytes = 4 << 20;
+
+}  // namespace marupeko::pack

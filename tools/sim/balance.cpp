@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "balance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <ostream>
+
+#include "data/board_map.h"
+#include "platform/scheduler.h"
+#include "race/game.h"
+#include "race/messages.h"
+#include "race/roster.h"
+
+namespace marupeko::sim {
+
+namespace {
+
+constexpr double kZ = 1.959963984540054;  // the normal quantile of 97.5%
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+template <typename T>
+double Mean(const std::vector<T>& values) {
+  if (values.empty()) return 0;
+  return double(std::accumulate(values.begin(), values.end(), 0.0)) / double(values.size());
+}
+
+// The sample's standard deviation (n - 1); 0 for fewer than two.
+template <typename T>
+double Spread(const std::vector<T>& values) {
+  if (values.size() < 2) return 0;
+  const double mean = Mean(values);
+  double sum = 0;
+  for (const T& v : values) sum += (double(v) - mean) * (double(v) - mean);
+  return std::sqrt(sum / double(values.size() - 1));
+}
+
+// "0.5312 (95% 0.5003 to 0.5619)"
+std::string Share(std::int64_t hits, std::int64_t tries) {
+  const Interval i = Wilson(hits, tries);
+  const double p = tries ? double(hits) / double(tries) : 0;
+  return Fixed(p, 4) + " (95% " + Fixed(i.low, 4) + " to " + Fixed(i.high, 4) + ")";
+}
+
+// "+3.12 points: more than chance at 95%"
+std::string Edge(std::int64_t hits, std::int64_t tries) {
+  const double p = tries ? double(hits) / double(tries) : 0;
+  const double points = (p - 0.5) * 100;
+  return (points >= 0 ? "+" : "") + Fixed(points, 2) + " points: " +
+         (Wilson(hits, tries).Contains(0.5) ? "within chance at 95%" : "more than chance at 95%");
+}
+
+}  // namespace
+
+Interval Wilson(std::int64_t hits, std::int64_t tries) {
+  if (tries <= 0) return {0, 1};
+  const double n = double(tries);
+  const double p = double(hits) / n;
+  const double z2 = kZ * kZ;
+  const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+  const double half = kZ / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+BalanceObserver::BalanceObserver(Game& game, const Scheduler& clock, RaceObserver* next)
+    : game_(game), clock_(clock), next_(next) {
+  const RaceState& s = game.State();
+  for (std::int32_t i = 0; i < s.squareCount; ++i)
+    figures_.squareKinds.push_back(s.squares[std::size_t(i)].kind);
+  figures_.landings.assign(figures_.squareKinds.size(), 0);
+}
+
+void BalanceObserver::SwapSeats(const CharacterLoad& first, const CharacterLoad& second,
+                                const std::array<std::string, 2>& files) {
+  characters_ = {&first, &second};
+  figures_.swapped = true;
+  figures_.characterFiles = files;
+}
+
+void BalanceObserver::BeginRace(int race) {
+  if (figures_.swapped) {
+    const bool again = race % 2 == 0;
+    if (again) game_.RestoreChance(game_.ChanceAtStart());
+    if (again != seatsChanged_) {
+      RaceState& s = game_.State();
+      PutCharacter(s, 0, *characters_[again ? 1 : 0]);
+      PutCharacter(s, 1, *characters_[again ? 0 : 1]);
+      seatsChanged_ = again;
+    }
+  }
+  turns_ = 0;
+  hungryAtStop_ = {};
+  startMs_ = clock_.NowMs();
+}
+
+void BalanceObserver::SlotOpened(int player) {
+  ++turns_;
+  if (next_) next_->SlotOpened(player);
+}
+
+void BalanceObserver::ReelStopped(const ReelStop& stop) {
+  if (stop.player == 1 || stop.player == 2) {
+    const std::size_t p = std::size_t(stop.player - 1);
+    hungryAtStop_[p] = game_.State().players[p].hungry;
+  }
+  if (next_) next_->ReelStopped(stop);
+}
+
+void BalanceObserver::Landed() {
+  const RaceState& s = game_.State();
+  const std::int32_t square = s.view.first + 2;
+  std::int32_t kind = SquareKind::Other;
+  if (square >= 0 && square < std::int32_t(figures_.landings.size())) {
+    ++figures_.landings[std::size_t(square)];
+    kind = figures_.squareKinds[std::size_t(square)];
+  }
+  if (kind < 1 || kind > kKinds) kind = SquareKind::Other;
+  ++figures_.met[std::size_t(kind)];
+  if (s.walkKind == WalkKind::Forward && (s.currentPlayer == 1 || s.currentPlayer == 2)) {
+    const std::size_t p = std::size_t(s.currentPlayer - 1);
+    ++figures_.forwardWalks[p];
+    if (hungryAtStop_[p]) ++figures_.hungryWalks[p];
+  }
+  if (next_) next_->Landed();
+}
+
+void BalanceObserver::ResultShown(int winner) {
+  ++figures_.races;
+  if (winner == 1 || winner == 2) {
+    ++figures_.seatWins[std::size_t(winner - 1)];
+    const int character = seatsChanged_ ? 3 - winner : winner;
+    ++figures_.characterWins[std::size_t(character - 1)];
+  }
+  figures_.turns.push_back(turns_);
+  figures_.gameMs.push_back(clock_.NowMs() - startMs_);
+  if (next_) next_->ResultShown(winner);
+}
+
+void BalanceObserver::PhaseChanged(Phase phase) {
+  if (next_) next_->PhaseChanged(phase);
+}
+
+void BalanceObserver::InputTaken(RaceInput input, std::int64_t gameMs) {
+  if (next_) next_->InputTaken(input, gameMs);
+}
+
+void BalanceFigures::Write(std::ostream& out) const {
+  const BalanceFigures& f = *this;
+  const std::int64_t n = f.races;
+  out << "player1_share: " << Share(f.seatWins[0], n) << "\n";
+  out << "player2_share: " << Share(f.seatWins[1], n) << "\n";
+  out << "player1_edge: " << Edge(f.seatWins[0], n) << "\n";
+  if (f.swapped) {
+    out << "swap_pairs: " << n / 2 << "\n";
+    out << "first_mover_share: " << Share(f.seatWins[0], n) << "\n";
+    out << "first_mover_edge: " << Edge(f.seatWins[0], n) << "\n";
+    for (std::size_t c = 0; c < 2; ++c) {
+      const std::string key = "character" + std::to_string(c + 1);
+      out << key << ": " << f.characterFiles[c] << "\n";
+      out << key << "_share: " << Share(f.characterWins[c], n) << "\n";
+      out << key << "_edge: " << Edge(f.characterWins[c], n) << "\n";
+    }
+  }
+  out << "turns_mean: " << Fixed(Mean(f.turns), 2) << "\n";
+  out << "turns_sd: " << Fixed(Spread(f.turns), 2) << "\n";
+  std::vector<double> seconds;
+  for (std::int64_t ms : f.gameMs) seconds.push_back(double(ms) / 1000);
+  out << "game_seconds_mean: " << Fixed(Mean(seconds), 2) << "\n";
+  out << "game_seconds_sd: " << Fixed(Spread(seconds), 2) << "\n";
+  for (std::size_t p = 0; p < 2; ++p)
+    out << "player" << p + 1 << "_hungry_walks: "
+        << Fixed(f.forwardWalks[p] ? double(f.hungryWalks[p]) / double(f.forwardWalks[p]) : 0, 4)
+        << " (" << f.hungryWalks[p] << " of " << f.forwardWalks[p] << ")\n";
+  for (int kind = 1; kind <= kKinds; ++kind)
+    out << "met_" << (kind <= 10 ? kKindNames[kind - 1] : "other") << ": "
+        << f.met[std::size_t(kind)] << "\n";
+  out << "landings:";
+  for (std::int64_t count : f.landings) out << " " << count;
+  out << "\n";
+}
+
+}  // namespace marupeko::sim
