@@ -24,6 +24,7 @@ replay       time     a replay of a default-board race written, and checked by t
 startup      time     start-up to the title drawn, against an empty Qt window
 report       time     what marupeko-sim --report adds to 1000 races
 hostile      time     pack and check on ten 4000 x 4000 pictures: refused, time and memory
+preview      time     marupeko-pack preview redrawn after a save of a default character
 "
 
 steady=0
@@ -158,6 +159,12 @@ bench_report() {
 bench_hostile() {
   build/bench/pack_hostile_pictures build/tools/pack/marupeko-pack >"$work/hostile.out"
   sed 's/^/  /' "$work/hostile.out"
+}
+
+bench_preview() {
+  build/bench/preview_redraw >"$work/preview.out" || true
+  figure "the preview redrawn after a save, median" \
+    "$(sed -nE 's/.*median ([0-9.]+) ms.*/\1/p' "$work/preview.out")" ms max 200
 }
 
 bench_startup() {
