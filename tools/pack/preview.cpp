@@ -49,21 +49,6 @@ constexpr std::array<int, 10> kFirstFrameOf = {1, 2, 6, 3, 8, 11, 12, 13, 16, 17
 // The walkers go from square 1 to square 6: the part of the strip shown.
 constexpr std::int32_t kFirstShownSquare = 1, kLastShownSquare = 6;
 
-// Pictures from an archive, as the game fills its lists: sprites and tiles
-// with white made transparent, portraits opaque.
-void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain) {
-  for (ArchiveImage& img : archive.images) {
-    if (img.kind == kMaskedImage) {
-      ApplyWhiteMask(img.pixels);
-      masked.Add(ImageFromPixels(std::move(img.pixels), img.width, img.height,
-                                 QImage::Format_ARGB32_Premultiplied));
-    } else if (img.kind == kPlainImage && plain) {
-      plain->Add(
-          ImageFromPixels(std::move(img.pixels), img.width, img.height, QImage::Format_RGB32));
-    }
-  }
-}
-
 }  // namespace
 
 // One walk cycle over the strip, moved a quarter square a tick as the race
@@ -122,7 +107,7 @@ void ReadDefaultTiles(PreviewContent& c, const QString& path) {
     for (const ArchiveImage& img : archive.images) names.push_back(img.name);
     c.tileRoles.fill(0);
     BindTileRoles(names, c.tileRoles, int(names.size()));
-    FillLists(archive, c.tiles, nullptr);
+    FillImageLists(archive, c.tiles, nullptr);
     c.tilesNote = "tiles: " + QDir::cleanPath(file);
     return;
   }
@@ -157,7 +142,7 @@ void ReadArchive(PreviewContent& c, ByteView bytes) {
   }
   if (c.type == FileType::Character) {
     c.roles = SpriteRoleTable(c.names, int(c.names.size()));
-    FillLists(archive, c.sprites, &c.portraits);
+    FillImageLists(archive, c.sprites, &c.portraits);
     const Result<CharacterSheet> sheet = ReadCharacterSheet(bytes);
     c.sheetRead = sheet.ok();
     if (sheet.ok())
@@ -170,7 +155,7 @@ void ReadArchive(PreviewContent& c, ByteView bytes) {
   } else {
     c.tileRoles.fill(0);
     BindTileRoles(c.names, c.tileRoles, int(c.names.size()));
-    FillLists(archive, c.tiles, nullptr);
+    FillImageLists(archive, c.tiles, nullptr);
     MarkRoles(c, Names(kTileNames));
   }
 }
