@@ -199,6 +199,12 @@ TEST(Board, PlayCheckFindsBoardsARaceCouldNeverFinishOn) {
   const auto notes = BoardPlayNotes(r.squares);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("stamina square 5 has the value -3"), std::string::npos) << notes[0];
+  // So is one of 0: a hungry player fed at 0 crawls a quarter square a turn.
+  squares[5] = Sq("HPup", 0);
+  const auto zero = BoardPlayNotes(RoundTrip(squares).squares);
+  ASSERT_EQ(zero.size(), 1u);
+  EXPECT_NE(zero[0].find("stamina square 5 has the value 0: it gives nothing"), std::string::npos)
+      << zero[0];
 
   // The game's loader refuses the board as check does, with the same words.
   std::vector<Square> endless = PlayableSquares();

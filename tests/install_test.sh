@@ -38,6 +38,18 @@ check_tree() {  # ROOT (where the files are) PREFIX (what the entry must name)
   [ "$(entry_value "$desktop" Path)" = "$prefix/share/marupeko" ] ||
     fail "Path=$(entry_value "$desktop" Path), not $prefix/share/marupeko"
   desktop-file-validate "$desktop" || fail "desktop-file-validate refused $desktop"
+  # The preview's entry: the handler of the three data files, not in the menus.
+  local preview=$root/share/applications/marupeko-preview.desktop
+  [ "$(entry_value "$preview" Exec)" = "$prefix/bin/marupeko-pack preview %f" ] ||
+    fail "preview Exec=$(entry_value "$preview" Exec), not $prefix/bin/marupeko-pack preview %f"
+  [ "$(entry_value "$preview" NoDisplay)" = true ] || fail "the preview's entry shows in menus"
+  local types
+  types=";$(entry_value "$preview" MimeType)"
+  for type in character tiles board; do
+    [[ $types == *";application/x-marupeko-$type;"* ]] ||
+      fail "the preview's entry does not open application/x-marupeko-$type"
+  done
+  desktop-file-validate "$preview" || fail "desktop-file-validate refused $preview"
   appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli refused the metainfo"
   grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" ||
@@ -76,7 +88,14 @@ $build/game-data/haikei.ymd application/x-marupeko-tiles
 $build/game-data/map.ybd application/x-marupeko-board
 $work/nameless application/x-marupeko-archive
 EOF
+for type in character tiles board; do
+  handler=$(XDG_DATA_HOME=$work/home/.local/share XDG_DATA_DIRS=/usr/share \
+            gio mime "application/x-marupeko-$type" | sed -n 's/^Default application.*: //p')
+  [ "$handler" = marupeko-preview.desktop ] ||
+    fail "application/x-marupeko-$type opens in '$handler', not the preview"
+done
 echo "file types: .ycd, .ymd and .ybd by name, an image archive by its check words"
+echo "the preview opens each of them"
 
 # A staged install for another prefix: the entry names the prefix, not the
 # staging folder, and the system's MIME database is left to the system.
@@ -84,4 +103,6 @@ DESTDIR=$work/stage cmake --install "$build" --prefix /opt/marupeko >"$work/stag
   { cat "$work/stage.log"; fail "the staged install failed"; }
 check_tree "$work/stage/opt/marupeko" /opt/marupeko
 [ ! -e "$work/stage/opt/marupeko/share/mime/mime.cache" ] || fail "a staged install updated the MIME database"
+[ ! -e "$work/stage/opt/marupeko/share/applications/mimeinfo.cache" ] ||
+  fail "a staged install updated the desktop entries' cache"
 echo "installed with DESTDIR and --prefix /opt/marupeko: Exec and Path at /opt/marupeko"

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -200,6 +201,108 @@ std::string LineWith(const std::vector<std::string>& lines, const std::string& w
   for (const auto& line : lines)
     if (line.find(what) != std::string::npos) return line;
   return {};
+}
+
+// A board folder: start squares, normal squares, a goal and six after it;
+// `change` edits board.tsv's lines before it is written.
+void WriteBoardFolder(const QString& dir, const std::function<void(QStringList&)>& change) {
+  QStringList lines = {"start2\t0\t", "start1\t0\t"};
+  for (int i = 2; i < 12; ++i) lines << "normal\t0\tmasu";
+  lines << "goal1\t0\tgoal";
+  for (int i = 0; i < 6; ++i) lines << "goal2\t0\t";
+  change(lines);
+  ASSERT_TRUE(QDir().mkpath(dir));
+  ASSERT_TRUE(Ok(WriteFile(dir + "/board.tsv", AsBytes((lines.join('\n') + '\n').toUtf8()))));
+}
+
+// Edits the sheet of an unpacked character's manifest.json.
+void EditSheet(const QString& dir, const std::function<void(QJsonObject&)>& change) {
+  const QString path = dir + "/manifest.json";
+  QJsonObject manifest = QJsonDocument::fromJson(ToQt(*ReadFile(path))).object();
+  QJsonObject sheet = manifest["sheet"].toObject();
+  change(sheet);
+  manifest["sheet"] = sheet;
+  ASSERT_TRUE(Ok(WriteFile(path, AsBytes(QJsonDocument(manifest).toJson()))));
+}
+
+TEST(Pack, WhatTheGameWouldRefuseIsNotWrittenAndTheOldFileIsKept) {
+  QTemporaryDir tmp;
+  const QString original = tmp.filePath("c.ycd");
+  Save(original, *WriteImageArchive(Character()));
+  struct Case {
+    const char* what;
+    bool board;
+    std::function<void(const QString& dir)> change;
+    std::vector<const char*> problems;  // a word of each line that stops the write
+  };
+  const Case cases[] = {
+      {"spinStep 0 and arrowRow 5",
+       false,
+       [](const QString& d) {
+         EditSheet(d, [](QJsonObject& s) {
+           s["spinStep"] = 0;
+           s["arrowRow"] = 5;
+         });
+       },
+       {"spinStep is 0", "arrowRow is 5"}},
+      {"spinStep 31",
+       false,
+       [](const QString& d) { EditSheet(d, [](QJsonObject& s) { s["spinStep"] = 31; }); },
+       {"spinStep is 31"}},
+      {"spinInterval -1",
+       false,
+       [](const QString& d) { EditSheet(d, [](QJsonObject& s) { s["spinInterval"] = -1; }); },
+       {"spinInterval is -1"}},
+      {"a portrait without its role name",
+       false,
+       [](const QString& d) {
+         QByteArray text = ToQt(*ReadFile(d + "/manifest.json"));
+         text.replace("\"name\": \"cry\"", "\"name\": \"crying\"");
+         ASSERT_TRUE(Ok(WriteFile(d + "/manifest.json", AsBytes(text))));
+       },
+       {"image \"cry\": is missing", "\"crying\": has no role name"}},
+      {"a board without a goal",
+       true,
+       [](const QString& d) { WriteBoardFolder(d, [](QStringList& l) { l[12] = "normal\t0\t"; }); },
+       {"no \"goal1\" square"}},
+      {"a back square of 0",
+       true,
+       [](const QString& d) {
+         WriteBoardFolder(d, [](QStringList& l) { l[5] = "modoru\t0\tback"; });
+       },
+       {"back square 5 has the value 0"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString dir = tmp.filePath(QString("case%1").arg(++n));
+    const QString target = tmp.filePath(QString("case%1").arg(n) + (c.board ? ".ybd" : ".ycd"));
+    if (!c.board) {
+      ASSERT_TRUE(Ok(Unpack(original, dir)));
+    }
+    c.change(dir);
+    const Bytes before = {'o', 'l', 'd'};
+    Save(target, before);
+    CheckReport report;
+    const Result<> packed = Pack(dir, target, &report);
+    EXPECT_FALSE(packed.ok());
+    EXPECT_NE(packed.problem.find("not written"), std::string::npos) << packed.problem;
+    EXPECT_EQ(ReadWholeFile(LocalPath(target)).bytes, before);
+    EXPECT_EQ(report.errors, int(c.problems.size()));
+    for (const char* word : c.problems) EXPECT_NE(LineWith(report.lines, word), "") << word;
+    // The same lines as check on the folder.
+    EXPECT_EQ(report.lines, Check(dir, c.board ? FileType::Board : FileType::Character).lines);
+    // Without a report the problem itself lists them.
+    EXPECT_NE(Pack(dir, target).problem.find(c.problems[0]), std::string::npos);
+  }
+
+  // Notes are printed and do not stop it: a stamina square of 0 is written.
+  WriteBoardFolder(tmp.filePath("zero"), [](QStringList& l) { l[4] = "HPup\t0\tnothing"; });
+  CheckReport report;
+  ASSERT_TRUE(Ok(Pack(tmp.filePath("zero"), tmp.filePath("zero.ybd"), &report)));
+  EXPECT_EQ(report.errors, 0);
+  EXPECT_NE(LineWith(report.lines, "note: stamina square 4 has the value 0"), "");
+  EXPECT_TRUE(ParseBoard(ReadWholeFile(LocalPath(tmp.filePath("zero.ybd"))).bytes).ok());
 }
 
 TEST(Pack, CheckRefusesOverlappingRegions) {

@@ -11,21 +11,6 @@
 namespace marupeko {
 namespace {
 
-// Moves an archive's pictures into their lists: masked ones with white made
-// transparent, plain ones into `plain` when there is one.
-void FillLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain) {
-  for (ArchiveImage& img : archive.images) {
-    if (img.kind == kMaskedImage) {
-      ApplyWhiteMask(img.pixels);
-      masked.Add(ImageFromPixels(std::move(img.pixels), img.width, img.height,
-                                 QImage::Format_ARGB32_Premultiplied));
-    } else if (img.kind == kPlainImage && plain) {
-      plain->Add(
-          ImageFromPixels(std::move(img.pixels), img.width, img.height, QImage::Format_RGB32));
-    }
-  }
-}
-
 // The title picture: common bitmaps as the game's own reader decoded them,
 // any other kind of bitmap by Qt's. A null image when there is none
 // to show.
@@ -74,7 +59,7 @@ void TForm1::TakeCharacterPictures(int index, ArchiveReadResult& archive) {
   PlayerWidgets& w = players_[std::size_t(index)];
   w.sprites.Clear();
   w.portraits.Clear();
-  FillLists(archive, w.sprites, &w.portraits);
+  FillImageLists(archive, w.sprites, &w.portraits);
 }
 
 void TForm1::FirstIdle() {
@@ -101,7 +86,7 @@ void TForm1::LoadAllData() {
   for (int i = 0; i < 2; ++i)
     if (loaded.characters[std::size_t(i)].ok())
       TakeCharacterPictures(i, loaded.characters[std::size_t(i)].archive);
-  if (loaded.tiles.ok()) FillLists(loaded.tiles.archive, ImageList5, nullptr);
+  if (loaded.tiles.ok()) FillImageLists(loaded.tiles.archive, ImageList5, nullptr);
   game_->TakeRaceData(loaded);
 
   Panel6->hide();

@@ -214,12 +214,20 @@ std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
 
 std::vector<std::string> BoardPlayNotes(const std::vector<Square>& squares) {
   std::vector<std::string> notes;
-  for (const Square& s : squares)
-    if (s.kind == SquareKind::Stamina && s.value < 0)
-      notes.push_back("stamina square " + std::to_string(s.index) + " has the value " +
-                      std::to_string(s.value) +
+  for (const Square& s : squares) {
+    if (s.kind != SquareKind::Stamina) continue;
+    const std::string at =
+        "stamina square " + std::to_string(s.index) + " has the value " + std::to_string(s.value);
+    if (s.value < 0)
+      notes.push_back(at +
                       ": a player it leaves at 0 or below turns hungry on the first quarter step "
                       "of its next walk and stands a quarter square off for the rest of the race");
+    else if (s.value == 0)
+      notes.push_back(at +
+                      ": it gives nothing, and a hungry player it feeds at 0 turns hungry again "
+                      "on the first quarter step of its next walk, which ends there: such a "
+                      "player crawls a quarter square a turn");
+  }
   return notes;
 }
 

@@ -69,7 +69,7 @@ std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
                                            const std::vector<Square>& squares);
 
 // Squares a race can be played with but that are probably not what the maker
-// meant: a stamina square of negative value.
+// meant: a stamina square of negative value or of 0.
 std::vector<std::string> BoardPlayNotes(const std::vector<Square>& squares);
 
 // The first "goal1" square, or -1.

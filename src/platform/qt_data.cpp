@@ -62,4 +62,17 @@ Result<> SavePicture(const QImage& image, const QString& path, const char* forma
   return WriteFile(path, AsBytes(encoded));
 }
 
+void FillImageLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain) {
+  for (ArchiveImage& img : archive.images) {
+    if (img.kind == kMaskedImage) {
+      ApplyWhiteMask(img.pixels);
+      masked.Add(ImageFromPixels(std::move(img.pixels), img.width, img.height,
+                                 QImage::Format_ARGB32_Premultiplied));
+    } else if (img.kind == kPlainImage && plain) {
+      plain->Add(
+          ImageFromPixels(std::move(img.pixels), img.width, img.height, QImage::Format_RGB32));
+    }
+  }
+}
+
 }  // namespace marupeko

@@ -12,7 +12,9 @@
 
 #include "data/bytes.h"
 #include "data/file_io.h"
+#include "data/image_archive.h"
 #include "data/result.h"
+#include "platform/image_list.h"
 
 namespace marupeko {
 
@@ -31,6 +33,10 @@ QString QtPath(const std::string& path);
 // copy: the picture keeps the vector alive for as long as it is shared.
 QImage ImageFromPixels(std::vector<std::uint32_t> pixels, int width, int height,
                        QImage::Format format);
+
+// Moves an archive's pictures into the lists the game draws from: masked ones
+// with white made transparent, plain ones into `plain` when there is one.
+void FillImageLists(ArchiveReadResult& archive, ImageList& masked, ImageList* plain);
 
 // Reads a regular file whole, up to `maxBytes`; the problem names the path.
 Result<Bytes> ReadFile(const QString& path, std::size_t maxBytes = kMaxDataFileBytes);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-pack: make, take apart and check the game's data files.
-#include <QGuiApplication>
+#include <QApplication>
 #include <QStringList>
 #include <cstdio>
+#include <string_view>
 
 #include "pack.h"
+#include "preview.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ const char* const kUsage =
     "  check FILE|DIR...   exit 0 when the game reads every file as intended;\n"
     "                      otherwise one line per problem\n"
     "  sheet FILE OUT.png  every picture of a .ycd/.ymd on one contact sheet\n"
+    "  preview PATH        a window showing a character, tiles or a board (a file or\n"
+    "                      a source folder), drawn again whenever the folder changes\n"
     "\n"
     "Run 'marupeko-pack COMMAND --help' for one command.\n";
 
@@ -43,7 +47,10 @@ const char* Help(const QString& command) {
            "and gladness.png ... ordinary.png; transparent sprite pixels become white) or a\n"
            "plain tile folder (modoru.png ... MasuBase.png). Every picture must be the size\n"
            "of its list (sprites 50 x 60, portraits 100 x 135, tiles 80 x 150); sizes are\n"
-           "read from the pictures' headers, and each wrong one is named, before any is decoded.\n";
+           "read from the pictures' headers, and each wrong one is named, before any is decoded.\n"
+           "What is about to be written is checked as 'check' checks DIR: a problem the game\n"
+           "would refuse the file for stops the write (FILE is left as it was, every problem is\n"
+           "listed, exit status 1); notes are printed and do not stop it.\n";
   if (command == "check")
     return "usage: marupeko-pack check FILE|DIR...\n"
            "Reads each file as the game does and prints one line per problem: missing role\n"
@@ -54,6 +61,15 @@ const char* Help(const QString& command) {
     return "usage: marupeko-pack sheet FILE OUT.png\n"
            "Draws every image of FILE (.ycd or .ymd) on one PNG with its name under it;\n"
            "sprites and tiles on a checkerboard, so that their transparent white shows.\n";
+  if (command == "preview")
+    return "usage: marupeko-pack preview PATH\n"
+           "Opens a window showing PATH as the game reads it: a character (.ycd or its folder)\n"
+           "walking both ways over the default tiles, its portraits under their role names,\n"
+           "its lines and numbers; tiles (.ymd or folder) under their names; a board (.ybd or\n"
+           "folder) as its whole row of squares. The window reads the files again within a\n"
+           "second of a save; while they are broken it shows what is wrong instead. Roles\n"
+           "whose picture is missing or refused are marked. The default tiles are looked for\n"
+           "beside PATH, in the current folder and where the game is installed.\n";
   return nullptr;
 }
 
@@ -75,9 +91,19 @@ void QuietQt(QtMsgType type, const QMessageLogContext&, const QString& message) 
 
 int main(int argc, char** argv) {
   qInstallMessageHandler(QuietQt);
-  // The tool never shows a window; fonts for the contact sheet still need a GUI application.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // Only the preview shows a window; fonts for the contact sheet still need a GUI application.
+  const bool preview = argc == 3 && std::string_view(argv[1]) == "preview" && argv[2][0] != '-';
+  // What cannot be previewed is told before a window system is needed.
+  if (preview) {
+    const PreviewTarget target = PreviewTargetOf(QString::fromLocal8Bit(argv[2]));
+    if (!target.problem.empty()) {
+      std::fprintf(stderr, "marupeko-pack: %s\n", target.problem.c_str());
+      return 1;
+    }
+  }
+  if (!preview && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
@@ -106,11 +132,24 @@ int main(int argc, char** argv) {
     }
     return errors ? 1 : 0;
   }
+  if (command == "preview") {
+    if (args.size() != 1) {
+      std::fputs(help, stderr);
+      return 2;
+    }
+    return RunPreview(args[0]);
+  }
   if (args.size() != 2) {
     std::fputs(help, stderr);
     return 2;
   }
   if (command == "unpack") return Report(Unpack(args[0], args[1]));
-  if (command == "pack") return Report(Pack(args[0], args[1]));
+  if (command == "pack") {
+    CheckReport report;
+    const Result<> packed = Pack(args[0], args[1], &report);
+    for (const auto& line : report.lines) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return Report(packed);
+  }
   return Report(ContactSheet(args[0], args[1]));
 }

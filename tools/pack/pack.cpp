@@ -402,6 +402,13 @@ void CheckBoard(CheckReport& report, const QString& file, ByteView bytes) {
   for (const std::string& n : BoardPlayNotes(board.squares)) Add(report, file, "", n, false);
 }
 
+void CheckBytes(CheckReport& report, const QString& file, ByteView bytes, FileType type) {
+  if (type == FileType::Board)
+    CheckBoard(report, file, bytes);
+  else
+    CheckArchive(report, file, bytes, type);
+}
+
 }  // namespace
 
 FileType TypeOfPath(const QString& path) {
@@ -575,9 +582,42 @@ Result<Built> BuildFromFolder(const QString& dirPath, FileType type) {
   return ArchiveFromRoleFolder(dir, type);
 }
 
-Result<> Pack(const QString& dir, const QString& file) {
-  const Result<Built> built = BuildFromFolder(dir, TypeOfPath(file));
+FileType SourceFolderType(const QString& path) {
+  const QDir dir(path);
+  auto manifestFormat = [&] {
+    const Result<QJsonObject> manifest = ReadJson(dir.filePath("manifest.json"));
+    return manifest.ok() ? manifest->value("format").toString() : QString();
+  };
+  return dir.exists("board.tsv")        ? FileType::Board
+         : dir.exists("character.json") ? FileType::Character
+         : dir.exists("manifest.json")
+             ? (manifestFormat() == "ymd" ? FileType::Tiles : FileType::Character)
+         : dir.exists(QString(kTileNames[0]) + ".png") ? FileType::Tiles
+                                                       : FileType::Unknown;
+}
+
+CheckReport CheckBuilt(const QString& label, const Built& built, FileType type) {
+  CheckReport report;
+  for (const auto& n : built.notes) Add(report, label, "", n, false);
+  CheckBytes(report, label, built.bytes, type);
+  return report;
+}
+
+Result<> Pack(const QString& dir, const QString& file, CheckReport* out) {
+  const FileType type = TypeOfPath(file);
+  const Result<Built> built = BuildFromFolder(dir, type);
   if (!built.ok()) return Fail(built.problem);
+  // What is about to be written is checked as `check` checks the folder.
+  const CheckReport report = CheckBuilt(dir, *built, type);
+  if (out) *out = report;
+  if (report.errors > 0) {
+    std::string problem = U8(file) + ": not written: the game would refuse it for " +
+                          std::to_string(report.errors) +
+                          (report.errors == 1 ? " problem" : " problems");
+    if (!out)
+      for (const auto& line : report.lines) problem += "\n  " + line;
+    return Fail(problem);
+  }
   return WriteFile(file, built->bytes);
 }
 
@@ -590,24 +630,8 @@ CheckReport Check(const QString& path, FileType as) {
       if (type == FileType::Unknown) return FailAt(path, "not a .ycd, .ymd or .ybd file");
       return ReadFile(path);
     }
-    const QDir dir(path);
-    if (type == FileType::Unknown && !dir.exists("board.tsv") && !dir.exists("character.json") &&
-        !dir.exists("manifest.json") && !dir.exists(QString(kTileNames[0]) + ".png"))
-      return FailAt(path,
-                    "not a source folder: it holds no manifest.json, character.json, board.tsv or "
-                    "tile pictures (" +
-                        std::string(kTileNames[0]) + ".png ...)");
-    if (type == FileType::Unknown) {
-      auto manifestFormat = [&] {
-        const Result<QJsonObject> manifest = ReadJson(dir.filePath("manifest.json"));
-        return manifest.ok() ? manifest->value("format").toString() : QString();
-      };
-      type = dir.exists("board.tsv")        ? FileType::Board
-             : dir.exists("character.json") ? FileType::Character
-             : dir.exists("manifest.json")
-                 ? (manifestFormat() == "ymd" ? FileType::Tiles : FileType::Character)
-                 : FileType::Tiles;
-    }
+    if (type == FileType::Unknown) type = SourceFolderType(path);
+    if (type == FileType::Unknown) return FailAt(path, kNotASourceFolder);
     Result<Built> built = BuildFromFolder(path, type);
     if (!built.ok()) return Fail(built.problem);
     for (const auto& n : built->notes) Add(report, path, "", n, false);
@@ -622,10 +646,7 @@ CheckReport Check(const QString& path, FileType as) {
     }
     return report;
   }
-  if (type == FileType::Board)
-    CheckBoard(report, path, *bytes);
-  else
-    CheckArchive(report, path, *bytes, type);
+  CheckBytes(report, path, *bytes, type);
   return report;
 }
 

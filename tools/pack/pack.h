@@ -31,8 +31,6 @@ struct Built {
 // Builds the bytes of a data file of `type` from a folder.
 Result<Built> BuildFromFolder(const QString& dir, FileType type);
 
-Result<> Pack(const QString& dir, const QString& file);
-
 // A character's character.json, read from its file (see sources.h).
 Result<CharacterDescription> ReadCharacterJson(const QString& path);
 
@@ -40,6 +38,24 @@ struct CheckReport {
   int errors = 0;
   std::vector<std::string> lines;  // "FILE: where: what"; notes say "note:"
 };
+
+// The file type a source folder packs into, by what it holds; Unknown when
+// it is not a source folder.
+FileType SourceFolderType(const QString& dir);
+inline constexpr const char* kNotASourceFolder =
+    "not a source folder: it holds no manifest.json, character.json, board.tsv or tile "
+    "pictures (modoru.png ...)";
+
+// Checks the bytes of a data file of `type` (with the remarks made while
+// building it), its lines labelled with `label`.
+CheckReport CheckBuilt(const QString& label, const Built& built, FileType type);
+
+// Builds `file` from `dir`, checks it as Check checks the folder and writes
+// it only when nothing in it would make the game refuse it: otherwise
+// nothing is written and an existing file stays as it was. `report`, when
+// given, gets every line of the check, notes included; without it the
+// problem lists the lines that stopped the write.
+Result<> Pack(const QString& dir, const QString& file, CheckReport* report = nullptr);
 
 // Checks a data file, or a source folder for the file type named by `as`
 // (Unknown: guessed from the folder's contents).
