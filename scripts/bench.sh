@@ -44,7 +44,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 scripts/install-deps.sh
-scripts/build.sh >"$work/build.log" || { cat "$work/build.log"; exit 1; }
+scripts/build.sh -DMARUPEKO_BENCH=ON >"$work/build.log" || { cat "$work/build.log"; exit 1; }
 
 # figure LABEL VALUE UNIT [BOUND LIMIT KIND]: prints a figure and, with BOUND
 # (max or min) and LIMIT, checks it against its floor: at most or at least

@@ -6,8 +6,11 @@
 # once for a while. The default data and its unpacked text come from the main
 # build (scripts/build.sh).
 #   scripts/fuzz.sh [SECONDS]   (default 60; the test command runs 10)
+#   scripts/fuzz.sh --build     only builds the fuzzers
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=0
+if [ "${1:-}" = --build ]; then build_only=1; shift; fi
 seconds=${1:-60}
 build=build-fuzz
 data=build/game-data
@@ -19,6 +22,7 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMARUPEKO_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
+[ "$build_only" = 0 ] || exit 0
 corpus=$build/corpus
 targets=(archive board character bmp replay wav character_json manifest board_tsv)
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done

@@ -6,10 +6,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh -DMARUPEKO_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/build.sh -DMARUPEKO_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARUPEKO_BENCH=OFF
 ctest_log=build/ctest.log
 status=0
+# The fuzzers and the sanitized tests are built meanwhile, at the lowest
+# priority: the real-window tests mostly wait on the game's clock, and the
+# compiler takes only what they leave.
+side_log=build/side-builds.log
+(nice -n 19 scripts/fuzz.sh --build && nice -n 19 scripts/sanitize.sh --build) >"$side_log" 2>&1 &
+side=$!
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300) | tee "$ctest_log" || status=1
+if ! wait "$side"; then
+  echo "building the fuzzers or the sanitized tests failed:"
+  cat "$side_log"
+fi
 fuzz_status=passed
 scripts/fuzz.sh "${FUZZ_SECONDS:-10}" || { fuzz_status=failed; status=1; }
 # The core and data tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
