@@ -53,7 +53,7 @@ class KeptSettingsTest : public WindowTest {
   std::string Seen() {
     std::string seen = std::string(form->FastPlay() ? "fast" : "normal") +
                        (pace.ChosenRate() == TForm1::kFastRate ? "x4" : "x1") +
-                       (W("FastMark")->isVisible() ? " marked" : "") +
+                       (W("FastMark")->isHidden() ? "" : " marked") +
                        (form->Muted() ? " muted" : " sound");
     for (std::size_t i = 0; i < 2; ++i) {
       const RaceState& s = state();
