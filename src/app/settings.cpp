@@ -26,7 +26,7 @@ class ValueReader {
   std::optional<QString> Text(const QString& key) {
     if (!settings_.contains(key)) return std::nullopt;
     const QVariant value = settings_.value(key);
-    if (value.typeId() != QMetaType::QString) return Ignore(key, "is not a text");
+    if (value.typeId() != QMetaType::QString) return Ignore(key, "is not text");
     return value.toString();
   }
   std::optional<bool> Flag(const QString& key) {
