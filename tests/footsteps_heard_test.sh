@@ -49,12 +49,7 @@ recorder=$!
 
 start_game
 # The sound is loaded once the game's one stream stands on the server.
-ready=
-for _ in $(seq 100); do
-  if pactl list sink-inputs 2>/dev/null | grep -q "application.process.id = \"$game_pid\""; then ready=1; break; fi
-  sleep 0.1
-done
-[ -n "$ready" ] || fail "the game opened no sound stream: $(cat "$work/game.err")"
+poll 10 stream_of "$game_pid" || fail "the game opened no sound stream: $(cat "$work/game.err")"
 start_race
 # The whole opening recorded, to player 1's reel: its four footsteps come
 # in its first 6 s, and nothing after them.

@@ -17,10 +17,9 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$data"/* "$work"/
 cd "$work"
-# A private runtime folder and home: the user's own sound server and
-# settings are never touched.
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/config
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+# Folders of its own: the user's own sound server and settings are never
+# touched.
+own_folders
 socket=$XDG_RUNTIME_DIR/native
 export PULSE_SERVER=unix:$socket
 
@@ -111,26 +110,14 @@ late)
   start_game
   sleep_until=$(awk -v a="$started" 'BEGIN { printf "%.2f", a + 5 }')
   while awk -v t="$(now)" -v u="$sleep_until" 'BEGIN { exit !(t < u) }'; do sleep 0.1; done
-  # The sound server, 5 s after the game: one null sink that never rewinds,
-  # so that its monitor records what was played when it was played.
-  DBUS_SESSION_BUS_ADDRESS=disabled: \
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --realtime=no --high-priority=no \
-    --log-target=file:"$work/pulse.log" \
-    -L "module-null-sink sink_name=heard rate=44100 norewinds=1" \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" &
-  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  pactl info >/dev/null 2>&1 || fail "the sound server did not answer: $(cat "$work/pulse.log")"
+  # The sound server, 5 s after the game.
+  start_sound_server
   rate=22050  # the footstep files' own rate
   parec -d heard.monitor --format=s16le --rate=$rate --channels=1 --latency-msec=20 >"$work/heard.raw" &
   recorder=$!
   start_race
   # The first footstep finds the server; the game's stream stands on it.
-  ready=
-  for _ in $(seq 100); do
-    if pactl list sink-inputs 2>/dev/null | grep -q "application.process.id = \"$game_pid\""; then ready=1; break; fi
-    sleep 0.1
-  done
-  [ -n "$ready" ] || fail "the game found no sound server started after it: $(cat "$work/game.err")"
+  poll 10 stream_of "$game_pid" || fail "the game found no sound server started after it: $(cat "$work/game.err")"
   echo "the game's stream stands on the server $(since "$started") s after the start"
   # The opening's footsteps come in its first 6 s: wait for the last one.
   for _ in $(seq 100); do

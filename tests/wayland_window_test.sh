@@ -18,8 +18,8 @@ cp "$data"/* "$work"/
 cd "$work"
 # A private runtime folder (the instance mark, the compositor's socket) and
 # home; no sound server.
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/config PULSE_SERVER=unix:$work/nowhere
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+own_folders
+export PULSE_SERVER=unix:$work/nowhere
 read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
 
 # The client area's 490 x 383 pixels, as the screen shows them now, in $1.

@@ -92,14 +92,20 @@ poll() {
   done
 }
 
-# Gives the test a session of its own under $work, so that tests can run side
-# by side: a runtime folder (where the game keeps its instance mark), a home,
-# a config folder (where it keeps the player's settings) and a sound server with one null sink, "heard", that never rewinds (its
-# monitor records what was played when it was played). PULSE_SERVER names
-# the server; the test's EXIT trap ends it with the other jobs.
-own_session() {
+# Folders of the test's own under $work, so that tests can run side by side
+# and never touch the user's: a runtime folder (where the game keeps its
+# instance mark and a sound server its socket), a home, a config folder
+# (the player's settings) and a state folder (kept races).
+own_folders() {
   export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/config
+  export XDG_STATE_HOME=$work/state
   mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
+}
+
+# A sound server of the test's own with one null sink, "heard", that never
+# rewinds (its monitor records what was played when it was played).
+# PULSE_SERVER names it; the test's EXIT trap ends it with the other jobs.
+start_sound_server() {
   local socket=$XDG_RUNTIME_DIR/native
   # No session bus: the server starts none.
   DBUS_SESSION_BUS_ADDRESS=disabled: \
@@ -110,6 +116,16 @@ own_session() {
   export PULSE_SERVER=unix:$socket
   poll 10 pactl info >/dev/null 2>&1 || fail "the sound server did not answer: $(cat "$work/pulse.log")"
 }
+
+# A session of the test's own: its folders and its sound server.
+own_session() {
+  own_folders
+  start_sound_server
+}
+
+# Whether the game with process id $1 has its stream on the sound server.
+# shellcheck disable=SC2317  # called by poll
+stream_of() { pactl list sink-inputs 2>/dev/null | grep "application.process.id = \"$1\"" >/dev/null; }
 
 # Whether player 1's reel is up where a race first opens it: the white column
 # beside it, where its arrow moves, fills most of its 16 x 90 pixels (the
