@@ -100,8 +100,8 @@ bool TForm1::GameKey(const QKeyEvent& key, bool ours) {
   // key as a release and a press with one timestamp; when the pair reaches
   // the toolkit in two reads it is not marked, but the time still tells.
   const auto released = releasedAt_.find(k);
-  const bool repeatPair = key.timestamp() != 0 && released != releasedAt_.end() &&
-                          released->second == key.timestamp();
+  const bool repeatPair =
+      key.timestamp() != 0 && released != releasedAt_.end() && released->second == key.timestamp();
   const bool fresh = !key.isAutoRepeat() && !repeatPair && heldKeys_.insert(k).second;
   if (repeatPair) heldKeys_.insert(k);
   if (!ours || !IsGameKey(k)) return false;
@@ -126,7 +126,7 @@ bool TForm1::GameKey(const QKeyEvent& key, bool ours) {
       menuBar()->setActiveAction(K1);
       return true;
     default:  // Return, Enter, Space: the pause after a landing ends as with a click
-      if (game_->session.CurrentPhase() != Phase::LandingPause) return false;
+      if (watched_ || game_->session.CurrentPhase() != Phase::LandingPause) return false;
       game_->ClickBoard();
       return true;
   }

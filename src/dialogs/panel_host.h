@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QSize>
+#include <string>
 
 #include "data/image_archive.h"
 
@@ -23,6 +24,8 @@ class PanelHost {
   // Side `index` (0 or 1) shows `archive`'s sprites and portraits from now
   // on; the archive's pixels are taken.
   virtual void TakeCharacterPictures(int index, ArchiveReadResult& archive) = 0;
+  // Side `index` plays the character file at `path` from now on.
+  virtual void KeepCharacterFile(int /*index*/, const std::string& /*path*/) {}
 };
 
 }  // namespace marupeko

@@ -93,6 +93,7 @@ void RegistrationPanel::Button1Click() {
   const bool registered = load.ok() && RegisterCharacter(game_, player, load);
   if (registered) {
     host_.TakeCharacterPictures(player - 1, load.archive);
+    host_.KeepCharacterFile(player - 1, path);
     // The bar keeps this until the next read resets it.
     host_.SetProgress(player + 1);
   }
