@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/replay_keeper.h"
 #include "dialogs/about.h"
 #include "ok.h"
 #include "platform/qt_data.h"
@@ -33,11 +34,16 @@ class WindowTest : public ::testing::Test {
 
   void SetUp() override {
     previous_ = QDir::currentPath();
+    // Replays a test keeps go to a state folder of its own, never the user's.
+    stateHome_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(stateHome_->isValid());
+    qputenv("XDG_STATE_HOME", stateHome_->path().toLocal8Bit());
     FreshFolder();
   }
   void TearDown() override {
     if (HasFailure()) std::printf("window test failed with random seed %u\n", random.seed());
     CloseWindow();
+    replays.reset();
     QDir::setCurrent(previous_);
   }
 
@@ -83,7 +89,8 @@ class WindowTest : public ::testing::Test {
   // Builds the window in the data folder; it loads once it is shown.
   void Build() {
     QDir::setCurrent(dir_->path());
-    form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random, &files, &pace});
+    form = std::make_unique<TForm1>(
+        Services{&clock, &messages, &sound, &random, &files, &pace, replays.get()});
     form->SetAboutWindow(&about);
     eventLoopsInHandlers_ = 0;
     // On the manual clock no game timer can come in through Qt's event loop,
@@ -121,9 +128,13 @@ class WindowTest : public ::testing::Test {
   ScriptedFileChooser files;
   GameRandom random{kSeed};
   TForm5 about;
+  // Where the window keeps the races it plays to their result; none unless
+  // a test makes one.
+  std::unique_ptr<ReplayKeeper> replays;
   std::unique_ptr<TForm1> form;
 
  private:
+  std::unique_ptr<QTemporaryDir> stateHome_;
   std::unique_ptr<QTemporaryDir> dir_;
   int eventLoopsInHandlers_ = 0;
   QString previous_;

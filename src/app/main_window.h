@@ -177,6 +177,8 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   // set-up is put back when it ends. False when not at the title.
   bool WatchReplay(LoadedReplay replay);
   bool Watching() const { return watched_ != nullptr; }
+  // Records every race the window plays (and the one watched).
+  const ReplayRecorder& Races() const { return *recorder_; }
   // A replay read from `path` and watched, or the player told why not.
   void WatchReplayFile(const QString& path);
   // For the tests: the window stalls for `ms` in the middle of each
