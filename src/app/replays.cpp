@@ -60,8 +60,9 @@ void TForm1::PhaseChanged(Phase phase) {
     stallCall_ = services_.scheduler->WakeAt(
         services_.scheduler->NowMs() + kPace.computerSpin + kPace.computerStop / 2, [this] {
           stallCall_ = 0;
-          if (game_->session.CurrentPhase() == Phase::ComputerSpinning)
-            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs_));
+          if (game_->session.CurrentPhase() != Phase::ComputerSpinning) return;
+          std::fprintf(stderr, "marupeko: the window stalls %d ms for a test\n", stallMs_);
+          std::this_thread::sleep_for(std::chrono::milliseconds(stallMs_));
         });
   }
 }
