@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/replay_keeper.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QThread>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -52,7 +55,6 @@ void Warn(const QString& line) {
 
 ReplayKeeper::ReplayKeeper(QString folder) : folder_(std::move(folder)) {
   pool_.setMaxThreadCount(1);  // one write after another, in the order asked
-  pool_.setThreadPriority(QThread::LowPriority);
 }
 
 ReplayKeeper::~ReplayKeeper() {
@@ -100,6 +102,8 @@ void ReplayKeeper::Keep(Replay replay, const QDateTime& when) {
   auto race = std::make_shared<Replay>(std::move(replay));
   const QString folder = folder_;
   pool_.start([race, folder, when] {
+    // The window's thread comes first: the write takes what is left.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
     if (!QDir().mkpath(folder)) return Warn(folder + QStringLiteral(" could not be made"));
     const Result<Bytes> bytes = WriteReplay(*race);
     if (!bytes.ok()) return Warn(QString::fromStdString(bytes.problem));
