@@ -79,6 +79,10 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Panel11 = new RegistrationPanel(client, *game_, *this, *services.files, *services.messages);
   Panel12 = new PlayerSetupPanel(client, *game_, *this);
   WatchKeys();
+  // Fast play and mute as the player left them; the rest once the data are loaded.
+  kept_ = stored_ = services_.settings.Read();
+  SetFastPlay(kept_.fastPlay);
+  SetMuted(kept_.muted);
   RaceState& state = game_->State();
   state.startDir = LocalPath(QDir::currentPath());
   for (int i = 0; i < 2; ++i) ShowLabels(i, state.labels[std::size_t(i)]);

@@ -184,6 +184,9 @@ void TForm1::StopWatching() {
     players_[i].portraits = w->ownPictures[2 * i + 1];
   }
   ImageList5 = w->ownPictures[4];
+  // Fast play and mute as the player keeps them.
+  SetFastPlay(kept_.fastPlay);
+  SetMuted(kept_.muted);
   for (int i = 0; i < 2; ++i) ShowLabels(i, game_->State().labels[std::size_t(i)]);
 }
 
