@@ -15,7 +15,9 @@ status=0
 side_log=build/side-builds.log
 (nice -n 19 scripts/fuzz.sh --build && nice -n 19 scripts/sanitize.sh --build) >"$side_log" 2>&1 &
 side=$!
-(cd build && ctest --output-on-failure -j"$(nproc)" --timeout 300) | tee "$ctest_log" || status=1
+# Twice as many tests as cores at once: most of the real-window tests' time
+# is the game's own clock, not the processor.
+(cd build && ctest --output-on-failure -j"$(($(nproc) * 2))" --timeout 300) | tee "$ctest_log" || status=1
 if ! wait "$side"; then
   echo "building the fuzzers or the sanitized tests failed:"
   cat "$side_log"

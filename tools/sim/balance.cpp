@@ -52,8 +52,11 @@ std::string Share(std::int64_t hits, std::int64_t tries) {
 std::string Edge(std::int64_t hits, std::int64_t tries) {
   const double p = tries ? double(hits) / double(tries) : 0;
   const double points = (p - 0.5) * 100;
-  return (points >= 0 ? "+" : "") + Fixed(points, 2) + " points: " +
-         (Wilson(hits, tries).Contains(0.5) ? "within chance at 95%" : "more than chance at 95%");
+  std::string edge = points >= 0 ? "+" : "";
+  edge += Fixed(points, 2);
+  edge += " points: ";
+  edge += Wilson(hits, tries).Contains(0.5) ? "within chance at 95%" : "more than chance at 95%";
+  return edge;
 }
 
 }  // namespace
