@@ -18,7 +18,6 @@ mkdir "$work/start" "$work/empty"
 cp "$data"/* "$work/start"/
 cd "$work/start"
 own_session
-export XDG_STATE_HOME=$work/state
 kept=$XDG_STATE_HOME/marupeko/replays
 
 # The goal on square 8, as in the whole-race test.
