@@ -11,36 +11,14 @@ set -euo pipefail
 game=$1 data=$2
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir "$work/start" "$work/shots"
+mkdir "$work/start"
 cp "$data"/* "$work/start"/
 cd "$work/start"
 source "$(dirname "$0")/x11_helpers.sh"
 own_session  # this test's own instance mark, sound server and settings
 settings=$XDG_CONFIG_HOME/marupeko/marupeko.conf
-shots=$work/shots
+screenshots
 
-shot() { import -window root "$shots/$1.ppm"; }
-# differ_at / same_at A B X Y W H: screenshots A and B in that rectangle of
-# the client area.
-differ_at() {
-  [ "$(convert \( "$shots/$1.ppm" -crop "$5x$6+$((client_x + $3))+$((client_y + $4))" \) \
-    \( "$shots/$2.ppm" -crop "$5x$6+$((client_x + $3))+$((client_y + $4))" \) +repage \
-    -metric AE -compare -format '%[distortion]' info:)" != 0 ]
-}
-same_at() { ! differ_at "$@"; }
-# settled NAME X Y W H: screenshot NAME once that rectangle has stopped
-# changing.
-settled() {
-  local name=$1
-  shift
-  shot "$name"
-  # shellcheck disable=SC2317  # called by poll
-  unchanged() {
-    mv "$shots/$name.ppm" "$shots/$name-before.ppm"
-    shot "$name" && same_at "$name-before" "$name" "$@"
-  }
-  poll 10 unchanged "$@" || fail "the screen kept changing at $* (screenshot $name)"
-}
 click() { xdotool mousemove $((client_x + $1)) $((client_y + $2)) click 1; }
 
 # start [OPTION]: starts the game and waits for its title.

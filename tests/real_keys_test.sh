@@ -21,13 +21,7 @@ cp "$data"/* "$work"/
 cd "$work"
 own_session
 
-# The goal on square 8, as in the short race of real_race_test.sh.
-mkdir board
-printf '%s\t0\t%s\n' start2 うしろ start1 スタート normal 草 > board/board.tsv
-printf '%s\t%s\t%s\n' normal 0 石 HPup 5 いちご normal 0 坂 slotchange 1 花 normal 0 橋 \
-  goal1 0 ゴール >> board/board.tsv
-for _ in 1 2 3 4 5 6; do printf 'goal2\t0\t表彰台\n' >> board/board.tsv; done
-"$pack" pack board map.ybd || fail "the short board was not packed"
+short_board "$pack"
 
 shot() { if [ -n "$shots" ]; then import -window root "$shots/keys-$1.png"; fi; }
 now() { echo $(( $(date +%s%N) / 1000000 )); }  # milliseconds

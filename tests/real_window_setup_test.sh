@@ -18,46 +18,8 @@ cp "$data/kirande.ycd" "$work/elsewhere/other.ycd"
 cd "$work/start"
 source "$(dirname "$0")/x11_helpers.sh"
 own_session  # this test's own instance mark and sound server
-# PNG for people to look at; otherwise a format quicker to write and read.
-shots=${MARUPEKO_SHOTS:-$work/shots} ext=png
-[ -n "${MARUPEKO_SHOTS:-}" ] || ext=ppm
-mkdir -p "$shots"
+screenshots
 
-shot() { import -window root "$shots/$1.$ext"; }
-# pixels_apart A X Y B X2 Y2 W H: how many pixels differ between the W x H
-# rectangles at X Y of screenshot A and at X2 Y2 of screenshot B, both in
-# client-area coordinates.
-pixels_apart() {
-  convert \( "$shots/$1.$ext" -crop "$7x$8+$((client_x + $2))+$((client_y + $3))" \) \
-    \( "$shots/$4.$ext" -crop "$7x$8+$((client_x + $5))+$((client_y + $6))" \) +repage \
-    -metric AE -compare -format '%[distortion]' info:
-}
-# differ_at / same_at A B X Y W H: screenshots A and B in that rectangle.
-differ_at() { [ "$(pixels_apart "$1" "$3" "$4" "$2" "$3" "$4" "$5" "$6")" != 0 ]; }
-same_at() { ! differ_at "$@"; }
-# shot_until NAME COMMAND...: takes screenshot NAME until COMMAND (which looks
-# at it) succeeds, for ten seconds at most.
-shot_until() {
-  local name=$1
-  shift
-  # shellcheck disable=SC2317  # called by poll
-  shoot_and() { shot "$name" && "$@"; }
-  poll 10 shoot_and "$@"
-}
-# settled NAME X Y W H: screenshot NAME once that rectangle has stopped
-# changing (the main window has been repainted where a dialog was).
-settled() {
-  local name=$1
-  shift
-  shot "$name"
-  # shellcheck disable=SC2317  # called by poll
-  unchanged() {
-    mv "$shots/$name.$ext" "$shots/$name-before.$ext"
-    shot "$name" && same_at "$name-before" "$name" "$@"
-  }
-  poll 10 unchanged "$@" || fail "the screen kept changing at $* (screenshot $name)"
-  rm -f "$shots/$name-before.$ext"
-}
 # click X Y: in client-area coordinates.
 click() { xdotool mousemove $((client_x + $1)) $((client_y + $2)) click 1; }
 chooser_gone() { [ -z "$(xdotool search --onlyvisible --name 'キャラクターファイル' 2>/dev/null)" ]; }

@@ -20,13 +20,7 @@ cd "$work/start"
 own_session
 kept=$XDG_STATE_HOME/marupeko/replays
 
-# The goal on square 8, as in the whole-race test.
-mkdir board
-printf '%s\t0\t%s\n' start2 うしろ start1 スタート normal 草 > board/board.tsv
-printf '%s\t%s\t%s\n' normal 0 石 HPup 5 いちご normal 0 坂 slotchange 1 花 normal 0 橋 \
-  goal1 0 ゴール >> board/board.tsv
-for _ in 1 2 3 4 5 6; do printf 'goal2\t0\t表彰台\n' >> board/board.tsv; done
-"$pack" pack board map.ybd >/dev/null || fail "the short board was not packed"
+short_board "$pack"
 
 # The result is up: a mark, red for a win or black for a loss, on the left.
 left_mark() {

@@ -131,3 +131,58 @@ stream_of() { pactl list sink-inputs 2>/dev/null | grep "application.process.id 
 # beside it, where its arrow moves, fills most of its 16 x 90 pixels (the
 # board's white start square under it fills less than half).
 reel_up() { [ "$(count_colour "16x90+$((client_x + 3))+$((client_y + 196))" white)" -gt 800 ]; }
+
+# Screenshots of the whole screen, in $MARUPEKO_SHOTS as PNG for people to
+# look at when it names a folder, otherwise in $work/shots in a format
+# quicker to write and read.
+screenshots() {
+  shots=${MARUPEKO_SHOTS:-$work/shots} ext=png
+  [ -n "${MARUPEKO_SHOTS:-}" ] || ext=ppm
+  mkdir -p "$shots"
+}
+shot() { import -window root "$shots/$1.$ext"; }
+# pixels_apart A X Y B X2 Y2 W H: how many pixels differ between the W x H
+# rectangles at X Y of screenshot A and at X2 Y2 of screenshot B, both in
+# client-area coordinates.
+pixels_apart() {
+  convert \( "$shots/$1.$ext" -crop "$7x$8+$((client_x + $2))+$((client_y + $3))" \) \
+    \( "$shots/$4.$ext" -crop "$7x$8+$((client_x + $5))+$((client_y + $6))" \) +repage \
+    -metric AE -compare -format '%[distortion]' info:
+}
+# differ_at / same_at A B X Y W H: screenshots A and B in that rectangle.
+differ_at() { [ "$(pixels_apart "$1" "$3" "$4" "$2" "$3" "$4" "$5" "$6")" != 0 ]; }
+same_at() { ! differ_at "$@"; }
+# shot_until NAME COMMAND...: takes screenshot NAME until COMMAND (which looks
+# at it) succeeds, for ten seconds at most.
+shot_until() {
+  local name=$1
+  shift
+  # shellcheck disable=SC2317  # called by poll
+  shoot_and() { shot "$name" && "$@"; }
+  poll 10 shoot_and "$@"
+}
+# settled NAME X Y W H: screenshot NAME once that rectangle has stopped
+# changing (the main window has been repainted where a dialog was).
+settled() {
+  local name=$1
+  shift
+  shot "$name"
+  # shellcheck disable=SC2317  # called by poll
+  unchanged() {
+    mv "$shots/$name.$ext" "$shots/$name-before.$ext"
+    shot "$name" && same_at "$name-before" "$name" "$@"
+  }
+  poll 10 unchanged "$@" || fail "the screen kept changing at $* (screenshot $name)"
+  rm -f "$shots/$name-before.$ext"
+}
+
+# short_board PACK_TOOL: map.ybd in the working folder becomes a short board:
+# the goal on square 8, a stamina and a slot-slower square on the way.
+short_board() {
+  mkdir board
+  printf '%s\t0\t%s\n' start2 うしろ start1 スタート normal 草 > board/board.tsv
+  printf '%s\t%s\t%s\n' normal 0 石 HPup 5 いちご normal 0 坂 slotchange 1 花 normal 0 橋 \
+    goal1 0 ゴール >> board/board.tsv
+  for _ in 1 2 3 4 5 6; do printf 'goal2\t0\t表彰台\n' >> board/board.tsv; done
+  "$1" pack board map.ybd >/dev/null || fail "the short board was not packed"
+}
