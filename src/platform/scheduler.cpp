@@ -20,21 +20,6 @@ void EventQueue::Drop(Entry& entry) {
   entry.token = 0;
 }
 
-Scheduler::Token EventQueue::Add(Call call, bool owned, std::int64_t dueMs) {
-  const Token token = serial_++;
-  if (dueMs < 0) {
-    posted_.push_back(Entry{-1, token, call, owned});
-    ++livePosted_;
-    return token;
-  }
-  // After every wake-up due by then, those set earlier for the same time
-  // included: from the latest end, past those due later.
-  auto at = wakes_.begin();
-  while (at != wakes_.end() && at->due > dueMs) ++at;
-  wakes_.insert(at, Entry{dueMs, token, call, owned});
-  return token;
-}
-
 EventQueue::~EventQueue() {
   for (Entry& e : wakes_) Drop(e);
   for (std::size_t i = postedHead_; i < posted_.size(); ++i) Drop(posted_[i]);
@@ -65,13 +50,9 @@ void EventQueue::Cancel(Token token) {
   }
 }
 
-void EventQueue::Run(const Entry& entry) {
-  if (!entry.owned) {
-    entry.call();
-    return;
-  }
-  std::unique_ptr<std::function<void()>> kept(static_cast<std::function<void()>*>(entry.call.self));
-  (*kept)();
+void EventQueue::RunKept(void* kept) {
+  std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(kept));
+  (*fn)();
 }
 
 void EventQueue::RunPostedCalls() {
@@ -205,12 +186,9 @@ std::int64_t PacedScheduler::WallMsToNext() const {
   return (ahead + rate - 1) / rate;
 }
 
-void HandlerDepth::Enter() {
-  if (depth_ > 0) {
-    ++reentries_;
-    if (report_) report_();
-  }
-  ++depth_;
+void HandlerDepth::Reenter() {
+  ++reentries_;
+  if (report_) report_();
 }
 
 GameTimer::~GameTimer() {

@@ -98,12 +98,32 @@ class EventQueue {
   };
 
   void Swap(EventQueue& other) noexcept;
-  Token Add(Call call, bool owned, std::int64_t dueMs);
+  Token Add(Call call, bool owned, std::int64_t dueMs) {
+    const Token token = serial_++;
+    if (dueMs < 0) {
+      posted_.push_back(Entry{-1, token, call, owned});
+      ++livePosted_;
+      return token;
+    }
+    // After every wake-up due by then, those set earlier for the same time
+    // included: from the latest end, past those due later.
+    auto at = wakes_.begin();
+    while (at != wakes_.end() && at->due > dueMs) ++at;
+    wakes_.insert(at, Entry{dueMs, token, call, owned});
+    return token;
+  }
   // A call of a function kept on the heap until it has run or was cancelled.
   static Call Keep(std::function<void()> fn);
   static void Drop(Entry& entry);
   // Runs a call taken off its list.
-  static void Run(const Entry& entry);
+  static void Run(const Entry& entry) {
+    if (entry.owned)
+      RunKept(entry.call.self);
+    else
+      entry.call();
+  }
+  // Runs a kept function and lets it go.
+  static void RunKept(void* kept);
   void RunPostedCalls();
 
   std::int64_t now_ = 0;
@@ -236,7 +256,11 @@ class HandlerDepth {
   void OnSettle(std::function<void()> settle) { settle_ = std::move(settle); }
 
  private:
-  void Enter();
+  void Enter() {
+    if (depth_ > 0) Reenter();
+    ++depth_;
+  }
+  void Reenter();
 
   int depth_ = 0;
   int reentries_ = 0;

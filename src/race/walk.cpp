@@ -20,8 +20,13 @@ const char* const kGoalLine = "やったー＼(^O^)／、ゴーール";
 // rewrites four labels.
 void WriteNumber(std::string& label, std::int32_t n) {
   char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  label.assign(digits, std::size_t(end - digits));
+  const std::size_t length =
+      std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  if (label.size() != length) {
+    label.assign(digits, length);
+    return;
+  }
+  for (std::size_t i = 0; i < length; ++i) label[i] = digits[i];  // the usual case
 }
 
 }  // namespace
