@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QSize>
+#include <string>
 
 #include "data/image_archive.h"
 
@@ -23,6 +24,14 @@ class PanelHost {
   // Side `index` (0 or 1) shows `archive`'s sprites and portraits from now
   // on; the archive's pixels are taken.
   virtual void TakeCharacterPictures(int index, ArchiveReadResult& archive) = 0;
+  // What the player changed through a panel, once the roster holds it:
+  // `player` (1 or 2) renamed, the controllers chosen with OK, or `player`'s
+  // character read from the file at `path`. The window keeps them.
+  virtual void Renamed(int player) = 0;
+  virtual void ControllersChosen() = 0;
+  virtual void CharacterRegistered(int player, const std::string& path) = 0;
+  // Side `index` plays the character file at `path` from now on.
+  virtual void KeepCharacterFile(int /*index*/, const std::string& /*path*/) {}
 };
 
 }  // namespace marupeko
