@@ -6,14 +6,6 @@
 
 namespace marupeko {
 
-namespace {
-
-bool Later(const auto& x, const auto& y) {
-  return x.due != y.due ? x.due > y.due : x.token > y.token;
-}
-
-}  // namespace
-
 Call EventQueue::Keep(std::function<void()> fn) {
   auto* kept = new std::function<void()>(std::move(fn));
   return Call{[](void* self, std::uint64_t, std::uint64_t) {
@@ -22,102 +14,67 @@ Call EventQueue::Keep(std::function<void()> fn) {
               kept, 0, 0};
 }
 
-Scheduler::Token EventQueue::Add(Call call, bool owned, std::int64_t dueMs) {
-  std::uint32_t slot;
-  if (!free_.empty()) {
-    slot = free_.back();
-    free_.pop_back();
-  } else {
-    slot = std::uint32_t(slots_.size());
-    slots_.emplace_back();
-  }
-  const Token token = (serial_++ << kSlotBits) | slot;
-  slots_[slot] = Slot{token, call, owned};
-  if (dueMs < 0) {
-    posted_.push_back(token);
-    ++livePosted_;
-  } else {
-    heap_.push_back(Due{dueMs, token});
-    std::push_heap(heap_.begin(), heap_.end(), Later<Due, Due>);
-  }
-  return token;
+void EventQueue::Drop(Entry& entry) {
+  if (entry.owned) delete static_cast<std::function<void()>*>(entry.call.self);
+  entry.owned = false;
+  entry.token = 0;
 }
 
 EventQueue::~EventQueue() {
-  for (const Slot& s : slots_)
-    if (s.token != 0 && s.owned) delete static_cast<std::function<void()>*>(s.call.self);
+  for (Entry& e : wakes_) Drop(e);
+  for (std::size_t i = postedHead_; i < posted_.size(); ++i) Drop(posted_[i]);
 }
 
 void EventQueue::Swap(EventQueue& other) noexcept {
   std::swap(now_, other.now_);
   std::swap(serial_, other.serial_);
-  slots_.swap(other.slots_);
-  free_.swap(other.free_);
-  heap_.swap(other.heap_);
+  wakes_.swap(other.wakes_);
   posted_.swap(other.posted_);
   std::swap(postedHead_, other.postedHead_);
   std::swap(livePosted_, other.livePosted_);
 }
 
-void EventQueue::Free(std::uint32_t slot) {
-  Slot& s = slots_[slot];
-  if (s.owned) delete static_cast<std::function<void()>*>(s.call.self);
-  s = Slot{};
-  free_.push_back(slot);
-}
-
 void EventQueue::Cancel(Token token) {
-  if (!Live(token)) return;
-  // A posted call's token sits in the posted list; a wake-up's in the heap.
-  const bool posted = std::find(posted_.begin() + std::ptrdiff_t(postedHead_), posted_.end(),
-                                token) != posted_.end();
-  if (posted) --livePosted_;
-  Free(SlotOf(token));
-  DropStaleTop();
-}
-
-void EventQueue::DropStaleTop() {
-  while (!heap_.empty() && !Live(heap_.front().token)) {
-    std::pop_heap(heap_.begin(), heap_.end(), Later<Due, Due>);
-    heap_.pop_back();
-  }
-}
-
-void EventQueue::Run(Token token) {
-  const std::uint32_t slot = SlotOf(token);
-  const Slot taken = slots_[slot];
-  slots_[slot] = Slot{};
-  free_.push_back(slot);
-  if (!taken.owned) {
-    taken.call();
+  if (token == 0) return;
+  for (auto it = wakes_.begin(); it != wakes_.end(); ++it) {
+    if (it->token != token) continue;
+    Drop(*it);
+    wakes_.erase(it);
     return;
   }
-  std::unique_ptr<std::function<void()>> kept(static_cast<std::function<void()>*>(taken.call.self));
-  (*kept)();
+  for (std::size_t i = postedHead_; i < posted_.size(); ++i) {
+    if (posted_[i].token != token) continue;
+    Drop(posted_[i]);
+    --livePosted_;
+    return;
+  }
 }
 
-void EventQueue::RunPosted() {
+void EventQueue::RunKept(void* kept) {
+  std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(kept));
+  (*fn)();
+}
+
+void EventQueue::RunPostedCalls() {
   while (postedHead_ < posted_.size()) {
-    const Token token = posted_[postedHead_++];
+    const Entry next = posted_[postedHead_++];
     if (postedHead_ == posted_.size()) {
       posted_.clear();  // keeps its room
       postedHead_ = 0;
     }
-    if (!Live(token)) continue;  // cancelled
+    if (next.token == 0) continue;  // cancelled
     --livePosted_;
-    Run(token);
+    Run(next);
   }
 }
 
 void EventQueue::RunUntil(std::int64_t gameMs) {
   RunPosted();
-  while (!heap_.empty() && heap_.front().due <= gameMs) {
-    const Due next = heap_.front();
-    std::pop_heap(heap_.begin(), heap_.end(), Later<Due, Due>);
-    heap_.pop_back();
-    DropStaleTop();
+  while (!wakes_.empty() && wakes_.back().due <= gameMs) {
+    const Entry next = wakes_.back();
+    wakes_.pop_back();
     now_ = std::max(now_, next.due);
-    Run(next.token);
+    Run(next);
     RunPosted();
   }
   now_ = std::max(now_, gameMs);  // a nested run may have gone further
@@ -229,12 +186,9 @@ std::int64_t PacedScheduler::WallMsToNext() const {
   return (ahead + rate - 1) / rate;
 }
 
-void HandlerDepth::Enter() {
-  if (depth_ > 0) {
-    ++reentries_;
-    if (report_) report_();
-  }
-  ++depth_;
+void HandlerDepth::Reenter() {
+  ++reentries_;
+  if (report_) report_();
 }
 
 GameTimer::~GameTimer() {

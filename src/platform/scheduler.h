@@ -69,7 +69,9 @@ class EventQueue {
   }
   void Cancel(Token token);
   // Runs posted calls only (the clock stays).
-  void RunPosted();
+  void RunPosted() {
+    if (postedHead_ < posted_.size()) RunPostedCalls();
+  }
   // Runs everything that falls due up to `gameMs`, each wake-up at its own
   // due time with the calls it posts after it; the clock ends at `gameMs`.
   // A call may run it again from inside: nested runs go on from where the
@@ -78,49 +80,59 @@ class EventQueue {
   // Moves the clock to `gameMs` when that is later, running nothing.
   void MoveTo(std::int64_t gameMs) { now_ = std::max(now_, gameMs); }
   bool HasPosted() const { return livePosted_ > 0; }
-  bool Idle() const { return livePosted_ == 0 && heap_.empty(); }
+  bool Idle() const { return livePosted_ == 0 && wakes_.empty(); }
   // When the next wake-up falls due; -1 when none is waiting.
-  std::int64_t NextDueMs() const { return heap_.empty() ? -1 : heap_.front().due; }
+  std::int64_t NextDueMs() const { return wakes_.empty() ? -1 : wakes_.back().due; }
 
  private:
-  // What is scheduled lives in a slot, reused once it has run or was
-  // cancelled; a token names the slot and when it was taken, so a stale
-  // token finds nothing. Once the slots, the heap and the posted list have
-  // grown to what the game keeps scheduled at once, nothing allocates.
-  struct Slot {
-    Token token = 0;  // 0: free
+  // A call with its token. The game keeps a handful scheduled at once (a
+  // wake-up for each running timer, a posted message or two), so plain
+  // lists beat a heap or a tree: a wake-up is put in its place in a sorted
+  // list and a cancelled one taken out at once. Once the lists have grown to
+  // what the game keeps scheduled at once, nothing allocates.
+  struct Entry {
+    std::int64_t due;  // -1 for a posted call
+    Token token;       // 0 once cancelled; later tokens were set later
     Call call;
-    bool owned = false;  // call.self is a function this queue keeps
+    bool owned;  // call.self is a function this queue keeps
   };
-  struct Due {
-    std::int64_t due;
-    Token token;  // later tokens were set later: they run after, due together
-  };
-  static constexpr int kSlotBits = 24;
-  static std::uint32_t SlotOf(Token token) {
-    return std::uint32_t(token & ((1u << kSlotBits) - 1));
-  }
 
   void Swap(EventQueue& other) noexcept;
-  Token Add(Call call, bool owned, std::int64_t dueMs);
+  Token Add(Call call, bool owned, std::int64_t dueMs) {
+    const Token token = serial_++;
+    if (dueMs < 0) {
+      posted_.push_back(Entry{-1, token, call, owned});
+      ++livePosted_;
+      return token;
+    }
+    // After every wake-up due by then, those set earlier for the same time
+    // included: from the latest end, past those due later.
+    auto at = wakes_.begin();
+    while (at != wakes_.end() && at->due > dueMs) ++at;
+    wakes_.insert(at, Entry{dueMs, token, call, owned});
+    return token;
+  }
   // A call of a function kept on the heap until it has run or was cancelled.
   static Call Keep(std::function<void()> fn);
-  bool Live(Token token) const {
-    const std::uint32_t slot = SlotOf(token);
-    return slot < slots_.size() && slots_[slot].token == token;
+  static void Drop(Entry& entry);
+  // Runs a call taken off its list.
+  static void Run(const Entry& entry) {
+    if (entry.owned)
+      RunKept(entry.call.self);
+    else
+      entry.call();
   }
-  // Frees the slot and runs what it held.
-  void Run(Token token);
-  void Free(std::uint32_t slot);
-  // Drops cancelled wake-ups from the top of the heap: the top is always live.
-  void DropStaleTop();
+  // Runs a kept function and lets it go.
+  static void RunKept(void* kept);
+  void RunPostedCalls();
 
   std::int64_t now_ = 0;
-  std::uint64_t serial_ = 1;
-  std::vector<Slot> slots_;
-  std::vector<std::uint32_t> free_;
-  std::vector<Due> heap_;      // a min-heap on (due, token)
-  std::vector<Token> posted_;  // in the order posted, from postedHead_
+  Token serial_ = 1;
+  // Wake-ups, the one due first last: on (due, token), latest first.
+  std::vector<Entry> wakes_;
+  // Posted calls in the order posted, from postedHead_; a cancelled one
+  // stays, with token 0, until its turn.
+  std::vector<Entry> posted_;
   std::size_t postedHead_ = 0;
   std::size_t livePosted_ = 0;
 };
@@ -244,7 +256,11 @@ class HandlerDepth {
   void OnSettle(std::function<void()> settle) { settle_ = std::move(settle); }
 
  private:
-  void Enter();
+  void Enter() {
+    if (depth_ > 0) Reenter();
+    ++depth_;
+  }
+  void Reenter();
 
   int depth_ = 0;
   int reentries_ = 0;

@@ -80,7 +80,9 @@ void Game::StartRace() {
   raceRunning_ = true;
   session.Run([this] {
     StopRace();
-    chanceAtStart_ = Chance();
+    randomAtStart_ = session.Random();
+    const SlotReelState& r = State().reel;
+    chanceAtStart_ = ChanceState{{}, r.reelNext, r.reel, r.reelOffset};
     SetupRace(session, board);
     opening.Play();
     reel.ShowCellsInPlace();
@@ -91,6 +93,12 @@ void Game::StartRace() {
 ChanceState Game::Chance() const {
   const SlotReelState& r = State().reel;
   return ChanceState{session.Random().SaveState(), r.reelNext, r.reel, r.reelOffset};
+}
+
+ChanceState Game::ChanceAtStart() const {
+  ChanceState chance = chanceAtStart_;
+  if (randomAtStart_) chance.engine = randomAtStart_->SaveState();
+  return chance;
 }
 
 bool Game::RestoreChance(const ChanceState& chance) {

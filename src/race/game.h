@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "data/race_data.h"
@@ -66,7 +67,7 @@ class Game {
 
   // Chance as it stands now, and as it stood when the last race started.
   ChanceState Chance() const;
-  const ChanceState& ChanceAtStart() const { return chanceAtStart_; }
+  ChanceState ChanceAtStart() const;
   // Puts chance back as `chance` says, the reel's cells drawn at once;
   // false, with nothing changed, for an engine state that does not read.
   bool RestoreChance(const ChanceState& chance);
@@ -87,6 +88,9 @@ class Game {
   void StopRace();
 
   bool raceRunning_ = false;
+  // Chance when the last race started: the engine is kept as it was and
+  // written out only when asked for (no text before the first race).
+  std::optional<GameRandom> randomAtStart_;
   ChanceState chanceAtStart_;
 };
 

@@ -95,8 +95,9 @@ Landing::Landing(Session& session) : session_(session) {
 void Landing::OnLanded() {
   RaceState& s = session_.State();
   const std::int32_t i = s.view.first + 2;
-  const Square square =
-      i >= 0 && i < std::int32_t(s.squares.size()) ? s.squares[std::size_t(i)] : Square{};
+  static const Square kNoSquare;
+  const Square& square =
+      i >= 0 && i < std::int32_t(s.squares.size()) ? s.squares[std::size_t(i)] : kNoSquare;
 
   session_.EnterPhase(Phase::LandingPause);
   session_.BoardClick = [this] { PauseSkipClick(); };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "race/race_state.h"
 
+#include <algorithm>
+
 namespace marupeko {
 
 // The state the window starts with, before anything is loaded.
@@ -23,10 +25,9 @@ RaceState::RaceState() {
 }
 
 void PushLogLine(std::vector<std::string>& log) {
-  if (log.empty())
-    log.emplace_back();
-  else
-    log.insert(log.begin(), log.front());
+  // The lines move down without copying their text.
+  log.emplace_back();
+  std::rotate(log.begin(), log.end() - 1, log.end());
 }
 
 }  // namespace marupeko

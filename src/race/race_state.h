@@ -128,8 +128,8 @@ struct RaceState {
   std::array<std::int32_t, 2> portrait{-1, -1};
 };
 
-// Every line of the log moves down one place; line 0 keeps the old top line
-// until the caller writes it.
+// Every line of the log moves down one place; line 0 is empty until the
+// caller writes it.
 void PushLogLine(std::vector<std::string>& log);
 
 }  // namespace marupeko

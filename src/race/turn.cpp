@@ -48,8 +48,9 @@ void TurnSequence::OnEffect() {
     return;
   }
   const std::int32_t i = s.view.first + 2;
-  const Square square =
-      i >= 0 && i < std::int32_t(s.squares.size()) ? s.squares[std::size_t(i)] : Square{};
+  static const Square kNoSquare;
+  const Square& square =
+      i >= 0 && i < std::int32_t(s.squares.size()) ? s.squares[std::size_t(i)] : kNoSquare;
   // Back and advance squares walk on at once; the turn is not handed on.
   if (square.kind == SquareKind::Back) {
     session_.Send(UM_WALK, WalkKind::Back, square.value);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "race/walk.h"
 
+#include <charconv>
 #include <string>
 
 #include "race/messages.h"
@@ -14,6 +15,19 @@ inline constexpr std::int32_t kDistanceFrom = 102;
 
 const char* const kHungerLine = "腹減った～～(x x)";
 const char* const kGoalLine = "やったー＼(^O^)／、ゴーール";
+
+// What std::to_string writes, written over `label` in place: a walk's tick
+// rewrites four labels.
+void WriteNumber(std::string& label, std::int32_t n) {
+  char digits[12];
+  const std::size_t length =
+      std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  if (label.size() != length) {
+    label.assign(digits, length);
+    return;
+  }
+  for (std::size_t i = 0; i < length; ++i) label[i] = digits[i];  // the usual case
+}
 
 }  // namespace
 
@@ -146,8 +160,8 @@ void Walk::WalkTick() {
 
   for (std::size_t i = 0; i < 2; ++i) {
     PlayerLabels& shown = s.labels[i];
-    shown.distance = std::to_string(kDistanceFrom - s.players[i].square);
-    shown.stamina = std::to_string(s.players[i].stamina);
+    WriteNumber(shown.distance, kDistanceFrom - s.players[i].square);
+    WriteNumber(shown.stamina, s.players[i].stamina);
     session_.Screen().ShowLabels(int(i), shown);
   }
 
