@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "platform/qt_services.h"
 #include "platform/scheduler.h"
 #include "race/landing.h"
 #include "race/messages.h"
@@ -37,7 +38,7 @@ class QuietMessages : public MessageBoxService {
 struct Window {
   Window() {
     QDir::setCurrent(GAME_DATA_DIR);
-    form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random});
+    form = std::make_unique<TForm1>(Services{clock, messages, sound, random, files});
     form->show();
     QCoreApplication::processEvents();
     clock.RunPosted();
@@ -75,6 +76,7 @@ struct Window {
   QuietMessages messages;
   NullSound sound;
   GameRandom random{1};
+  QtFileChooser files;  // never asked: no character is registered
   std::unique_ptr<TForm1> form;
 };
 

@@ -11,6 +11,7 @@
 #include "core_fixture.h"
 #include "race/landing.h"
 #include "race/messages.h"
+#include "race/null_screen.h"
 #include "race/race_setup.h"
 #include "race/result.h"
 #include "race/turn.h"
@@ -134,17 +135,22 @@ TEST_F(RaceTest, WalkKindsSetPaceDirectionAndFramesAndTheOtherPlayerIdles) {
     game->LeaveRace();
     TurnOf(2, 20);
     state().players[1].stamina = 50;
+    sound.played.clear();
     session().Run([&] { session().Send(UM_WALK, c.kind, c.squares); });
     EXPECT_EQ(state().players[1].frame, c.kind);
     EXPECT_EQ(state().players[0].frame, SpriteRole::Wait);
     std::vector<std::int32_t> frames, idle;
+    std::vector<std::size_t> footsteps;
     for (int t = 0; t < 5; ++t) {
       clock.Advance(c.tickMs);
       frames.push_back(state().players[1].frame);
       idle.push_back(state().players[0].frame);
+      footsteps.push_back(sound.played.size());
     }
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(idle, (std::vector<std::int32_t>{2, 3, 4, 1, 2}));
+    // A footstep on the second and fourth tick of every square.
+    EXPECT_EQ(footsteps, (std::vector<std::size_t>{0, 1, 1, 2, 2}));
     EXPECT_EQ(state().players[0].square, 1);
     while (session().Timer1.Running()) clock.Advance(c.tickMs);
     EXPECT_EQ(state().players[1].square, 20 + c.walked);
@@ -177,14 +183,30 @@ TEST_F(RaceTest, HungerTurnsTheLabelRedStopsTheWalkAndIsWrittenOnce) {
   EXPECT_EQ(state().log.size(), 3u);
 }
 
-TEST_F(RaceTest, AStaminaOfZeroAtTheStartEndsTheWalkAfterOneQuarterStep) {
-  // Kept as designed: the walker then stands a quarter square on.
+TEST_F(RaceTest, AStaminaOfZeroAtTheStartEndsTheWalkAfterOneQuarterStepOnTheWholeSquare) {
+  // The walk ends a quarter into square 10; the walker is put back on the
+  // whole square the camera shows, drawn there at once, and lands on it:
+  // square 10's lines, not square 11's advance.
+  SetSquare(10, SquareKind::Normal, 0, "ここは10");
+  SetSquare(11, SquareKind::Advance, 3, "ここは11");
   TurnOf(1, 10);
   state().players[0].stamina = 0;
+  state().log.clear();
   EXPECT_EQ(WalkAndCount(WalkKind::Forward, 6), 1);
-  EXPECT_TRUE(state().players[0].hungry);
-  EXPECT_EQ(state().players[0].square, 10);
-  EXPECT_EQ(state().players[0].quarter, 1);
+  const PlayerRecord& p = state().players[0];
+  EXPECT_TRUE(p.hungry);
+  EXPECT_EQ(p.square, 10);
+  EXPECT_EQ(p.quarter, 0);
+  EXPECT_EQ(state().view, (ViewWindow{8, 15, 1}));  // the camera a quarter on
+  // Tile 2 of the strip, with no quarter: 2 * 80 + 15.
+  EXPECT_EQ(p.x, 175);
+  const std::vector<std::string> drawn = CallsOf("sprite 0 ");
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().substr(drawn.back().rfind(' ') + 1), "175,30");
+  EXPECT_EQ(state().log, (std::vector<std::string>{"ここは10", "", "", "腹減った～～(x x)"}));
+  EndPause();
+  EXPECT_FALSE(session().Timer1.Running()) << "no advance walk from square 11";
+  EXPECT_EQ(p.square, 10);
 }
 
 TEST_F(RaceTest, TheGoalEndsTheWalkFirstAndSecondFinishers) {
@@ -304,6 +326,9 @@ TEST_F(RaceTest, AStaminaSquareFeedsClearsHungerAndColoursTheLabel) {
       {3, 7, 10, LabelColour::Yellow, LabelColour::ButtonFace},
       {0, 0, 0, LabelColour::Red, LabelColour::Red},
       {4, -6, -2, LabelColour::Yellow, LabelColour::Yellow},
+      // The walk turns the label yellow below 10; feeding clears it above 9.
+      {9, 1, 10, LabelColour::Yellow, LabelColour::ButtonFace},
+      {4, 5, 9, LabelColour::Yellow, LabelColour::Yellow},
   };
   for (const Case& c : cases) {
     game->LeaveRace();
@@ -311,12 +336,14 @@ TEST_F(RaceTest, AStaminaSquareFeedsClearsHungerAndColoursTheLabel) {
     TurnOf(1, 40);
     state().players[0].stamina = c.stamina + 1;  // the walk costs one
     state().players[0].hungry = c.stamina == 0;
+    state().labels[0].staminaColour = LabelColour::ButtonFace;
     WalkAndCount(WalkKind::Forward, 1);
-    state().labels[0].staminaColour = c.before;
+    EXPECT_EQ(state().labels[0].staminaColour, c.before) << "walked to " << c.stamina;
     EndPause();
     const PlayerRecord& p = state().players[0];
     EXPECT_EQ(p.stamina, c.want) << c.stamina << " + " << c.value;
-    EXPECT_FALSE(p.hungry);
+    // Hunger goes once the player is above 0; fed to 0 or below it stays.
+    EXPECT_EQ(p.hungry, c.stamina == 0 && c.want <= 0) << c.stamina << " + " << c.value;
     EXPECT_EQ(state().labels[0].stamina, std::to_string(c.want));
     EXPECT_EQ(state().labels[0].staminaColour, c.after) << c.stamina << " + " << c.value;
   }
@@ -615,6 +642,85 @@ TEST_F(RaceTest, RacesBetweenComputersEndWithTheFirstFinisherAsWinner) {
     EXPECT_EQ(state().players[1].square, kGoal);
     EXPECT_TRUE(clock.Idle());
   }
+}
+
+// Watches where the walker stands and is drawn after each landing: on the
+// whole square the landing was read from, at quarter 0.
+class LandingWatch : public NullScreen, public RaceObserver {
+ public:
+  void SlotOpened(int) override {}
+  void ResultShown(int) override { ++races; }
+  void Landed() override {
+    ++landings;
+    const std::int32_t square = state->view.first + 2;
+    walker_ = state->currentPlayer - 1;
+    const PlayerRecord& p = state->players[std::size_t(walker_)];
+    if (p.square != square || p.quarter != 0) ++offSquare;
+    drawnAt_ = SpriteLeft(square, 0, state->view);
+  }
+  // The walk's last tick draws both sprites after the landing.
+  void DrawSprite(int player, std::int32_t, Point at) override {
+    if (player != walker_ || drawnAt_ < 0) return;
+    if (at.x != drawnAt_) ++drawnElsewhere;
+    drawnAt_ = -1;
+  }
+
+  const RaceState* state = nullptr;
+  int races = 0, landings = 0, offSquare = 0, drawnElsewhere = 0;
+
+ private:
+  int walker_ = -1;
+  std::int32_t drawnAt_ = -1;
+};
+
+TEST(StaminaZero, NoLandingIn500RacesIsOnASquareTheWalkerIsNotDrawnOn) {
+  // Player 1's character has no stamina: its first walk, and every walk it
+  // begins fed at 0 or below, ends a quarter step in.
+  ManualScheduler clock;
+  GameRandom random{18};
+  NullSound sound;
+  LandingWatch watch;
+  Game game(CoreServices{clock, random, sound}, watch, watch);
+  watch.state = &game.State();
+  game.session.observer = &watch;
+  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  game.State().templates[0].stamina = 0;
+  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
+  for (int race = 1; race <= 500; ++race) {
+    game.StartRace();
+    ASSERT_TRUE(RunUntil(clock, [&] { return game.session.CurrentPhase() == Phase::Result; }))
+        << "race " << race;
+  }
+  game.LeaveRace();
+  EXPECT_EQ(watch.races, 500);
+  EXPECT_GT(watch.landings, 500 * 40);
+  EXPECT_EQ(watch.offSquare, 0) << "of " << watch.landings << " landings";
+  EXPECT_EQ(watch.drawnElsewhere, 0) << "of " << watch.landings << " landings";
+}
+
+TEST(StaminaZero, StaminaSquaresOfZeroOrBelowHoldNoPlayerForEver) {
+  // Every stamina square of the default board gives 0 or takes 6; player 1
+  // starts with none. A player fed to 0 or below stays hungry and walks on.
+  ManualScheduler clock;
+  GameRandom random{26};
+  NullSound sound;
+  NullScreen screen;
+  Game game(CoreServices{clock, random, sound}, screen, screen);
+  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  RaceState& s = game.State();
+  int changed = 0;
+  for (std::int32_t i = 0; i < s.squareCount; ++i)
+    if (Square& q = s.squares[std::size_t(i)]; q.kind == SquareKind::Stamina)
+      q.value = changed++ % 2 ? -6 : 0;
+  ASSERT_GT(changed, 2);
+  s.templates[0].stamina = 0;
+  for (PlayerRecord& p : s.players) p.control = Control::Computer;
+  for (int race = 1; race <= 50; ++race) {
+    game.StartRace();
+    ASSERT_TRUE(RunUntil(clock, [&] { return game.session.CurrentPhase() == Phase::Result; }))
+        << "race " << race << " still runs after an hour";
+  }
+  game.LeaveRace();
 }
 
 TEST_F(RaceTest, RestartOrLeaveInAnyStateLeavesNothingRunning) {

@@ -83,7 +83,7 @@ class WindowTest : public ::testing::Test {
   // Builds the window in the data folder; it loads once it is shown.
   void Build() {
     QDir::setCurrent(dir_->path());
-    form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random, &files, &pace});
+    form = std::make_unique<TForm1>(Services{clock, messages, sound, random, files, &pace});
     form->SetAboutWindow(&about);
     eventLoopsInHandlers_ = 0;
     // On the manual clock no game timer can come in through Qt's event loop,

@@ -41,7 +41,7 @@ void TForm1::StepProgress(int position, int count) {
   // but no more often than a screen shows frames: each archive's empty bar
   // and full bar, and between them once a frame. Drawing every step made
   // the drawing take longer than the loading.
-  const std::int64_t now = services_.scheduler->NowMs();
+  const std::int64_t now = services_.scheduler.NowMs();
   const bool due = position == 0 || position >= count || now - lastBarPaintMs_ >= kFrameMs;
   ProgressBar1->SetPosition(position, due ? ProgressBar::Paint::Now : ProgressBar::Paint::Later);
   if (due) lastBarPaintMs_ = now;
@@ -74,7 +74,7 @@ void TForm1::ReportRefused(const RefusedFile& refused) {
   // player hears what is wrong as well.
   if (!refused.headerRefused && refused.fault != Fault::None)
     text += "\n（" + FaultReason(refused.fault) + "）";
-  services_.messages->ShowMessage(text);
+  services_.messages.ShowMessage(text);
 }
 
 void TForm1::LoadAllData() {
@@ -105,7 +105,7 @@ void TForm1::LoadAllData() {
   // Without a Japanese font nothing else can be read: that is told first.
   if (!JapaneseFontInstalled()) {
     std::fprintf(stderr, "marupeko: no font with Japanese characters is installed\n");
-    services_.messages->ShowMessage(kNoJapaneseFont);
+    services_.messages.ShowMessage(kNoJapaneseFont);
   }
   // A missing footstep only leaves those steps silent: nothing to tell the
   // player, but a line for whoever looks.
@@ -124,7 +124,7 @@ void TForm1::LoadAllData() {
     for (const auto& f : unavailable) text += "\n　" + f;
     if (loaded.neededForRace.empty()) text += "\nゲームはこのまま遊べます。";
   }
-  if (!text.empty()) services_.messages->ShowMessage(text);
+  if (!text.empty()) services_.messages.ShowMessage(text);
 }
 
 }  // namespace marupeko

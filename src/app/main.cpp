@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     QtSound sound;
     GameRandom random(static_cast<std::uint32_t>(std::time(nullptr)));
     QtFileChooser files;
-    TForm1 form1(Services{&scheduler, &messages, &sound, &random, &files, &scheduler});
+    TForm1 form1(Services{scheduler, messages, sound, random, files, &scheduler});
     // The boxes and the about window belong to the game window.
     TForm5 form5(&form1);
     form1.SetAboutWindow(&form5);

@@ -61,7 +61,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
 
   // The core: the race state with its defaults, the opening script, the
   // camera and the reel, filled and shown.
-  game_ = std::make_unique<Game>(CoreServices{*services.scheduler, *services.random, sound_}, *this,
+  game_ = std::make_unique<Game>(CoreServices{services.scheduler, services.random, sound_}, *this,
                                  *Panel7);
   PaintBox5->onClick = [this] { game_->ClickBoard(); };
   Panel7->onButtonClick = [this] { game_->ClickSlotButton(); };
@@ -69,7 +69,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
     qWarning("marupeko: a timer or message came in while a game handler was still running");
   });
   // The setup panels work on the core's roster: they come after it, on top.
-  Panel11 = new RegistrationPanel(client, *game_, *this, *services.files, *services.messages);
+  Panel11 = new RegistrationPanel(client, *game_, *this, services.files, services.messages);
   Panel12 = new PlayerSetupPanel(client, *game_, *this);
   WatchKeys();
   RaceState& state = game_->State();
@@ -82,7 +82,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
 }
 
 TForm1::~TForm1() {
-  if (idleCall_) services_.scheduler->Cancel(idleCall_);
+  if (idleCall_) services_.scheduler.Cancel(idleCall_);
 }
 
 QSize TForm1::OuterSize() const {
@@ -218,7 +218,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // The first idle moment comes once the loading panel has been drawn.
   if (watched == Panel6 && event->type() == QEvent::Paint && idleInstalled_) {
     idleInstalled_ = false;
-    idleCall_ = services_.scheduler->Post([this] { FirstIdle(); });
+    idleCall_ = services_.scheduler.Post([this] { FirstIdle(); });
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -42,11 +42,11 @@ class RegistrationPanel;
 // What the window needs from the platform; main() gives the real ones, tests
 // a manual clock and recording services.
 struct Services {
-  Scheduler* scheduler = nullptr;
-  MessageBoxService* messages = nullptr;
-  SoundService* sound = nullptr;
-  GameRandom* random = nullptr;
-  FileChooser* files = nullptr;
+  Scheduler& scheduler;
+  MessageBoxService& messages;
+  SoundService& sound;
+  GameRandom& random;
+  FileChooser& files;
   // The game clock's rate for fast play; none on a clock without a wall
   // clock behind it (fast play is then only shown).
   PacedScheduler* pace = nullptr;
@@ -171,7 +171,7 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   void WatchKeys();
 
   Services services_;
-  SwitchableSound sound_{*services_.sound};
+  SwitchableSound sound_{services_.sound};
   TForm5* aboutWindow_ = nullptr;
   KeysWindow* keysWindow_ = nullptr;
 

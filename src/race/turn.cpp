@@ -51,15 +51,7 @@ void TurnSequence::OnEffect() {
   const Square square =
       i >= 0 && i < std::int32_t(s.squares.size()) ? s.squares[std::size_t(i)] : Square{};
   // Back and advance squares walk on at once; the turn is not handed on.
-  if (square.kind == SquareKind::Back) {
-    session_.Send(UM_WALK, WalkKind::Back, square.value);
-    return;
-  }
-  if (square.kind == SquareKind::Advance) {
-    session_.Send(UM_WALK, WalkKind::Bonus, square.value);
-    return;
-  }
-  ApplySquareEffect(session_, square);
+  if (ApplySquareEffect(session_, square)) return;
   // The slot opens where this player last left it, dragged or not.
   if (s.currentPlayer == 1 || s.currentPlayer == 2) {
     PlayerRecord& p = s.players[std::size_t(s.currentPlayer - 1)];

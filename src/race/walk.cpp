@@ -121,11 +121,22 @@ void Walk::WalkTick() {
   if (w.stamina < 10) colour = LabelColour::Yellow;
   if (w.stamina == 0) colour = LabelColour::Red;
 
+  // Hunger ends the walk where it stands. Stamina is lost on whole squares,
+  // so only a walk begun at 0 or below stops a quarter into a square: the
+  // walker is put back on the whole square the camera shows, the one it
+  // lands on, before its background is saved.
+  const bool turnsHungry = w.stamina <= 0 && !w.hungry;
+  if (turnsHungry && w.quarter != 0) {
+    w.square = s.view.first + 2;
+    w.quarter = 0;
+    board_.PlaceSprite(w);
+  }
+
   board_.SaveBackground(0);
   board_.SaveBackground(1);
   s.stepsLeft -= 1;
 
-  if (w.stamina <= 0 && !w.hungry) {
+  if (turnsHungry) {
     w.hungry = true;
     s.stepsLeft = 0;
     PushLogLine(s.log);

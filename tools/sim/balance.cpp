@@ -178,8 +178,7 @@ void BalanceFigures::Write(std::ostream& out) const {
         << Fixed(f.forwardWalks[p] ? double(f.hungryWalks[p]) / double(f.forwardWalks[p]) : 0, 4)
         << " (" << f.hungryWalks[p] << " of " << f.forwardWalks[p] << ")\n";
   for (int kind = 1; kind <= kKinds; ++kind)
-    out << "met_" << (kind <= 10 ? kKindNames[kind - 1] : "other") << ": "
-        << f.met[std::size_t(kind)] << "\n";
+    out << "met_" << KindRow(kind).name << ": " << f.met[std::size_t(kind)] << "\n";
   out << "landings:";
   for (std::int64_t count : f.landings) out << " " << count;
   out << "\n";

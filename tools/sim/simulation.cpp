@@ -153,7 +153,7 @@ const char* WalkName(std::int32_t kind) {
 }
 
 std::string KindName(std::int32_t kind) {
-  return kind >= 1 && kind <= 10 ? kKindNames[kind - 1] : "other";
+  return KindRow(kind).name;
 }
 
 // Follows the races and writes the transcript, if there is one.
