@@ -55,8 +55,8 @@ struct Window {
     p.stamina = 1000;
     p.hungry = false;
     state().view = ViewWindow{square - 2, square + 5, 0};
-    state().currentPlayer = n;
-    state().activePlayer = n;
+    state().current = n - 1;
+    state().slotPlayer = n - 1;
     state().log.clear();  // as each reel's start clears it
     core().session.Run([this] {
       core().session.LogChanged();
@@ -114,7 +114,7 @@ void BM_WalkTick(benchmark::State& bench) {
       bench,
       [](Window& w) {
         // A fresh six-square walk whenever the last one is near its end.
-        if (!w.core().session.Timer1.Running() || w.state().stepsLeft < 2) {
+        if (!w.core().session.Timer1.Running() || w.core().walk.StepsLeft() < 2) {
           w.TurnOf(1, 20);
           w.Send(UM_WALK, WalkKind::Forward, 6);
         }

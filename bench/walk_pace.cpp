@@ -70,7 +70,7 @@ int Run() {
     p.quarter = 0;
     p.stamina = 100;
     s.view = ViewWindow{18, 25, 0};
-    s.currentPlayer = s.activePlayer = 1;
+    s.current = s.slotPlayer = 0;
     QEventLoop loop;
     watch.loop = &loop;
     const Clock::time_point sent = Clock::now();

@@ -21,9 +21,9 @@ TEST_F(OpeningTest, StepsRunOnTheirTimelineAndHandTheFirstTurnToPlayerOne) {
   for (std::size_t step = 0; step < delays.size(); ++step) {
     SCOPED_TRACE(step);
     clock.Advance(delays[step] - 1);
-    ASSERT_EQ(state().scriptPos, std::int32_t(step));
+    ASSERT_EQ(game->opening.ScriptPos(), std::int32_t(step));
     clock.Advance(1);
-    ASSERT_EQ(state().scriptPos, std::int32_t(step + 1));
+    ASSERT_EQ(game->opening.ScriptPos(), std::int32_t(step + 1));
     footsteps.push_back(sound.played.size());
   }
   // Each on the second and fourth quarter step of its walker (steps 1, 4, 7, 10).
@@ -37,14 +37,14 @@ TEST_F(OpeningTest, StepsRunOnTheirTimelineAndHandTheFirstTurnToPlayerOne) {
             (std::vector<std::string>{speech[0][4], "", speech[0][2], speech[1][1], speech[0][0]}));
   // Two footsteps each, after the second and the fourth quarter step.
   EXPECT_EQ(sound.played, (std::vector<int>{0, 1, 0, 1}));
-  EXPECT_EQ(state().currentPlayer, 1);
+  EXPECT_EQ(state().current, 0);
   EXPECT_FALSE(session().Timer1.Running());
   EXPECT_FALSE(session().Timer1.HasHandler());
   // The last step posted UM_TURN: the camera pans to player 1, already in
   // place, and arrives on its first tick.
   EXPECT_EQ(session().Timer2.Interval(), 10);
   clock.Advance(10);
-  EXPECT_EQ(state().viewTarget, 0);
+  EXPECT_EQ(game->camera.Target(), 0);
   EXPECT_EQ(session().Timer2.Interval(), 0);
   EXPECT_EQ(state().view, (ViewWindow{0, 7, 0}));
 }
@@ -75,11 +75,11 @@ TEST_F(OpeningTest, ARaceStartedAgainMidwayStartsTheOpeningFromTheBeginning) {
   ASSERT_EQ(state().log.size(), 1u);
   game->StartRace();
   EXPECT_TRUE(state().log.empty());
-  EXPECT_EQ(state().scriptPos, 0);
+  EXPECT_EQ(game->opening.ScriptPos(), 0);
   EXPECT_EQ(state().players[0].square, 1);
   EXPECT_EQ(state().players[0].quarter, 0);
   clock.Advance(300);
-  EXPECT_EQ(state().scriptPos, 1);
+  EXPECT_EQ(game->opening.ScriptPos(), 1);
 }
 
 }  // namespace

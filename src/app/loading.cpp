@@ -81,7 +81,7 @@ void TForm1::LoadAllData() {
   loadingStarted_ = loadingRunning_ = true;
   // A refused file is reported at once, with the loading panel still up.
   RaceData loaded = LoadRaceData(
-      game_->State().startDir, [this](int entry, int count) { StepProgress(entry, count); },
+      startDir_, [this](int entry, int count) { StepProgress(entry, count); },
       [this](const RefusedFile& r) { ReportRefused(r); });
   for (int i = 0; i < 2; ++i)
     if (loaded.characters[std::size_t(i)].ok())

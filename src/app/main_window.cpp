@@ -72,9 +72,14 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Panel11 = new RegistrationPanel(client, *game_, *this, services.files, services.messages);
   Panel12 = new PlayerSetupPanel(client, *game_, *this);
   WatchKeys();
-  RaceState& state = game_->State();
-  state.startDir = LocalPath(QDir::currentPath());
-  for (int i = 0; i < 2; ++i) ShowLabels(i, state.labels[std::size_t(i)]);
+  startDir_ = LocalPath(QDir::currentPath());
+  // The status panels' first captions, until a race fills them; player 2's
+  // arrow as its panel was laid out.
+  for (int i = 0; i < kPlayers; ++i) {
+    PlayerLabels first;
+    if (i == 1) first.arrow = "  1";
+    ShowLabels(i, first);
+  }
   ShowPanels(false);
   adjustSize();
   CentreOnOuterSize();

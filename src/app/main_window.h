@@ -125,6 +125,7 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   void StepProgress(int entry, int count) override;
   void SetProgress(int position) override;
   void TakeCharacterPictures(int index, ArchiveReadResult& archive) override;
+  std::string StartFolder() const override { return startDir_; }
 
   // --- the board view and status panels, as the core asks (RaceScreen) ---
   void DrawTiles(const std::array<std::int32_t, kStripTiles>& images) override;
@@ -172,6 +173,8 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
 
   Services services_;
   SwitchableSound sound_{services_.sound};
+  // The folder the game started in: the data files are read from it.
+  std::string startDir_;
   TForm5* aboutWindow_ = nullptr;
   KeysWindow* keysWindow_ = nullptr;
 

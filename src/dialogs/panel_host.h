@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QSize>
+#include <string>
 
 #include "data/image_archive.h"
 
@@ -23,6 +24,8 @@ class PanelHost {
   // Side `index` (0 or 1) shows `archive`'s sprites and portraits from now
   // on; the archive's pixels are taken.
   virtual void TakeCharacterPictures(int index, ArchiveReadResult& archive) = 0;
+  // The folder the game started in, where the chooser opens.
+  virtual std::string StartFolder() const = 0;
 };
 
 }  // namespace marupeko

@@ -57,7 +57,7 @@ void RegistrationPanel::Open(int player, int heightDivisor) {
   move((outer.width() - width()) / 2, (outer.height() - height()) / heightDivisor);
   FillRegistrationPanel(player);
   host_.EnableMenus(false);
-  game_.State().registerTarget = player;
+  target_ = player;
   show();
   raise();
 }
@@ -66,7 +66,7 @@ void RegistrationPanel::FillRegistrationPanel(int player) {
   // An ASCII digit, although the panel's first caption has a full-width one.
   Label(35)->setText(QString("プレイヤー%1").arg(player));
   Label(35)->adjustSize();
-  if (player != 1 && player != 2) return;
+  if (!IsPlayer(player - 1)) return;
   const PlayerRecord& t = game_.State().templates[std::size_t(player - 1)];
   Label(26)->setText(FromUtf8(t.name));
   Label(26)->adjustSize();
@@ -77,9 +77,9 @@ void RegistrationPanel::FillRegistrationPanel(int player) {
 }
 
 void RegistrationPanel::Button1Click() {
-  const int player = game_.State().registerTarget;
+  const int player = target_;
   host_.ShowLoading(true);  // stays up behind the file chooser
-  const std::string path = files_.ChooseCharacterFile(game_.State().startDir, previous_);
+  const std::string path = files_.ChooseCharacterFile(host_.StartFolder(), previous_);
   if (path.empty()) {
     host_.ShowLoading(false);
     return;
@@ -90,7 +90,7 @@ void RegistrationPanel::Button1Click() {
   // player's character changes at all.
   CharacterLoad load =
       LoadCharacter(path, [this](int entry, int count) { host_.StepProgress(entry, count); });
-  const bool registered = load.ok() && RegisterCharacter(game_, player, load);
+  const bool registered = load.ok() && RegisterCharacter(game_, player - 1, load);
   if (registered) {
     host_.TakeCharacterPictures(player - 1, load.archive);
     // The bar keeps this until the next read resets it.

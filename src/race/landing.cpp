@@ -43,8 +43,7 @@ void Rest(Session& session, std::size_t i) {
 // The slot's player: the one whose reel gave this walk.
 void SlowTheSlot(Session& session, const Square& square) {
   RaceState& s = session.State();
-  if (s.activePlayer == 1 || s.activePlayer == 2)
-    SlowSlot(s.players[std::size_t(s.activePlayer - 1)], square.value);
+  if (IsPlayer(s.slotPlayer)) SlowSlot(s.players[std::size_t(s.slotPlayer)], square.value);
   RefreshStatusLabels(session);
 }
 
@@ -77,9 +76,8 @@ bool ApplySquareEffect(Session& session, const Square& square) {
     session.Send(UM_WALK, WalkKind::Bonus, square.value);
     return true;
   }
-  const int current = s.currentPlayer;
-  if (current != 1 && current != 2) return false;
-  const std::size_t i = std::size_t(current - 1);
+  if (!IsPlayer(s.current)) return false;
+  const std::size_t i = std::size_t(s.current);
   switch (effect) {
     case SquareEffect::Rest:
       Rest(session, i);
@@ -113,8 +111,8 @@ void Landing::OnLanded() {
   session_.BoardClick = [this] { PauseSkipClick(); };
   session_.WaitNext.SetInterval(kPace.landingPause);
 
-  if (s.currentPlayer == 1 || s.currentPlayer == 2) {
-    const std::size_t p = std::size_t(s.currentPlayer - 1);
+  if (IsPlayer(s.current)) {
+    const std::size_t p = std::size_t(s.current);
     s.portrait[p] = s.roles[p][std::size_t(ExpressionRole(s, i))];
     session_.Screen().ShowPortrait(int(p), s.portrait[p]);
   }
