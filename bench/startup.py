@@ -30,7 +30,9 @@ def main():
         for name in os.listdir(data):
             shutil.copy(os.path.join(data, name), work)
         # No sound server: the game's footsteps load after its title anyway.
+        # No settings kept: the player's own would change what is loaded.
         env = dict(os.environ, MARUPEKO_STARTUP_PROBE="1", XDG_RUNTIME_DIR=work,
+                   XDG_CONFIG_HOME=os.path.join(work, "config"),
                    PULSE_SERVER=f"unix:{work}/no-sound-server")
         game_runs, empty_runs = [], []
         measure([game], work, env)  # warm the file cache and the font cache first

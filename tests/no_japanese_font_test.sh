@@ -14,7 +14,7 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$data"/* "$work"/
 cd "$work"
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home PULSE_SERVER=unix:$work/nowhere
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/config PULSE_SERVER=unix:$work/nowhere
 export FONTCONFIG_FILE=$here/fonts/latin-only.conf
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 

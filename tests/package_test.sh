@@ -49,7 +49,8 @@ grep -qx 'Path=/usr/share/marupeko' "$entry" || fail "packaged Path: $(grep ^Pat
 sed -i "s|=/usr/|=$root/usr/|" "$entry"
 exec_line=$(sed -n 's/^Exec=//p' "$entry") path=$(sed -n 's/^Path=//p' "$entry")
 
-export XDG_RUNTIME_DIR=$work/run  # this test's own instance mark
+# This test's own instance mark, and settings of its own.
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 (cd "$path" && exec $exec_line) 2>"$work/game.err" & pid=$!
 win=$(wait_window --onlyvisible --pid "$pid" --name '^Form1$') || fail "no game window: $(cat "$work/game.err")"

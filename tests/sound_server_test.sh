@@ -19,7 +19,7 @@ cp "$data"/* "$work"/
 cd "$work"
 # A private runtime folder and home: the user's own sound server and
 # settings are never touched.
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 socket=$XDG_RUNTIME_DIR/native
 export PULSE_SERVER=unix:$socket

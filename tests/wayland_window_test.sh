@@ -18,7 +18,7 @@ cp "$data"/* "$work"/
 cd "$work"
 # A private runtime folder (the instance mark, the compositor's socket) and
 # home; no sound server.
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home PULSE_SERVER=unix:$work/nowhere
+export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/config PULSE_SERVER=unix:$work/nowhere
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
 read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
 

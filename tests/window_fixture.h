@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A main window over a folder of data files, on a manual clock, with sound
-// and message boxes recorded instead of played and shown.
+// and message boxes recorded instead of played and shown, and a settings
+// folder of each test's own ($XDG_CONFIG_HOME), kept while the test builds
+// one window after another.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,6 +35,9 @@ class WindowTest : public ::testing::Test {
 
   void SetUp() override {
     previous_ = QDir::currentPath();
+    ASSERT_TRUE(configHome_.isValid());
+    qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
+    settings = SettingsStore::ForUser();
     FreshFolder();
   }
   void TearDown() override {
@@ -83,7 +88,8 @@ class WindowTest : public ::testing::Test {
   // Builds the window in the data folder; it loads once it is shown.
   void Build() {
     QDir::setCurrent(dir_->path());
-    form = std::make_unique<TForm1>(Services{clock, messages, sound, random, files, &pace});
+    form =
+        std::make_unique<TForm1>(Services{clock, messages, sound, random, files, &pace, settings});
     form->SetAboutWindow(&about);
     eventLoopsInHandlers_ = 0;
     // On the manual clock no game timer can come in through Qt's event loop,
@@ -121,9 +127,13 @@ class WindowTest : public ::testing::Test {
   ScriptedFileChooser files;
   GameRandom random{kSeed};
   TForm5 about;
+  // The player's settings file in this test's own config folder; a test
+  // may turn it off before Build(), as --fresh does.
+  SettingsStore settings = SettingsStore::Off();
   std::unique_ptr<TForm1> form;
 
  private:
+  QTemporaryDir configHome_;
   std::unique_ptr<QTemporaryDir> dir_;
   int eventLoopsInHandlers_ = 0;
   QString previous_;

@@ -93,12 +93,12 @@ poll() {
 }
 
 # Gives the test a session of its own under $work, so that tests can run side
-# by side: a runtime folder (where the game keeps its instance mark), a home
-# and a sound server with one null sink, "heard", that never rewinds (its
+# by side: a runtime folder (where the game keeps its instance mark), a home,
+# a config folder (where it keeps the player's settings) and a sound server with one null sink, "heard", that never rewinds (its
 # monitor records what was played when it was played). PULSE_SERVER names
 # the server; the test's EXIT trap ends it with the other jobs.
 own_session() {
-  export XDG_RUNTIME_DIR=$work/run HOME=$work/home
+  export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/config
   mkdir -m 700 "$XDG_RUNTIME_DIR" "$HOME"
   local socket=$XDG_RUNTIME_DIR/native
   # No session bus: the server starts none.

@@ -74,9 +74,16 @@ void TForm1::WatchKeys() {
 
 void TForm1::SetFastPlay(bool on) {
   fastPlay_ = on;
+  kept_.fastPlay = on;
+  Keep();
   if (services_.pace) services_.pace->SetRate(on ? kFastRate : 1);
   fastMark_->setVisible(on);
   if (on) fastMark_->raise();
+}
+
+void TForm1::SetMuted(bool on) {
+  sound_.muted = kept_.muted = on;
+  Keep();
 }
 
 void TForm1::ShowKeys() {
@@ -117,7 +124,7 @@ bool TForm1::GameKey(const QKeyEvent& key, bool ours) {
       SetFastPlay(!fastPlay_);
       return true;
     case Qt::Key_M:
-      sound_.muted = !sound_.muted;
+      SetMuted(!sound_.muted);
       return true;
     case Qt::Key_F1:
       ShowKeys();

@@ -88,6 +88,8 @@ void TForm1::LoadAllData() {
       TakeCharacterPictures(i, loaded.characters[std::size_t(i)].archive);
   if (loaded.tiles.ok()) FillImageLists(loaded.tiles.archive, ImageList5, nullptr);
   game_->TakeRaceData(loaded);
+  // What the player set up last time, behind the same loading panel.
+  const std::string forgotten = RestoreKept(loaded);
 
   Panel6->hide();
   std::vector<std::string> unavailable = loaded.unavailable;
@@ -123,6 +125,11 @@ void TForm1::LoadAllData() {
     text += "次のファイルは使えませんでした。";
     for (const auto& f : unavailable) text += "\n　" + f;
     if (loaded.neededForRace.empty()) text += "\nゲームはこのまま遊べます。";
+  }
+  if (!forgotten.empty()) {
+    if (!text.empty()) text += "\n\n";
+    text += "前に登録したキャラクターのファイルが使えないので、登録を外しました。" + forgotten +
+            "\nそのプレイヤーは元のキャラクターのままです。";
   }
   if (!text.empty()) services_.messages.ShowMessage(text);
 }

@@ -20,11 +20,14 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: marupeko [OPTION]\n"
+    "Usage: marupeko [OPTION]...\n"
     "A two-player board race: two characters race along a row of squares, each\n"
     "turn walking as far as the reel they stop says. Each player is a person or\n"
     "the computer.\n"
     "\n"
+    "      --fresh    start as the game first starts: what the player set up last\n"
+    "                 time (names, who plays, registered characters, fast play and\n"
+    "                 mute) is neither read nor changed during this run\n"
     "  -h, --help     print this help and exit\n"
     "      --version  print the version and exit\n"
     "\n"
@@ -32,37 +35,59 @@ const char* const kHelp =
     "title.bmp, effect01.wav, effect02.wav) from the folder it is started in; the\n"
     "menu entry starts it in the installed data folder. A second copy started\n"
     "while one runs says so and quits. Qt's own settings are read from the\n"
-    "environment (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).\n";
+    "environment (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).\n"
+    "\n"
+    "What the player sets up is kept in $XDG_CONFIG_HOME/marupeko/marupeko.conf\n"
+    "(~/.config/marupeko/marupeko.conf); deleting that file forgets it all.\n";
+
+// How the game was asked to start.
+struct CommandLine {
+  bool fresh = false;  // --fresh: nothing of the player's set-up read or written
+};
 
 // The command line, read before anything of the window system starts: the
-// help and the version print without a display. Returns the exit status when
+// help and the version print without a display. Holds the exit status when
 // the game should not start.
-std::optional<int> ReadCommandLine(int argc, char** argv) {
+struct ReadLine {
+  CommandLine options;
+  std::optional<int> exitStatus;
+};
+
+ReadLine ReadCommandLine(int argc, char** argv) {
+  ReadLine read;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::fputs(kHelp, stdout);
-      return 0;
+      read.exitStatus = 0;
+      return read;
     }
     if (!std::strcmp(argv[i], "--version")) {
       std::printf("marupeko %s\n", MARUPEKO_VERSION);
-      return 0;
+      read.exitStatus = 0;
+      return read;
     }
   }
-  if (argc > 1) {
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--fresh")) {
+      read.options.fresh = true;
+      continue;
+    }
     std::fprintf(stderr,
                  "marupeko: unknown %s '%s'\n"
                  "Try 'marupeko --help' for more information.\n",
-                 argv[1][0] == '-' ? "option" : "argument", argv[1]);
-    return 2;
+                 argv[i][0] == '-' ? "option" : "argument", argv[i]);
+    read.exitStatus = 2;
+    return read;
   }
-  return std::nullopt;
+  return read;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace marupeko;
-  if (const std::optional<int> status = ReadCommandLine(argc, argv)) return *status;
+  const ReadLine line = ReadCommandLine(argc, argv);
+  if (line.exitStatus) return *line.exitStatus;
   GameApplication app(argc, argv);
   QApplication::setApplicationName("marupeko");
   // The menu entry's name, so that a Wayland compositor knows the window's
@@ -80,7 +105,10 @@ int main(int argc, char** argv) {
     QtSound sound;
     GameRandom random(static_cast<std::uint32_t>(std::time(nullptr)));
     QtFileChooser files;
-    TForm1 form1(Services{scheduler, messages, sound, random, files, &scheduler});
+    // Under --fresh the store is off: this run neither reads nor writes it.
+    const SettingsStore settings =
+        line.options.fresh ? SettingsStore::Off() : SettingsStore::ForUser();
+    TForm1 form1(Services{scheduler, messages, sound, random, files, &scheduler, settings});
     // The boxes and the about window belong to the game window.
     TForm5 form5(&form1);
     form1.SetAboutWindow(&form5);

@@ -72,6 +72,10 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Panel11 = new RegistrationPanel(client, *game_, *this, services.files, services.messages);
   Panel12 = new PlayerSetupPanel(client, *game_, *this);
   WatchKeys();
+  // Fast play and mute as the player left them; the rest once the data are loaded.
+  kept_ = stored_ = services_.settings.Read();
+  SetFastPlay(kept_.fastPlay);
+  SetMuted(kept_.muted);
   startDir_ = LocalPath(QDir::currentPath());
   // The status panels' first captions, until a race fills them; player 2's
   // arrow as its panel was laid out.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "data/race_data.h"
 #include "dialogs/panel_host.h"
 #include "platform/image_list.h"
@@ -50,6 +51,9 @@ struct Services {
   // The game clock's rate for fast play; none on a clock without a wall
   // clock behind it (fast play is then only shown).
   PacedScheduler* pace = nullptr;
+  // Where the player's set-up is kept between runs; off (the default) reads
+  // and writes nothing, as under --fresh.
+  SettingsStore settings = SettingsStore::Off();
 };
 
 // Footsteps that the player can switch off: plays through `sound` unless
@@ -147,7 +151,15 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   bool FastPlay() const { return fastPlay_; }
   void SetFastPlay(bool on);
   bool Muted() const { return sound_.muted; }
+  void SetMuted(bool on);
   void ShowKeys();
+
+  // --- what is kept for the next start (settings.h) ---
+  // False when nothing of this run is kept: started with --fresh.
+  bool Remembers() const { return services_.settings.Remembers(); }
+  void Renamed(int player) override;
+  void ControllersChosen() override;
+  void CharacterRegistered(int player, const std::string& path) override;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -164,6 +176,12 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   void PlaceTitle();
   void RecentreIfFrameChanged();
   void ReportRefused(const RefusedFile& refused);
+  // After the data are loaded: each kept character file registered again,
+  // then the kept names and controllers. Returns the lines of the start-up
+  // message naming each kept file that could not be used (now forgotten).
+  std::string RestoreKept(RaceData& loaded);
+  // Writes what is kept, when it changed.
+  void Keep();
   // A key as the window system gave it to one of the game's windows (before
   // any widget); `ours`: to this window. True when the game took it.
   bool GameKey(const QKeyEvent& key, bool ours);
@@ -208,6 +226,8 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   static constexpr std::int64_t kFrameMs = 16;
   std::int64_t lastBarPaintMs_ = 0;  // when the loading bar was last drawn at once
   bool fastPlay_ = false;
+  KeptSettings kept_;       // what the player has set, kept for the next start
+  KeptSettings stored_;     // what the settings file holds as far as this run knows
   std::set<int> heldKeys_;  // pressed and not yet released: their repeats do nothing
   // When each key was last released, by the window system's clock: a press
   // at that same moment is the other half of a repeat, marked or not.

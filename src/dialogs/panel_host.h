@@ -26,6 +26,12 @@ class PanelHost {
   virtual void TakeCharacterPictures(int index, ArchiveReadResult& archive) = 0;
   // The folder the game started in, where the chooser opens.
   virtual std::string StartFolder() const = 0;
+  // What the player changed through a panel, once the roster holds it:
+  // `player` (1 or 2) renamed, the controllers chosen with OK, or `player`'s
+  // character read from the file at `path`. The window keeps them.
+  virtual void Renamed(int player) = 0;
+  virtual void ControllersChosen() = 0;
+  virtual void CharacterRegistered(int player, const std::string& path) = 0;
 };
 
 }  // namespace marupeko

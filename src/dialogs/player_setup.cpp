@@ -82,7 +82,7 @@ void PlayerSetupPanel::StartRename(int index) {
 void PlayerSetupPanel::FinishRename(int index) {
   Side& w = sides_[std::size_t(index)];
   w.nameEdit->hide();
-  Rename(game_, index, w.nameEdit->text().toStdString());
+  if (Rename(game_, index, w.nameEdit->text().toStdString())) host_.Renamed(index + 1);
   w.person->setText(Caption(game_.State().templates[std::size_t(index)].name));
   sides_[0].rename->setEnabled(true);
   sides_[1].rename->setEnabled(true);
@@ -99,6 +99,7 @@ void PlayerSetupPanel::Button4Click() {
     else if (w.person->isChecked())
       SetControl(game_, i, Control::Person);
   }
+  host_.ControllersChosen();
 }
 
 }  // namespace marupeko

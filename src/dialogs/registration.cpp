@@ -7,21 +7,39 @@
 
 namespace marupeko {
 
+std::string RegistrationFailureReason(const CharacterLoad& load) {
+  // The same reasons as at start-up, in the player's words.
+  if (load.status == LoadStatus::Missing) return "ファイルがありません";
+  if (load.archive.status == ArchiveStatus::HeaderRefused)
+    return "キャラクターファイルではありません";
+  if (load.fault != Fault::None) return FaultReason(load.fault);
+  return "ファイルが壊れているか、このゲームの形に合っていません";
+}
+
 std::string RegistrationFailureMessage(const std::string& fileName, const CharacterLoad& load) {
+  const std::string reason = RegistrationFailureReason(load);
   std::string text;
-  if (load.status == LoadStatus::Missing) {
-    text = fileName + "を開けませんでした。\nファイルがありません。";
-  } else {
-    text = RefusalMessage(fileName) + "\n";
-    // The same reasons as at start-up, in the player's words.
-    if (load.archive.status == ArchiveStatus::HeaderRefused)
-      text += "キャラクターファイルではありません。";
-    else if (load.fault != Fault::None)
-      text += "（" + FaultReason(load.fault) + "）";
-    else
-      text += "ファイルが壊れているか、このゲームの形に合っていません。";
-  }
+  if (load.status == LoadStatus::Missing)
+    text = fileName + "を開けませんでした。\n" + reason + "。";
+  else if (load.archive.status != ArchiveStatus::HeaderRefused && load.fault != Fault::None)
+    text = RefusalMessage(fileName) + "\n（" + reason + "）";
+  else
+    text = RefusalMessage(fileName) + "\n" + reason + "。";
   return text + "\n\nキャラクターは今のままです。";
+}
+
+CharacterRegistration RegisterCharacterFile(Game& game, PanelHost& host, int player,
+                                            const std::string& path) {
+  CharacterRegistration done;
+  done.load =
+      LoadCharacter(path, [&host](int entry, int count) { host.StepProgress(entry, count); });
+  done.registered = done.load.ok() && RegisterCharacter(game, player - 1, done.load);
+  if (done.registered) {
+    host.TakeCharacterPictures(player - 1, done.load.archive);
+    // The bar keeps this until the next read resets it.
+    host.SetProgress(player + 1);
+  }
+  return done;
 }
 
 RegistrationPanel::RegistrationPanel(QWidget* parent, Game& game, PanelHost& host,
@@ -88,20 +106,14 @@ void RegistrationPanel::Button1Click() {
   hide();
   // The file chosen, wherever it lies; read and checked whole before the
   // player's character changes at all.
-  CharacterLoad load =
-      LoadCharacter(path, [this](int entry, int count) { host_.StepProgress(entry, count); });
-  const bool registered = load.ok() && RegisterCharacter(game_, player - 1, load);
-  if (registered) {
-    host_.TakeCharacterPictures(player - 1, load.archive);
-    // The bar keeps this until the next read resets it.
-    host_.SetProgress(player + 1);
-  }
+  CharacterRegistration done = RegisterCharacterFile(game_, host_, player, path);
+  if (done.registered) host_.CharacterRegistered(player, path);
   show();
   FillRegistrationPanel(player);
   host_.ShowLoading(false);
-  if (!registered)
+  if (!done.registered)
     messages_.ShowMessage(
-        RegistrationFailureMessage(std::filesystem::path(path).filename().string(), load));
+        RegistrationFailureMessage(std::filesystem::path(path).filename().string(), done.load));
 }
 
 void RegistrationPanel::BitBtn1Click() {

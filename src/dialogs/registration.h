@@ -19,9 +19,23 @@
 
 namespace marupeko {
 
+// Why `load` could not be registered, in a few Japanese words: the file is
+// not there, is no character file, or the reason it was refused.
+std::string RegistrationFailureReason(const CharacterLoad& load);
+
 // What the player is told when `fileName` could not be registered: the file,
 // why, in Japanese, and that the current character stays.
 std::string RegistrationFailureMessage(const std::string& fileName, const CharacterLoad& load);
+
+// Reads the character file at `path` whole, the loading bar showing the read,
+// and only when it can be used makes it `player`'s character (1 or 2), its
+// pictures included: what "新たに読み込む" does with the file chosen.
+struct CharacterRegistration {
+  CharacterLoad load;  // why not, when not registered
+  bool registered = false;
+};
+CharacterRegistration RegisterCharacterFile(Game& game, PanelHost& host, int player,
+                                            const std::string& path);
 
 class RegistrationPanel : public Panel {
  public:

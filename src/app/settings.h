@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the game keeps between runs: fast play and mute, each side's name and
+// controller as set in the player setup panel, and each character file
+// registered through "新たに読み込む". One file in the player's XDG config
+// folder, read by Qt's settings and written whole on every change. A store
+// that is off reads and writes nothing: the game as started with --fresh.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace marupeko {
+
+struct KeptSide {
+  // As the player last left them in the player setup panel.
+  std::optional<std::string> name;
+  std::optional<std::int32_t> control;  // Control::Computer or Control::Person
+  // The absolute path of the file registered last for this side.
+  std::optional<std::string> character;
+  bool operator==(const KeptSide&) const = default;
+};
+
+struct KeptSettings {
+  bool fastPlay = false;
+  bool muted = false;
+  std::array<KeptSide, 2> sides;  // player 1, player 2
+  bool operator==(const KeptSettings&) const = default;
+};
+
+class SettingsStore {
+ public:
+  // The player's own file: marupeko/marupeko.conf in $XDG_CONFIG_HOME
+  // (~/.config when it is not set), as the environment says at this call.
+  static SettingsStore ForUser();
+  // Reads nothing and writes nothing: --fresh, or a run that must leave the
+  // player's set-up alone.
+  static SettingsStore Off() { return SettingsStore(); }
+  explicit SettingsStore(std::string file) : file_(std::move(file)) {}
+
+  // False for a store that is off: nothing of this run is kept.
+  bool Remembers() const { return !file_.empty(); }
+  const std::string& File() const { return file_; }
+
+  // What the file holds. A file that cannot be read, and each value of the
+  // wrong type or out of range, is left out with one line on standard error;
+  // no file at all is nothing kept, silently.
+  KeptSettings Read() const;
+  // Writes `kept` as the whole file (a new file replaces the old once it is
+  // complete). False, with a line on standard error, when it could not.
+  bool Write(const KeptSettings& kept) const;
+
+ private:
+  SettingsStore() = default;
+  std::string file_;
+};
+
+}  // namespace marupeko

@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The player's set-up kept between runs: set in one window, found again in
+// the next one built on the same settings folder; kept files that cannot be
+// used, damaged settings, and a store that is off (--fresh).
+#include <QDateTime>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <functional>
+#include <map>
+
+#include "character_fixture.h"
+#include "data/file_io.h"
+#include "window_fixture.h"
+
+namespace marupeko {
+namespace {
+
+class KeptSettingsTest : public WindowTest {
+ public:
+  void Choose(const char* action) {
+    W<QAction>(action)->trigger();
+    QCoreApplication::processEvents();
+  }
+  void Click(const char* button) { W<QPushButton>(button)->click(); }
+
+  // Through the panels, as the player does it.
+  void RenameAs(int player, const QString& name) {
+    Choose("K8");
+    Click(player == 1 ? "Button2" : "Button3");
+    auto* editor = W<QLineEdit>(player == 1 ? "NameEdit1" : "NameEdit2");
+    editor->setText(name);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QCoreApplication::sendEvent(editor, &enter);
+    Click("Button4");
+  }
+  void GiveToComputer(int player) {
+    Choose("K8");
+    W<QRadioButton>(player == 1 ? "RadioButton1" : "RadioButton3")->click();
+    Click("Button4");
+  }
+  void Register(int player, const std::string& path) {
+    Choose(player == 1 ? "K6" : "K7");
+    files.answers = {path};
+    Click("Button1");
+    Click("BitBtn1");
+  }
+
+  // Everything that is kept, as the window holds it: fast play, mute, and
+  // each side's name, controller and character (told by its stamina).
+  std::string Seen() {
+    std::string seen = std::string(form->FastPlay() ? "fast" : "normal") +
+                       (pace.ChosenRate() == TForm1::kFastRate ? "x4" : "x1") +
+                       (W("FastMark")->isHidden() ? "" : " marked") +
+                       (form->Muted() ? " muted" : " sound");
+    for (std::size_t i = 0; i < 2; ++i) {
+      const RaceState& s = state();
+      seen += " | " + s.templates[i].name + "/" + s.players[i].name + " " +
+              (s.players[i].control == Control::Computer ? "computer" : "person") + " " +
+              std::to_string(s.templates[i].stamina) + " " +
+              std::to_string(form->Player(int(i)).sprites.Count());
+    }
+    return seen;
+  }
+
+  // The player's settings file, wherever `settings` points.
+  static QString SettingsFile() { return QString::fromStdString(SettingsStore::ForUser().File()); }
+  static bool SettingsFileExists() { return QFileInfo::exists(SettingsFile()); }
+  static QByteArray SettingsBytes() {
+    QFile f(SettingsFile());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void WriteSettings(const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(SettingsFile()).path()));
+    ASSERT_TRUE(Ok(WriteFile(SettingsFile(), AsBytes(bytes))));
+  }
+
+  // Starts a new window on the same data and settings folders, with what
+  // it wrote on standard error.
+  std::string Restart() {
+    CloseWindow();
+    messages.shown.clear();
+    testing::internal::CaptureStderr();
+    Start();
+    return testing::internal::GetCapturedStderr();
+  }
+  // The lines about the settings file in `err`.
+  static std::vector<std::string> SettingsLines(const std::string& err) {
+    std::vector<std::string> lines;
+    for (const QString& line : QString::fromStdString(err).split('\n'))
+      if (line.contains(SettingsFile())) lines.push_back(line.toStdString());
+    return lines;
+  }
+
+  // A character file outside the data folder, named `name` in its header.
+  std::string Character(const char* file, const char* name) {
+    const std::string path = elsewhere_.filePath(file).toStdString();
+    EXPECT_TRUE(
+        Ok(WriteWholeFile(path, WriteCharacter(name, StandardImageOrder(), FixtureSheet({"一"})))));
+    return path;
+  }
+
+ private:
+  QTemporaryDir elsewhere_;
+};
+
+TEST_F(KeptSettingsTest, WhatThePlayerSetComesBackInTheNextWindow) {
+  Start();
+  const std::string first = Seen();
+  EXPECT_EQ(first.substr(0, 17), "normalx1 sound | ");
+  const std::string piyo = Character("piyo.ycd", "ぴよ"), maru = Character("maru.ycd", "まる");
+
+  // Player 1 renamed, then registered: the registration names it again.
+  // Player 2 registered, then renamed, and given to the computer.
+  RenameAs(1, "先の名前");
+  Register(1, maru);
+  Register(2, piyo);
+  RenameAs(2, "ぴよ&2, \"二\"");
+  GiveToComputer(2);
+  form->SetFastPlay(true);
+  form->SetMuted(true);
+  const std::string set = Seen();
+  EXPECT_EQ(set,
+            "fastx4 marked muted | まる/まる person 33 10 | ぴよ&2, \"二\"/ぴよ&2, \"二\" computer "
+            "33 10");
+  EXPECT_TRUE(SettingsFileExists());
+  EXPECT_EQ(SettingsFile(),
+            QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("marupeko/marupeko.conf"));
+
+  const std::string err = Restart();
+  EXPECT_EQ(Seen(), set);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(SettingsLines(err).empty()) << err;
+  // The registered character whole: its lines and its pictures.
+  EXPECT_EQ(state().speech[1][0], "一");
+  EXPECT_EQ(form->Player(1).portraits.At(state().roles[1][SpriteRole::Ordinary])->pixel(50, 60),
+            0xFF000000u | ColourOf("ordinary"));
+  // Starting changed nothing in the file.
+  const QByteArray bytes = SettingsBytes();
+  Restart();
+  EXPECT_EQ(SettingsBytes(), bytes);
+
+  // Set back: player 2 a person, fast play and mute off.
+  Choose("K8");
+  W<QRadioButton>("RadioButton4")->click();
+  Click("Button4");
+  form->SetFastPlay(false);
+  form->SetMuted(false);
+  Restart();
+  EXPECT_EQ(Seen(),
+            "normalx1 sound | まる/まる person 33 10 | ぴよ&2, \"二\"/ぴよ&2, \"二\" person 33 10");
+
+  // Deleting the file forgets everything.
+  ASSERT_TRUE(QFile::remove(SettingsFile()));
+  Restart();
+  EXPECT_EQ(Seen(), first);
+  EXPECT_FALSE(SettingsFileExists());  // nothing changed, nothing written
+}
+
+TEST_F(KeptSettingsTest, AKeptFileThatCannotBeUsedIsNamedAtStartAndForgotten) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> spoil;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, "ファイルがありません"},
+      {"not a character",
+       [](const std::string& p) {
+         Bytes bytes = ReadWholeFile(p).bytes;
+         bytes[8] = 2;
+         ASSERT_TRUE(Ok(WriteWholeFile(p, bytes)));
+       },
+       "キャラクターファイルではありません"},
+      {"cut short",
+       [](const std::string& p) {
+         Bytes bytes = ReadWholeFile(p).bytes;
+         bytes.resize(5000);
+         ASSERT_TRUE(Ok(WriteWholeFile(p, bytes)));
+       },
+       "ファイルが途中で切れています"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshFolder();
+    ASSERT_TRUE(!SettingsFileExists() || QFile::remove(SettingsFile()));
+    Start();
+    const int defaultStamina = state().templates[1].stamina;
+    const std::string defaultLine = state().speech[1][0];
+    const std::string path = Character("gone.ycd", "ぴよ");
+    Register(2, path);
+    RenameAs(2, "ぴよ2");
+    GiveToComputer(2);
+    c.spoil(path);
+
+    Restart();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0],
+              "前に登録したキャラクターのファイルが使えないので、登録を外しました。\n"
+              "　プレイヤー２：" +
+                  path + "（" + c.reason + "）\nそのプレイヤーは元のキャラクターのままです。");
+    // The default character stays, under the name and controller kept.
+    EXPECT_EQ(state().templates[1].stamina, defaultStamina);
+    EXPECT_EQ(state().speech[1][0], defaultLine);
+    EXPECT_EQ(form->Player(1).sprites.Count(), 10);
+    EXPECT_EQ(state().templates[1].name, "ぴよ2");
+    EXPECT_EQ(state().players[1].control, Control::Computer);
+    EXPECT_FALSE(SettingsBytes().contains("character")) << SettingsBytes().toStdString();
+
+    // Forgotten: the next start says nothing.
+    Restart();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(state().templates[1].name, "ぴよ2");
+    CloseWindow();
+  }
+}
+
+// Qt's settings file as a player might have left it, one value spoilt at a
+// time: only that value is lost, with one line naming it.
+TEST_F(KeptSettingsTest, EachDamagedValueIsIgnoredAloneWithOneLine) {
+  const std::string piyo = Character("piyo.ycd", "ぴよ");
+  const auto file = [&](const std::string& key, const std::string& value) {
+    std::map<std::string, std::string> v = {
+        {"fastPlay", "true"},       {"muted", "true"},
+        {"player1/name", "まる"},   {"player1/controller", "computer"},
+        {"player2/name", "ぴよ2"},  {"player2/controller", "computer"},
+        {"player2/character", piyo}};
+    if (!key.empty()) v[key] = value;
+    return QByteArray::fromStdString(
+        "[General]\nfastPlay=" + v["fastPlay"] + "\nmuted=" + v["muted"] +
+        "\n\n[player1]\nname=" + v["player1/name"] + "\ncontroller=" + v["player1/controller"] +
+        "\n\n[player2]\nname=" + v["player2/name"] + "\ncontroller=" + v["player2/controller"] +
+        "\ncharacter=" + v["player2/character"] + "\n");
+  };
+  const std::string p1 = " | まる/まる computer 78 10", p2 = " | ぴよ2/ぴよ2 computer 33 10";
+  struct Case {
+    std::string key, value;  // none: the whole file as a player keeps it
+    std::string seen;
+  };
+  const std::vector<Case> cases = {
+      {"", "", "fastx4 marked muted" + p1 + p2},
+      {"fastPlay", "banana", "normalx1 muted" + p1 + p2},
+      {"muted", "true, false", "fastx4 marked sound" + p1 + p2},  // a list, not a text
+      {"player1/name", "a, b", "fastx4 marked muted | サポル/サポル computer 78 10" + p2},
+      {"player1/controller", "robot", "fastx4 marked muted | まる/まる person 78 10" + p2},
+      {"player2/character", "piyo.ycd",
+       "fastx4 marked muted" + p1 + " | ぴよ2/ぴよ2 computer 80 10"},
+      {"player2/character", "", "fastx4 marked muted" + p1 + " | ぴよ2/ぴよ2 computer 80 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + "=" + c.value);
+    WriteSettings(file(c.key, c.value));
+    const std::string err = Restart();
+    EXPECT_EQ(Seen(), c.seen);
+    EXPECT_TRUE(messages.shown.empty());
+    const std::vector<std::string> lines = SettingsLines(err);
+    if (c.key.empty()) {
+      EXPECT_TRUE(lines.empty()) << err;
+    } else {
+      ASSERT_EQ(lines.size(), 1u) << err;
+      EXPECT_NE(lines[0].find(c.key), std::string::npos) << lines[0];
+    }
+    EXPECT_EQ(SettingsBytes(), file(c.key, c.value));  // starting writes nothing
+  }
+
+  // A line that is no setting at all: the rest is read.
+  WriteSettings(file("", "") + "[player3\n");
+  std::string err = Restart();
+  EXPECT_EQ(Seen(), cases[0].seen);
+  EXPECT_EQ(SettingsLines(err).size(), 1u) << err;
+
+  // A file that cannot be read (a folder in its place): the game starts as
+  // with nothing kept, and a change that cannot be written is one more line.
+  CloseWindow();
+  ASSERT_TRUE(QFile::remove(SettingsFile()));
+  ASSERT_TRUE(QDir().mkdir(SettingsFile()));
+  err = Restart();
+  EXPECT_EQ(Seen().substr(0, 17), "normalx1 sound | ");
+  EXPECT_EQ(SettingsLines(err).size(), 1u) << err;
+  testing::internal::CaptureStderr();
+  form->SetFastPlay(true);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(SettingsLines(err).size(), 1u) << err;
+  EXPECT_TRUE(form->FastPlay());
+}
+
+TEST_F(KeptSettingsTest, FreshReadsNothingAndWritesNothing) {
+  const std::string piyo = Character("piyo.ycd", "ぴよ");
+  const auto setEverything = [&] {
+    RenameAs(1, "まる");
+    Register(2, piyo);
+    GiveToComputer(2);
+    form->SetFastPlay(true);
+    form->SetMuted(true);
+  };
+  settings = SettingsStore::Off();
+  Start();
+  EXPECT_FALSE(form->Remembers());
+  const std::string first = Seen();
+  setEverything();
+  CloseWindow();
+  EXPECT_FALSE(SettingsFileExists());  // nothing kept, nothing made
+
+  // The player's own file, then a run with the store off again.
+  settings = SettingsStore::ForUser();
+  Restart();
+  EXPECT_TRUE(form->Remembers());
+  setEverything();
+  const QByteArray kept = SettingsBytes();
+  const QDateTime written = QFileInfo(SettingsFile()).lastModified();
+  ASSERT_FALSE(kept.isEmpty());
+  settings = SettingsStore::Off();
+  Restart();
+  EXPECT_EQ(Seen(), first);
+  EXPECT_TRUE(messages.shown.empty());
+  RenameAs(2, "ひと");
+  Register(1, piyo);
+  Choose("K8");
+  W<QRadioButton>("RadioButton4")->click();
+  Click("Button4");
+  form->SetFastPlay(false);
+  form->SetMuted(false);
+  CloseWindow();
+  EXPECT_EQ(SettingsBytes(), kept);
+  EXPECT_EQ(QFileInfo(SettingsFile()).lastModified(), written);
+}
+
+// A side whose own file is missing from the data folder plays with the
+// character kept for it: the race can start.
+TEST_F(KeptSettingsTest, AKeptCharacterStandsInForAMissingOne) {
+  const std::string piyo = Character("piyo.ycd", "ぴよ");
+  Start();
+  Register(1, piyo);
+  CloseWindow();
+  Remove("sapolu.ycd");
+  Restart();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0],
+            "次のファイルは使えませんでした。\n　sapolu.ycd\nゲームはこのまま遊べます。");
+  messages.shown.clear();
+  form->K2Click();
+  EXPECT_TRUE(W("Panel1")->isVisible());
+  EXPECT_EQ(Label(1)->text(), "ぴよ");
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace marupeko

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The player's set-up kept across a restart, in a real X window (run under
+# xvfb-run): player 2 renamed with the keyboard and given to the computer,
+# the game closed from its menu and started again, and the player setup
+# panel shows player 2's name and radio button as they were left. Started
+# once more with --fresh, the panel is as at the very first start, and a
+# rename in that run leaves the settings file as it was.
+#   real_kept_setup_test.sh GAME DATA_DIR
+set -euo pipefail
+game=$1 data=$2
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir "$work/start" "$work/shots"
+cp "$data"/* "$work/start"/
+cd "$work/start"
+source "$(dirname "$0")/x11_helpers.sh"
+own_session  # this test's own instance mark, sound server and settings
+settings=$XDG_CONFIG_HOME/marupeko/marupeko.conf
+shots=$work/shots
+
+shot() { import -window root "$shots/$1.ppm"; }
+# differ_at / same_at A B X Y W H: screenshots A and B in that rectangle of
+# the client area.
+differ_at() {
+  [ "$(convert \( "$shots/$1.ppm" -crop "$5x$6+$((client_x + $3))+$((client_y + $4))" \) \
+    \( "$shots/$2.ppm" -crop "$5x$6+$((client_x + $3))+$((client_y + $4))" \) +repage \
+    -metric AE -compare -format '%[distortion]' info:)" != 0 ]
+}
+same_at() { ! differ_at "$@"; }
+# settled NAME X Y W H: screenshot NAME once that rectangle has stopped
+# changing.
+settled() {
+  local name=$1
+  shift
+  shot "$name"
+  # shellcheck disable=SC2317  # called by poll
+  unchanged() {
+    mv "$shots/$name.ppm" "$shots/$name-before.ppm"
+    shot "$name" && same_at "$name-before" "$name" "$@"
+  }
+  poll 10 unchanged "$@" || fail "the screen kept changing at $* (screenshot $name)"
+}
+click() { xdotool mousemove $((client_x + $1)) $((client_y + $2)) click 1; }
+
+# start [OPTION]: starts the game and waits for its title.
+start() {
+  "$game" "$@" 2>>"$work/game.err" & pid=$!
+  win=$(wait_window --onlyvisible --pid "$pid" --name '^Form1$') || fail "no game window"
+  window_geometry "$win"
+  read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
+  title_x=$((client_x + (WIDTH - tw) / 2)) title_y=$((client_y + (HEIGHT - th) / 3))
+  title_shown >/dev/null || fail "the title did not come up: $(cat "$work/game.err")"
+  shot title
+  # The player setup panel, placed as the game places it on the outer size.
+  setup=("$(((WIDTH - 265) / 2))" "$(((HEIGHT - 209) / 3))" 265 209)
+  row2=("${setup[0]}" "$((setup[1] + 88))" 241 73)  # player 2's group box
+}
+# open_setup NAME: opens the player setup panel; screenshot NAME once drawn.
+open_setup() {
+  menu Down Down Return  # "プレイヤー登録"
+  poll 10 panel_up || fail "the player setup panel did not open"
+  settled "$1" "${setup[@]}"
+}
+# shellcheck disable=SC2317  # called by poll
+panel_up() { shot now && differ_at title now "${setup[@]}"; }
+# shellcheck disable=SC2317  # called by poll
+panel_gone() { shot now && same_at title now "${setup[@]}"; }
+ok_setup() {
+  click $((setup[0] + 88 + 37)) $((setup[1] + 176 + 12))  # Button4: OK
+  poll 10 panel_gone || fail "OK did not close the player setup panel"
+}
+# rename_player2 NAME: with the keyboard, as a player types it.
+rename_player2() {
+  click $((setup[0] + 8 + 144 + 44)) $((setup[1] + 88 + 42 + 12))  # Button3
+  settled renaming "${row2[@]}"
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+quit() {
+  menu Up Return  # "閉じる"
+  wait "$pid" || fail "the game exited with $?"
+}
+
+start
+open_setup first
+rename_player2 "Piyo 2"
+click $((setup[0] + 8 + 16 + 8)) $((setup[1] + 88 + 24 + 8))  # RadioButton3: the computer
+ok_setup
+open_setup left  # as the player left it, opened afresh
+differ_at first left "${row2[@]}" || fail "player 2's name and choice did not change"
+ok_setup
+quit
+grep -qx 'name=Piyo 2' "$settings" && grep -qx 'controller=computer' "$settings" ||
+  fail "the settings file does not hold player 2's set-up: $(cat "$settings")"
+echo "player 2 renamed and given to the computer; the game closed"
+
+start
+open_setup restored
+same_at left restored "${row2[@]}" || fail "player 2's name and radio button are not as left"
+ok_setup
+quit
+echo "started again: the player setup panel shows player 2 as left"
+
+cp "$settings" "$work/kept.conf"
+start --fresh
+open_setup fresh
+same_at first fresh "${row2[@]}" || fail "--fresh did not start with player 2 as at first"
+rename_player2 "Fresh"
+ok_setup
+quit
+cmp -s "$settings" "$work/kept.conf" || fail "--fresh changed the settings file: $(cat "$settings")"
+if grep -i 'while a game handler' "$work/game.err"; then fail "a handler came in while another ran"; fi
+echo "--fresh: the first start's set-up, and the settings file left alone"
