@@ -21,6 +21,7 @@ walk_pace    time     a three-square walk on the real event loop against its 12 
 sim          time     marupeko-sim on the main build: 1000 races on one core
 race_rate    steady   1000 races on the manual clock, beside the scheduler the game had before
 replay       time     a replay of a default-board race written, and checked by the simulator
+keep         time     the game keeping a race: the window's share, the write, a timer beside it
 startup      time     start-up to the title drawn, against an empty Qt window
 report       time     what marupeko-sim --report adds to 1000 races
 hostile      time     pack and check on ten 4000 x 4000 pictures: refused, time and memory
@@ -147,6 +148,18 @@ bench_replay() {
   figure "writing a replay, median" "$(sed -nE 's/^replay_write_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms max 50
   figure "checking it with the simulator, median" \
     "$(sed -nE 's/^replay_check_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms max 50
+}
+
+bench_keep() {
+  build/bench/replay_keep >"$work/keep.out" || true
+  figure "handing a race to the keeper, on the window's thread" \
+    "$(sed -nE 's/^keep_handoff_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms max 2
+  figure "until the replay is on disk, median" \
+    "$(sed -nE 's/^keep_written_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms max 100
+  figure "a 10 ms timer's worst lateness, nothing written" \
+    "$(sed -nE 's/^timer_late_alone_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms
+  figure "the same while a replay is written every 100 ms" \
+    "$(sed -nE 's/^timer_late_while_writing_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms max 50
 }
 
 bench_report() {

@@ -50,6 +50,14 @@ check_tree() {  # ROOT (where the files are) PREFIX (what the entry must name)
       fail "the preview's entry does not open application/x-marupeko-$type"
   done
   desktop-file-validate "$preview" || fail "desktop-file-validate refused $preview"
+  # The replay's entry: the game watching the file, not in the menus.
+  local replay=$root/share/applications/marupeko-replay.desktop
+  [ "$(entry_value "$replay" Exec)" = "$prefix/games/marupeko --replay %f" ] ||
+    fail "replay Exec=$(entry_value "$replay" Exec), not $prefix/games/marupeko --replay %f"
+  [ "$(entry_value "$replay" NoDisplay)" = true ] || fail "the replay's entry shows in menus"
+  [ "$(entry_value "$replay" MimeType)" = "application/x-marupeko-replay;" ] ||
+    fail "the replay's entry opens $(entry_value "$replay" MimeType)"
+  desktop-file-validate "$replay" || fail "desktop-file-validate refused $replay"
   appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli refused the metainfo"
   grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" ||
@@ -78,6 +86,9 @@ echo "installed with --prefix .local: every file, Exec and Path at $work/home/.l
 # The same prefix's MIME database, updated by the install: the game's files
 # by their names and, with no name to go by, an image archive by its check words.
 cp "$build/game-data/sapolu.ycd" "$work/nameless"
+"$build/tools/sim/marupeko-sim" --data "$build/game-data" --races 1 --save-replay "$work/race.mprp" \
+  >/dev/null
+cp "$work/race.mprp" "$work/nameless-replay"
 while read -r file want; do
   got=$(XDG_DATA_HOME=$work/home/.local/share XDG_DATA_DIRS=/usr/share \
         gio info -a standard::content-type "$file" | sed -n 's/.*standard::content-type: //p')
@@ -87,6 +98,8 @@ $build/game-data/sapolu.ycd application/x-marupeko-character
 $build/game-data/haikei.ymd application/x-marupeko-tiles
 $build/game-data/map.ybd application/x-marupeko-board
 $work/nameless application/x-marupeko-archive
+$work/race.mprp application/x-marupeko-replay
+$work/nameless-replay application/x-marupeko-replay
 EOF
 for type in character tiles board; do
   handler=$(XDG_DATA_HOME=$work/home/.local/share XDG_DATA_DIRS=/usr/share \
@@ -94,8 +107,12 @@ for type in character tiles board; do
   [ "$handler" = marupeko-preview.desktop ] ||
     fail "application/x-marupeko-$type opens in '$handler', not the preview"
 done
-echo "file types: .ycd, .ymd and .ybd by name, an image archive by its check words"
-echo "the preview opens each of them"
+handler=$(XDG_DATA_HOME=$work/home/.local/share XDG_DATA_DIRS=/usr/share \
+          gio mime application/x-marupeko-replay | sed -n 's/^Default application.*: //p')
+[ "$handler" = marupeko-replay.desktop ] ||
+  fail "application/x-marupeko-replay opens in '$handler', not the game's replay entry"
+echo "file types: .ycd, .ymd, .ybd and .mprp by name, an image archive and a replay by their check words"
+echo "the preview opens each data file, the game each replay"
 
 # A staged install for another prefix: the entry names the prefix, not the
 # staging folder, and the system's MIME database is left to the system.

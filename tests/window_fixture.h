@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/replay_keeper.h"
 #include "dialogs/about.h"
 #include "ok.h"
 #include "platform/qt_data.h"
@@ -35,6 +36,10 @@ class WindowTest : public ::testing::Test {
 
   void SetUp() override {
     previous_ = QDir::currentPath();
+    // Replays a test keeps go to a state folder of its own, never the user's.
+    stateHome_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(stateHome_->isValid());
+    qputenv("XDG_STATE_HOME", stateHome_->path().toLocal8Bit());
     ASSERT_TRUE(configHome_.isValid());
     qputenv("XDG_CONFIG_HOME", configHome_.path().toUtf8());
     settings = SettingsStore::ForUser();
@@ -43,6 +48,7 @@ class WindowTest : public ::testing::Test {
   void TearDown() override {
     if (HasFailure()) std::printf("window test failed with random seed %u\n", random.seed());
     CloseWindow();
+    replays.reset();
     QDir::setCurrent(previous_);
   }
 
@@ -88,8 +94,8 @@ class WindowTest : public ::testing::Test {
   // Builds the window in the data folder; it loads once it is shown.
   void Build() {
     QDir::setCurrent(dir_->path());
-    form =
-        std::make_unique<TForm1>(Services{clock, messages, sound, random, files, &pace, settings});
+    form = std::make_unique<TForm1>(
+        Services{clock, messages, sound, random, files, &pace, settings, replays.get()});
     form->SetAboutWindow(&about);
     eventLoopsInHandlers_ = 0;
     // On the manual clock no game timer can come in through Qt's event loop,
@@ -130,10 +136,14 @@ class WindowTest : public ::testing::Test {
   // The player's settings file in this test's own config folder; a test
   // may turn it off before Build(), as --fresh does.
   SettingsStore settings = SettingsStore::Off();
+  // Where the window keeps the races it plays to their result; none unless
+  // a test makes one.
+  std::unique_ptr<ReplayKeeper> replays;
   std::unique_ptr<TForm1> form;
 
  private:
   QTemporaryDir configHome_;
+  std::unique_ptr<QTemporaryDir> stateHome_;
   std::unique_ptr<QTemporaryDir> dir_;
   int eventLoopsInHandlers_ = 0;
   QString previous_;

@@ -74,16 +74,22 @@ void TForm1::WatchKeys() {
 
 void TForm1::SetFastPlay(bool on) {
   fastPlay_ = on;
-  kept_.fastPlay = on;
-  Keep();
+  // Watching a replay changes nothing the player keeps.
+  if (!watched_) {
+    kept_.fastPlay = on;
+    Keep();
+  }
   if (services_.pace) services_.pace->SetRate(on ? kFastRate : 1);
   fastMark_->setVisible(on);
   if (on) fastMark_->raise();
 }
 
 void TForm1::SetMuted(bool on) {
-  sound_.muted = kept_.muted = on;
-  Keep();
+  sound_.muted = on;
+  if (!watched_) {
+    kept_.muted = on;
+    Keep();
+  }
 }
 
 void TForm1::ShowKeys() {
@@ -107,8 +113,8 @@ bool TForm1::GameKey(const QKeyEvent& key, bool ours) {
   // key as a release and a press with one timestamp; when the pair reaches
   // the toolkit in two reads it is not marked, but the time still tells.
   const auto released = releasedAt_.find(k);
-  const bool repeatPair = key.timestamp() != 0 && released != releasedAt_.end() &&
-                          released->second == key.timestamp();
+  const bool repeatPair =
+      key.timestamp() != 0 && released != releasedAt_.end() && released->second == key.timestamp();
   const bool fresh = !key.isAutoRepeat() && !repeatPair && heldKeys_.insert(k).second;
   if (repeatPair) heldKeys_.insert(k);
   if (!ours || !IsGameKey(k)) return false;
@@ -133,7 +139,7 @@ bool TForm1::GameKey(const QKeyEvent& key, bool ours) {
       menuBar()->setActiveAction(K1);
       return true;
     default:  // Return, Enter, Space: the pause after a landing ends as with a click
-      if (game_->session.CurrentPhase() != Phase::LandingPause) return false;
+      if (watched_ || game_->session.CurrentPhase() != Phase::LandingPause) return false;
       game_->ClickBoard();
       return true;
   }

@@ -65,6 +65,12 @@ void TForm1::TakeCharacterPictures(int index, ArchiveReadResult& archive) {
 void TForm1::FirstIdle() {
   idleCall_ = 0;
   if (loadingStarted_) return;  // runs once, even from a nested message loop
+  if (watched_) {
+    // A replay carries its data: nothing is read from the working folder.
+    TakeWatchedData();
+    StartWatching();
+    return;
+  }
   LoadAllData();
 }
 
@@ -88,6 +94,7 @@ void TForm1::LoadAllData() {
       TakeCharacterPictures(i, loaded.characters[std::size_t(i)].archive);
   if (loaded.tiles.ok()) FillImageLists(loaded.tiles.archive, ImageList5, nullptr);
   game_->TakeRaceData(loaded);
+  KeepLoadedFiles(loaded);
   // What the player set up last time, behind the same loading panel.
   const std::string forgotten = RestoreKept(loaded);
 

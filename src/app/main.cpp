@@ -8,9 +8,11 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/replay_keeper.h"
 #include "dialogs/about.h"
 #include "platform/instance_lock.h"
 #include "platform/qt_scheduler.h"
@@ -25,11 +27,18 @@ const char* const kHelp =
     "turn walking as far as the reel they stop says. Each player is a person or\n"
     "the computer.\n"
     "\n"
-    "      --fresh    start as the game first starts: what the player set up last\n"
-    "                 time (names, who plays, registered characters, fast play and\n"
-    "                 mute) is neither read nor changed during this run\n"
-    "  -h, --help     print this help and exit\n"
-    "      --version  print the version and exit\n"
+    "      --fresh        start as the game first starts: what the player set up\n"
+    "                     last time (names, who plays, registered characters, fast\n"
+    "                     play and mute) is neither read nor changed, and no race\n"
+    "                     of this run is kept as a replay\n"
+    "      --replay FILE  watch the race kept in replay FILE (.mprp), with the data\n"
+    "                     it carries, at its recorded pace; beside a running game\n"
+    "  -h, --help         print this help and exit\n"
+    "      --version      print the version and exit\n"
+    "\n"
+    "Every race played to its result is kept as a replay in\n"
+    "$XDG_STATE_HOME/marupeko/replays (~/.local/state/marupeko/replays), the\n"
+    "newest 50 of them.\n"
     "\n"
     "The game reads its data files (map.ybd, haikei.ymd, sapolu.ycd, kirande.ycd,\n"
     "title.bmp, effect01.wav, effect02.wav) from the folder it is started in; the\n"
@@ -42,7 +51,8 @@ const char* const kHelp =
 
 // How the game was asked to start.
 struct CommandLine {
-  bool fresh = false;  // --fresh: nothing of the player's set-up read or written
+  bool fresh = false;  // --fresh: nothing of the player's set-up read or written, no replay kept
+  std::string replay;  // --replay FILE: the replay to watch
 };
 
 // The command line, read before anything of the window system starts: the
@@ -72,6 +82,18 @@ ReadLine ReadCommandLine(int argc, char** argv) {
       read.options.fresh = true;
       continue;
     }
+    if (!std::strcmp(argv[i], "--replay") && read.options.replay.empty()) {
+      if (i + 1 < argc && argv[i + 1][0] != '\0') {
+        read.options.replay = argv[++i];
+        continue;
+      }
+      std::fputs(
+          "marupeko: --replay needs the replay file to watch\n"
+          "Try 'marupeko --help' for more information.\n",
+          stderr);
+      read.exitStatus = 2;
+      return read;
+    }
     std::fprintf(stderr,
                  "marupeko: unknown %s '%s'\n"
                  "Try 'marupeko --help' for more information.\n",
@@ -95,20 +117,45 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("marupeko");
   app.setFont(GothicFont(12));
   QtMessageBox messages;
-  InstanceLock lock("Marupeko");
-  if (!lock.Held() && !lock.Unavailable()) {
-    messages.ShowMessage("もう起動してるって(^^;)");
-    return 0;
+  // A copy that watches a replay reads nothing from the working folder and
+  // writes nothing: it runs beside the game.
+  std::optional<LoadedReplay> watched;
+  std::optional<InstanceLock> lock;
+  if (!line.options.replay.empty()) {
+    Result<LoadedReplay> loaded = LoadReplay(line.options.replay);
+    if (!loaded.ok()) {
+      std::fprintf(stderr, "marupeko: %s: %s\n", line.options.replay.c_str(),
+                   loaded.problem.c_str());
+      messages.ShowMessage("このファイルはリプレイとして再生できません。\n（" + loaded.problem +
+                           "）");
+      return 1;
+    }
+    watched = *std::move(loaded);
+  } else {
+    lock.emplace("Marupeko");
+    if (!lock->Held() && !lock->Unavailable()) {
+      messages.ShowMessage("もう起動してるって(^^;)");
+      return 0;
+    }
   }
   try {
     QtScheduler scheduler;
     QtSound sound;
     GameRandom random(static_cast<std::uint32_t>(std::time(nullptr)));
     QtFileChooser files;
-    // Under --fresh the store is off: this run neither reads nor writes it.
+    // Under --fresh the store is off: this run neither reads nor writes it;
+    // a copy that watches a replay reads and writes nothing either.
     const SettingsStore settings =
-        line.options.fresh ? SettingsStore::Off() : SettingsStore::ForUser();
-    TForm1 form1(Services{scheduler, messages, sound, random, files, &scheduler, settings});
+        line.options.fresh || watched ? SettingsStore::Off() : SettingsStore::ForUser();
+    std::unique_ptr<ReplayKeeper> replays;
+    if (!line.options.fresh && !watched)
+      replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
+    TForm1 form1(
+        Services{scheduler, messages, sound, random, files, &scheduler, settings, replays.get()});
+    if (watched) form1.WatchOnly(*std::move(watched));
+    // For the tests: a stall of the window in the middle of each computer's spin.
+    if (const int stall = qEnvironmentVariableIntValue("MARUPEKO_TEST_STALL_MS"); stall > 0)
+      form1.StallComputerSpins(stall);
     // The boxes and the about window belong to the game window.
     TForm5 form5(&form1);
     form1.SetAboutWindow(&form5);

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#include "app/replay_keeper.h"
 #include "app/slot_panel.h"
 #include "dialogs/player_setup.h"
 #include "dialogs/registration.h"
@@ -63,8 +64,14 @@ TForm1::TForm1(const Services& services) : services_(services) {
   // camera and the reel, filled and shown.
   game_ = std::make_unique<Game>(CoreServices{services.scheduler, services.random, sound_}, *this,
                                  *Panel7);
-  PaintBox5->onClick = [this] { game_->ClickBoard(); };
-  Panel7->onButtonClick = [this] { game_->ClickSlotButton(); };
+  // While a replay plays, its own presses are the only ones.
+  PaintBox5->onClick = [this] {
+    if (!watched_) game_->ClickBoard();
+  };
+  Panel7->onButtonClick = [this] {
+    if (!watched_) game_->ClickSlotButton();
+  };
+  RecordRaces();
   game_->session.depth.OnReentry([] {
     qWarning("marupeko: a timer or message came in while a game handler was still running");
   });
@@ -92,6 +99,9 @@ TForm1::TForm1(const Services& services) : services_(services) {
 
 TForm1::~TForm1() {
   if (idleCall_) services_.scheduler.Cancel(idleCall_);
+  if (stallCall_) services_.scheduler.Cancel(stallCall_);
+  watched_.reset();
+  game_->session.observer = nullptr;
 }
 
 QSize TForm1::OuterSize() const {

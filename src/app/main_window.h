@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@
 #include "platform/widgets.h"
 #include "race/game.h"
 #include "race/race_screen.h"
+#include "race/replay.h"
 #include "view/strip_painter.h"
 
 namespace marupeko {
@@ -39,6 +41,7 @@ class KeysWindow;
 class SlotPanel;
 class PlayerSetupPanel;
 class RegistrationPanel;
+class ReplayKeeper;
 
 // What the window needs from the platform; main() gives the real ones, tests
 // a manual clock and recording services.
@@ -54,6 +57,24 @@ struct Services {
   // Where the player's set-up is kept between runs; off (the default) reads
   // and writes nothing, as under --fresh.
   SettingsStore settings = SettingsStore::Off();
+  // Where the races played to their result are kept; none: nothing is kept
+  // (--fresh).
+  ReplayKeeper* replays = nullptr;
+};
+
+// Hears the race for the window, after the replay recorder.
+class WindowRaceObserver : public RaceObserver {
+ public:
+  std::function<void(Phase)> phaseChanged;
+  std::function<void()> resultShown;
+  void SlotOpened(int) override {}
+  void Landed() override {}
+  void ResultShown(int) override {
+    if (resultShown) resultShown();
+  }
+  void PhaseChanged(Phase phase) override {
+    if (phaseChanged) phaseChanged(phase);
+  }
 };
 
 // Footsteps that the player can switch off: plays through `sound` unless
@@ -154,6 +175,24 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   void SetMuted(bool on);
   void ShowKeys();
 
+  // --- replays (replays.cpp) ---
+  // Plays `replay` instead of loading the working folder's data: called
+  // before the window is shown. "タイトルへ戻る" closes the window.
+  void WatchOnly(LoadedReplay replay);
+  // Plays `replay` from the title with its own data; the player's own
+  // set-up is put back when it ends. False when not at the title.
+  bool WatchReplay(LoadedReplay replay);
+  bool Watching() const { return watched_ != nullptr; }
+  // Records every race the window plays (and the one watched).
+  const ReplayRecorder& Races() const { return *recorder_; }
+  // A replay read from `path` and watched, or the player told why not.
+  void WatchReplayFile(const QString& path);
+  // For the tests: the window stalls for `ms` in the middle of each
+  // computer's spin.
+  void StallComputerSpins(int ms) { stallMs_ = ms; }
+  // A character file now plays for side `index`: its bytes go into the
+  // replays of the races after.
+  void KeepCharacterFile(int index, const std::string& path) override;
   // --- what is kept for the next start (settings.h) ---
   // False when nothing of this run is kept: started with --fresh.
   bool Remembers() const { return services_.settings.Remembers(); }
@@ -162,6 +201,8 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   void CharacterRegistered(int player, const std::string& path) override;
 
  protected:
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -188,6 +229,20 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   // The keys are watched from construction on; the fast-play mark and the
   // menu bar's keyboard look are made here.
   void WatchKeys();
+  // The title is up, with no panel open: a replay can be dropped on it.
+  bool AtTitle() const;
+  // Replays: the recorder and the window's own observer are set up; the
+  // files of the data set just loaded go into the replays.
+  void RecordRaces();
+  void KeepLoadedFiles(const RaceData& loaded);
+  void TakeWatchedData();
+  void StartWatching();
+  // The watched race goes back to its start; false when it cannot.
+  bool RewindWatched();
+  void StopWatching();
+  void PhaseChanged(Phase phase);
+  void RaceFinished();
+  void WatchedRaceWentAnotherWay(const ReplayVerdict& verdict);
 
   Services services_;
   SwitchableSound sound_{services_.sound};
@@ -219,6 +274,22 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   std::int32_t shownQuarter_ = 0;  // of the strip, as the core last showed it
   std::optional<RaceResultView> result_;
   std::unique_ptr<Game> game_;
+  WindowRaceObserver raceObserver_;
+  std::unique_ptr<ReplayRecorder> recorder_;
+  // A replay being watched.
+  struct Watched {
+    LoadedReplay loaded;
+    std::unique_ptr<ReplayFeeder> feeder;
+    bool only = false;  // the window plays this replay and nothing else
+    bool told = false;  // the player has been told it went another way
+    // The player's own set-up, put back when watching ends.
+    RaceState own;
+    ChanceState ownChance;
+    std::vector<ImageList> ownPictures;
+  };
+  std::unique_ptr<Watched> watched_;
+  int stallMs_ = 0;
+  Scheduler::Token stallCall_ = 0;
 
   QSize centredFor_;  // the outer size the window was last centred for
   bool loadingStarted_ = false;

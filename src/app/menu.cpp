@@ -20,6 +20,7 @@ void TForm1::EnableMenus(bool enable) {
 }
 
 void TForm1::K2Click() {
+  if (watched_ && !RewindWatched()) return;
   if (!game_->CanStartRace()) {
     // Say why rather than do nothing: a player cannot tell otherwise.
     const RaceState& s = game_->State();
@@ -45,8 +46,15 @@ void TForm1::K2Click() {
 }
 
 void TForm1::K3Click() {
+  if (watched_ && watched_->only) {
+    // The window was opened to watch one replay: watching ends with it.
+    game_->LeaveRace();
+    close();
+    return;
+  }
   ShowPanels(false);
   game_->LeaveRace();
+  StopWatching();
   K2->setEnabled(true);
   K4->setEnabled(true);
   K8->setEnabled(true);
@@ -61,14 +69,17 @@ void TForm1::Close1Click() {
 }
 
 void TForm1::K6Click() {
+  if (watched_) return;  // a replay plays its own set-up
   Panel11->K6Click();
 }
 
 void TForm1::K7Click() {
+  if (watched_) return;  // a replay plays its own set-up
   Panel11->K7Click();
 }
 
 void TForm1::K8Click() {
+  if (watched_) return;  // a replay plays its own set-up
   Panel12->K8Click();
 }
 

@@ -32,6 +32,8 @@ class PanelHost {
   virtual void Renamed(int player) = 0;
   virtual void ControllersChosen() = 0;
   virtual void CharacterRegistered(int player, const std::string& path) = 0;
+  // Side `index` plays the character file at `path` from now on.
+  virtual void KeepCharacterFile(int /*index*/, const std::string& /*path*/) {}
 };
 
 }  // namespace marupeko

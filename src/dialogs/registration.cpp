@@ -36,6 +36,7 @@ CharacterRegistration RegisterCharacterFile(Game& game, PanelHost& host, int pla
   done.registered = done.load.ok() && RegisterCharacter(game, player - 1, done.load);
   if (done.registered) {
     host.TakeCharacterPictures(player - 1, done.load.archive);
+    host.KeepCharacterFile(player - 1, path);
     // The bar keeps this until the next read resets it.
     host.SetProgress(player + 1);
   }

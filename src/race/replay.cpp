@@ -46,6 +46,28 @@ void FirstDifference(const std::vector<Event>& want, const std::vector<Event>& g
 
 }  // namespace
 
+ReplayVerdict CompareRace(const Replay& want, Replay played, const std::string& stuck) {
+  ReplayVerdict verdict;
+  verdict.played = std::move(played);
+  const Replay& got = verdict.played;
+  FirstDifference(want.stops, got.stops, verdict);
+  FirstDifference(want.outcome.landings, got.outcome.landings, verdict);
+  if (verdict.turn == 0 && !stuck.empty()) {
+    verdict.turn = std::max(got.outcome.turns, 1);
+    verdict.difference = stuck;
+  }
+  if (verdict.turn == 0 &&
+      (want.outcome.winner != got.outcome.winner || want.outcome.turns != got.outcome.turns)) {
+    verdict.turn = std::min(want.outcome.turns, got.outcome.turns);
+    verdict.difference = "the replay says player " + std::to_string(want.outcome.winner) +
+                         " won in " + std::to_string(want.outcome.turns) +
+                         " turns; the race played: player " + std::to_string(got.outcome.winner) +
+                         " in " + std::to_string(got.outcome.turns);
+  }
+  verdict.matches = verdict.turn == 0;
+  return verdict;
+}
+
 ReplayRecorder::ReplayRecorder(const Game& game, const Scheduler& scheduler,
                                std::array<Bytes, kReplayFiles> files, RaceObserver* next)
     : game_(game), clock_(scheduler), files_(std::move(files)), next_(next) {}
@@ -189,27 +211,132 @@ Result<ReplayVerdict> ReplayRun::Play() {
     clock_.Advance(until - clock_.NowMs());
   }
 
-  ReplayVerdict verdict;
-  verdict.played = recorder.HasRace() ? recorder.LastRace() : recorder.Current();
-  const Replay& got = verdict.played;
-  FirstDifference(want.stops, got.stops, verdict);
-  FirstDifference(want.outcome.landings, got.outcome.landings, verdict);
-  if (verdict.turn == 0 && !stuck.empty()) {
-    verdict.turn = std::max(got.outcome.turns, 1);
-    verdict.difference = stuck;
-  }
-  if (verdict.turn == 0 &&
-      (want.outcome.winner != got.outcome.winner || want.outcome.turns != got.outcome.turns)) {
-    verdict.turn = std::min(want.outcome.turns, got.outcome.turns);
-    verdict.difference = "the replay says player " + std::to_string(want.outcome.winner) +
-                         " won in " + std::to_string(want.outcome.turns) +
-                         " turns; the race played: player " + std::to_string(got.outcome.winner) +
-                         " in " + std::to_string(got.outcome.turns);
-  }
-  verdict.matches = verdict.turn == 0;
+  ReplayVerdict verdict =
+      CompareRace(want, recorder.HasRace() ? recorder.LastRace() : recorder.Current(), stuck);
   game_.session.observer = nullptr;
   game_.LeaveRace();
   return verdict;
+}
+
+ReplayFeeder::ReplayFeeder(Game& game, Scheduler& scheduler, const Replay& replay)
+    : game_(game), clock_(scheduler), replay_(replay) {
+  for (const ReplayStop& s : replay.stops)
+    if (s.byPerson) personMoves_.push_back(s.moves);
+}
+
+ReplayFeeder::~ReplayFeeder() {
+  Cancel();
+}
+
+void ReplayFeeder::Cancel() {
+  if (posted_) clock_.Cancel(posted_);
+  if (wake_) clock_.Cancel(wake_);
+  posted_ = wake_ = 0;
+}
+
+void ReplayFeeder::RaceStarted() {
+  Cancel();
+  nextInput_ = nextStop_ = 0;
+  startMs_ = clock_.NowMs();
+  spinMs_ = -1;
+  running_ = true;
+  stuck_.clear();
+}
+
+void ReplayFeeder::PhaseChanged(Phase phase) {
+  if (phase == Phase::Idle || phase == Phase::Result) {
+    running_ = false;
+    Cancel();
+    return;
+  }
+  // Never from inside the step that changed the phase: a press is a
+  // person's, and comes in between the game's steps.
+  if (running_) Later();
+}
+
+void ReplayFeeder::Later() {
+  if (posted_) return;
+  posted_ = clock_.Post(Call{[](void* self, std::uint64_t, std::uint64_t) {
+                               auto& feeder = *static_cast<ReplayFeeder*>(self);
+                               feeder.posted_ = 0;
+                               feeder.Pump();
+                             },
+                             this});
+}
+
+void ReplayFeeder::WakeAt(std::int64_t gameMs) {
+  if (wake_) clock_.Cancel(wake_);
+  wake_ = clock_.WakeAt(gameMs, Call{[](void* self, std::uint64_t, std::uint64_t) {
+                                       auto& feeder = *static_cast<ReplayFeeder*>(self);
+                                       feeder.wake_ = 0;
+                                       feeder.Pump();
+                                     },
+                                     this});
+}
+
+void ReplayFeeder::GetStuck(std::string why) {
+  running_ = false;
+  Cancel();
+  stuck_ = std::move(why);
+  if (onStuck) onStuck();
+}
+
+// As ReplayRun plays: the start press and board clicks at their game time
+// (the start press waiting for the person's slot, a click after the pause
+// changing nothing), the stop press once the reel has made the recorded
+// moves.
+void ReplayFeeder::Pump() {
+  Session& session = game_.session;
+  const std::vector<ReplayInput>& inputs = replay_.inputs;
+  while (running_) {
+    const Phase phase = session.CurrentPhase();
+    const std::int64_t now = clock_.NowMs();
+    if (nextInput_ >= inputs.size()) {
+      if (phase == Phase::SlotWaitingForPerson)
+        GetStuck("a person's slot waits for a press, and the replay has none left");
+      else if (phase == Phase::ReelSpinning)
+        GetStuck("a person's reel was spinning, and the replay has no stop for it");
+      return;
+    }
+    const ReplayInput& in = inputs[nextInput_];
+    if (in.kind == ReplayInputKind::SlotButton && phase == Phase::ReelSpinning) {
+      if (nextStop_ >= personMoves_.size())
+        return GetStuck("a person's reel was spinning, and the replay has no stop for it");
+      const std::int32_t moves = personMoves_[nextStop_];
+      if (game_.reel.SpinMoves() >= moves) {
+        session.Input(RaceInput::SlotButton);
+        ++nextInput_;
+        ++nextStop_;
+        continue;
+      }
+      // The reel's move `moves` falls due with its timer's tick that many
+      // intervals after the spin; a wake-up due with it but set before it
+      // runs first, and looks again after it.
+      const RaceState& s = session.State();
+      const std::int32_t interval =
+          IsPlayer(s.slotPlayer) ? std::max(s.players[std::size_t(s.slotPlayer)].spinInterval, 1)
+                                 : 1;
+      if (spinMs_ < 0) spinMs_ = now;
+      std::int64_t at = spinMs_ + std::int64_t(moves) * interval;
+      if (at <= now) {
+        at = retried_ ? now + 1 : now;
+        retried_ = true;
+      }
+      return WakeAt(at);
+    }
+    const std::int64_t at = startMs_ + in.gameMs;
+    if (now < at) return WakeAt(at);
+    if (in.kind == ReplayInputKind::Board) {
+      if (phase == Phase::LandingPause) session.Input(RaceInput::Board);
+      ++nextInput_;
+      continue;
+    }
+    if (phase != Phase::SlotWaitingForPerson) return;  // the start press waits for the slot
+    session.Input(RaceInput::SlotButton);
+    spinMs_ = clock_.NowMs();
+    retried_ = false;
+    ++nextInput_;
+  }
 }
 
 }  // namespace marupeko

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/replay_file.h"
 #include "platform/random.h"
@@ -70,6 +72,11 @@ struct ReplayVerdict {
   Replay played;  // what the core played from the replay
 };
 
+// `played` against the replay `want`: stops and landings in order, then the
+// winner and turns. `stuck`, when not empty, says why the race could go no
+// further (told when nothing before it differed).
+ReplayVerdict CompareRace(const Replay& want, Replay played, const std::string& stuck = {});
+
 // One replay played on the core alone: a game of its own with a manual clock
 // and a screen that shows nothing, the replay's data, names, controllers and
 // chance. A computer's stops come from chance alone; a person's stop press is
@@ -98,6 +105,47 @@ class ReplayRun {
   NullSound sound_;
   Game game_;
   RaceObserver* watcher_ = nullptr;
+};
+
+// Plays a replay's inputs into a game that runs on a clock of its own (the
+// window's, at the game's pace): the same presses ReplayRun makes, at the
+// same game times, without owning the clock. Tell it of each change of phase
+// (from the session's observer); it looks again once the current handler has
+// returned and waits on the clock for what is due later. The game must have
+// the replay's data, names, controllers and chance.
+class ReplayFeeder {
+ public:
+  ReplayFeeder(Game& game, Scheduler& scheduler, const Replay& replay);
+  ~ReplayFeeder();
+  ReplayFeeder(const ReplayFeeder&) = delete;
+  ReplayFeeder& operator=(const ReplayFeeder&) = delete;
+
+  // The race has just started (its opening phase): inputs count from now.
+  void RaceStarted();
+  void PhaseChanged(Phase phase);
+  // Why the race cannot go on as the replay says; empty while it can.
+  const std::string& Stuck() const { return stuck_; }
+  // Told once when the race gets stuck (from a call of the clock's).
+  std::function<void()> onStuck;
+
+ private:
+  void Later();
+  void WakeAt(std::int64_t gameMs);
+  void Cancel();
+  void Pump();
+  void GetStuck(std::string why);
+
+  Game& game_;
+  Scheduler& clock_;
+  const Replay& replay_;
+  std::vector<std::int32_t> personMoves_;
+  std::size_t nextInput_ = 0, nextStop_ = 0;
+  std::int64_t startMs_ = 0;
+  std::int64_t spinMs_ = -1;  // when the person's reel now spinning was started
+  bool retried_ = false;      // the stop was looked for again at its own time
+  bool running_ = false;
+  std::string stuck_;
+  Scheduler::Token posted_ = 0, wake_ = 0;
 };
 
 }  // namespace marupeko

@@ -1,0 +1,363 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Replays in the main window on the manual clock: the races the window keeps,
+// played back by the simulator's player and by the window itself; a replay
+// dropped on the title, with the player's own set-up back afterwards; a
+// replay that goes another way; a refused file; and the folder the races are
+// kept in.
+#include <QDate>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <algorithm>
+#include <functional>
+
+#include "app/replay_keeper.h"
+#include "dialogs/registration.h"
+#include "race/replay.h"
+#include "race/roster.h"
+#include "run_until.h"
+#include "window_fixture.h"
+
+namespace marupeko {
+namespace {
+
+class ReplayWindowTest : public WindowTest {
+ public:
+  bool RunUntil(const std::function<bool()>& reached) { return marupeko::RunUntil(clock, reached); }
+  Phase CurrentPhase() { return core().session.CurrentPhase(); }
+  bool ResultUp() { return CurrentPhase() == Phase::Result && form->Result().has_value(); }
+
+  // The replays kept so far, oldest first.
+  QStringList Kept() {
+    replays->Wait();
+    return QDir(replays->Folder()).entryList(QDir::Files, QDir::Name);
+  }
+  LoadedReplay LoadKept(const QString& name) {
+    Result<LoadedReplay> loaded = LoadReplay(LocalPath(replays->Folder() + '/' + name));
+    EXPECT_TRUE(Ok(loaded));
+    return loaded.ok() ? *std::move(loaded) : LoadedReplay{};
+  }
+
+  // Plays the race that runs to its result, a person pressing at uneven
+  // moments: each start and stop a while after the slot opens or the reel
+  // starts, and every third landing pause cut short by a click.
+  void PlayAsAPerson() {
+    Phase seen = Phase::Idle;
+    std::int64_t pressAt = 0;
+    int presses = 0;
+    while (!ResultUp()) {
+      const Phase phase = CurrentPhase();
+      if (phase != seen) {
+        seen = phase;
+        pressAt = clock.NowMs() + 23 + 41 * (presses++ % 9);
+      }
+      const bool press = phase == Phase::SlotWaitingForPerson || phase == Phase::ReelSpinning ||
+                         (phase == Phase::LandingPause && presses % 3 == 0);
+      if (press && clock.NowMs() >= pressAt) {
+        if (phase == Phase::LandingPause)
+          core().ClickBoard();
+        else
+          W<QPushButton>("Button11")->click();
+        continue;
+      }
+      std::int64_t next = clock.NextDueMs();
+      if (press && (next < 0 || pressAt < next)) next = pressAt;
+      ASSERT_GE(next, 0) << "the race stopped";
+      ASSERT_LT(next, 3'600'000) << "no result after an hour";
+      clock.Advance(next - clock.NowMs());
+    }
+  }
+
+  // Drops the file at `path` on the window, as a file manager does.
+  void Drop(const QString& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "the title did not take the file";
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    QCoreApplication::processEvents();
+  }
+
+  // The stops and landings of two races, as they were played.
+  static void ExpectSameRace(const Replay& a, const Replay& b) {
+    EXPECT_EQ(a.stops, b.stops);
+    EXPECT_EQ(a.outcome, b.outcome);
+    EXPECT_FALSE(a.outcome.landings.empty());
+  }
+};
+
+TEST_F(ReplayWindowTest, AComputersRaceIsKeptAndPlaysTheSameInTheSimulatorAndTheWindow) {
+  replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
+  Start();
+  ASSERT_TRUE(SetControl(core(), 0, Control::Computer) && SetControl(core(), 1, Control::Computer));
+  // A race left, and one restarted, before their results are not kept.
+  form->K2Click();
+  clock.Advance(20'000);
+  form->K3Click();
+  form->K2Click();
+  clock.Advance(20'000);
+  form->K2Click();  // "やり直す"
+  ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
+  const Replay recorded = form->Races().LastRace();
+  const QStringList kept = Kept();
+  ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
+  EXPECT_TRUE(kept[0].startsWith(QDate::currentDate().toString("yyyy-MM-dd_")));
+  EXPECT_TRUE(kept[0].endsWith("_サポル_キランデ.mprp")) << kept[0].toStdString();
+  LoadedReplay loaded = LoadKept(kept[0]);
+
+  // The simulator's player, on the core alone.
+  ReplayRun run(loaded);
+  const Result<ReplayVerdict> verdict = run.Play();
+  ASSERT_TRUE(Ok(verdict));
+  EXPECT_TRUE(verdict->matches) << verdict->difference;
+  ExpectSameRace(verdict->played, recorded);
+
+  // The window, watching it from a folder with no data files at all: nothing
+  // is missing, the race goes as it went, and it is not kept again.
+  CloseWindow();
+  for (const char* f : {"map.ybd", "haikei.ymd", "sapolu.ycd", "kirande.ycd", "title.bmp",
+                        "effect01.wav", "effect02.wav"})
+    Remove(f);
+  messages.shown.clear();
+  Build();
+  form->WatchOnly(std::move(loaded));
+  form->show();
+  QCoreApplication::processEvents();
+  clock.RunPosted();
+  EXPECT_TRUE(core().RaceRunning());
+  ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
+  ExpectSameRace(form->Races().LastRace(), recorded);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_EQ(Kept().size(), 1);
+}
+
+TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOwnSetUp) {
+  replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
+  Start();
+  // Player 1 a person, player 2 the computer.
+  ASSERT_TRUE(SetControl(core(), 0, Control::Person) && SetControl(core(), 1, Control::Computer));
+  form->K2Click();
+  PlayAsAPerson();
+  const Replay recorded = form->Races().LastRace();
+  ASSERT_TRUE(std::any_of(recorded.stops.begin(), recorded.stops.end(),
+                          [](const ReplayStop& s) { return s.byPerson; }));
+  ASSERT_TRUE(std::any_of(recorded.inputs.begin(), recorded.inputs.end(),
+                          [](const ReplayInput& i) { return i.kind == ReplayInputKind::Board; }));
+  form->K3Click();
+  const QStringList kept = Kept();
+  ASSERT_EQ(kept.size(), 1);
+  const QString path = replays->Folder() + '/' + kept[0];
+  {
+    LoadedReplay loaded = LoadKept(kept[0]);
+    ReplayRun run(loaded);
+    const Result<ReplayVerdict> verdict = run.Play();
+    ASSERT_TRUE(Ok(verdict));
+    EXPECT_TRUE(verdict->matches) << verdict->difference;
+  }
+
+  // The player's own set-up: player 1 plays キランデ's file under a new
+  // name, player 2 is a person renamed; fast play is on.
+  files.answers = {Path("kirande.ycd").toStdString()};
+  form->Registration().K6Click();
+  form->Registration().Button1Click();
+  form->Registration().BitBtn1Click();
+  ASSERT_TRUE(Rename(core(), 0, "ほし") && Rename(core(), 1, "ぴよ"));
+  ASSERT_TRUE(SetControl(core(), 0, Control::Computer) && SetControl(core(), 1, Control::Person));
+  form->SetFastPlay(true);
+  const RaceState own = state();
+  const QImage ownSprite = *form->Player(0).sprites.At(0);
+  const QImage ownTile = *form->Tiles().At(0);
+  messages.shown.clear();
+
+  Drop(path);
+  ASSERT_TRUE(form->Watching());
+  EXPECT_EQ(state().players[0].name, "サポル");
+  // The watcher's own presses do nothing: the replay's are the only ones.
+  ASSERT_TRUE(RunUntil([this] { return CurrentPhase() == Phase::SlotWaitingForPerson; }));
+  W<QPushButton>("Button11")->click();
+  EXPECT_EQ(CurrentPhase(), Phase::SlotWaitingForPerson);
+  ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
+  ExpectSameRace(form->Races().LastRace(), recorded);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  form->K2Click();  // "やり直す": from its start again
+  ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
+  ExpectSameRace(form->Races().LastRace(), recorded);
+  EXPECT_EQ(Kept().size(), 1) << "a watched race was kept";
+
+  form->K3Click();  // "タイトルへ戻る"
+  EXPECT_FALSE(form->Watching());
+  EXPECT_TRUE(form->FastPlay());
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(state().players[i].name, own.players[i].name);
+    EXPECT_EQ(state().players[i].control, own.players[i].control);
+    EXPECT_EQ(state().templates[i].name, own.templates[i].name);
+    EXPECT_EQ(state().templates[i].spinInterval, own.templates[i].spinInterval);
+    EXPECT_EQ(state().imageNames[i], own.imageNames[i]);
+    EXPECT_EQ(state().speech[i], own.speech[i]);
+  }
+  EXPECT_EQ(state().squareCount, own.squareCount);
+  EXPECT_EQ(*form->Player(0).sprites.At(0), ownSprite);
+  EXPECT_EQ(*form->Tiles().At(0), ownTile);
+  // The next race is the player's own.
+  form->K2Click();
+  EXPECT_EQ(form->Player(0).Label(1)->text().toStdString(), "ほし");
+  form->K3Click();
+}
+
+TEST_F(ReplayWindowTest, AReplayThatGoesAnotherWaySaysAtWhichTurn) {
+  Start();
+  ASSERT_TRUE(SetControl(core(), 0, Control::Computer) && SetControl(core(), 1, Control::Computer));
+  form->K2Click();
+  ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
+  Replay changed = form->Races().LastRace();
+  form->K3Click();
+  ASSERT_GT(changed.outcome.landings.size(), 4u);
+  ReplayLanding& landing = changed.outcome.landings[4];
+  landing.square += 1;
+  const Result<Bytes> bytes = WriteReplay(changed);
+  ASSERT_TRUE(Ok(bytes));
+  Write("changed.mprp", ToQt(*bytes));
+  messages.shown.clear();
+  testing::internal::CaptureStderr();
+  form->WatchReplayFile(Path("changed.mprp"));
+  ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
+  QCoreApplication::processEvents();
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  const std::string turn = std::to_string(landing.turn) + "ターン目";
+  EXPECT_NE(messages.shown[0].find(turn), std::string::npos) << messages.shown[0];
+  EXPECT_NE(err.find("went another way at turn " + std::to_string(landing.turn)), std::string::npos)
+      << err;
+}
+
+TEST_F(ReplayWindowTest, ARefusedFileDroppedOnTheTitleIsNamedAndChangesNothing) {
+  Start();
+  const RaceState own = state();
+  Write("cut.mprp", QByteArray("MPRP\x01\x00\x00\x00", 8));
+  messages.shown.clear();
+  testing::internal::CaptureStderr();
+  Drop(Path("cut.mprp"));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(form->Watching());
+  EXPECT_FALSE(core().RaceRunning());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].find("リプレイとして再生できません"), std::string::npos);
+  EXPECT_NE(err.find("cut.mprp: "), std::string::npos) << err;
+  EXPECT_EQ(state().players[0].name, own.players[0].name);
+  // Only at the title: not during a race.
+  form->K2Click();
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(Path("cut.mprp"))});
+  QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.get(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  form->K3Click();
+}
+
+// A replay of the default data, for the keeper to write.
+Replay SomeReplay() {
+  Replay replay;
+  replay.gameVersion = "1.0";
+  const char* files[] = {"sapolu.ycd", "kirande.ycd", "haikei.ymd", "map.ybd"};
+  for (std::size_t i = 0; i < kReplayFiles; ++i)
+    replay.files[i] = *ReadFile(QString(GAME_DATA_DIR) + '/' + files[i]);
+  replay.players = {ReplaySide{"サポル", 1}, ReplaySide{"キランデ", 1}};
+  replay.chance.engine = GameRandom(7).SaveState();
+  replay.outcome.winner = 1;
+  return replay;
+}
+
+TEST(ReplayKeeper, KeepsTheNewestFiftyOfItsOwnAndTouchesNothingElse) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("state/marupeko/replays");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  // 52 of the game's own, written in no order of their dates.
+  const QDateTime first(QDate(2024, 1, 1), QTime(9, 0));
+  for (int i = 0; i < 52; ++i) {
+    const QDateTime when = first.addSecs(60 * ((i * 17) % 52));
+    QFile f(folder + '/' + ReplayKeeper::FileName(when, "a", "b"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QStringList others = {"notes.txt", "my race.mprp", "2024-01-01_08-00-00.mprp",
+                              "2023-01-01_08-00-00_a_b.mprp.bak", "1999-01-01_00-00-00_x"};
+  for (const QString& name : others) {
+    QFile f(folder + '/' + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  {
+    ReplayKeeper keeper(folder);
+    keeper.Keep(SomeReplay(), QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    // Two races that end in one second are both kept.
+    keeper.Keep(SomeReplay(), QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+  }
+  QStringList ours;
+  for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+    if (ReplayKeeper::IsOurs(name)) ours.push_back(name);
+  ASSERT_EQ(ours.size(), ReplayKeeper::kKept);
+  // The four oldest went; the two new ones came.
+  EXPECT_EQ(ours.front(), ReplayKeeper::FileName(first.addSecs(4 * 60), "a", "b"));
+  EXPECT_TRUE(ours.contains("2024-06-01_12-00-00_サポル_キランデ.mprp"));
+  EXPECT_TRUE(ours.contains("2024-06-01_12-00-00-2_サポル_キランデ.mprp"));
+  EXPECT_TRUE(Ok(LoadReplay(LocalPath(folder + "/2024-06-01_12-00-00_サポル_キランデ.mprp"))));
+  for (const QString& name : others)
+    EXPECT_TRUE(QFile::exists(folder + '/' + name)) << name.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), ReplayKeeper::kKept + others.size());
+}
+
+TEST(ReplayKeeper, NamesAreSafeForAFileName) {
+  const QDateTime when(QDate(2024, 2, 3), QTime(4, 5, 6));
+  std::string longName;
+  for (int i = 0; i < 100; ++i) longName += "あ";
+  const struct {
+    std::string name;
+    QString part;
+  } cases[] = {
+      {"サポル", "サポル"},
+      {"a/b\\c:d*e?f\"g<h>i|j", "a-b-c-d-e-f-g-h-i-j"},
+      {"..", "-."},
+      {".hidden", "-hidden"},
+      {"", "-"},
+      {"名 前\t\n\x7f", "名-前---"},
+      {longName, QString(20, QChar(0x3042))},  // cut at 60 bytes
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReplayKeeper::FileName(when, c.name, "b"),
+              "2024-02-03_04-05-06_" + c.part + "_b.mprp")
+        << c.name;
+    EXPECT_TRUE(ReplayKeeper::IsOurs(ReplayKeeper::FileName(when, c.name, "b")));
+  }
+}
+
+TEST(ReplayKeeper, AFailureToWriteIsOneLineOnStandardError) {
+  QTemporaryDir dir;
+  QFile blocker(dir.filePath("state"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder would go
+  testing::internal::CaptureStderr();
+  {
+    ReplayKeeper keeper(dir.filePath("state/marupeko/replays"));
+    keeper.Keep(SomeReplay(), QDateTime::currentDateTime());
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(err.rfind("marupeko: the race's replay was not kept: ", 0), 0u) << err;
+}
+
+TEST(ReplayKeeper, TheStateFolderComesFromTheEnvironment) {
+  const QByteArray before = qgetenv("XDG_STATE_HOME");
+  qputenv("XDG_STATE_HOME", "/somewhere/state");
+  EXPECT_EQ(ReplayKeeper::DefaultFolder(), "/somewhere/state/marupeko/replays");
+  qputenv("XDG_STATE_HOME", "relative/state");  // not absolute: ignored
+  EXPECT_EQ(ReplayKeeper::DefaultFolder(), QDir::homePath() + "/.local/state/marupeko/replays");
+  qunsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(ReplayKeeper::DefaultFolder(), QDir::homePath() + "/.local/state/marupeko/replays");
+  qputenv("XDG_STATE_HOME", before);
+}
+
+}  // namespace
+}  // namespace marupeko
