@@ -26,7 +26,7 @@ void BM_OpeningToFirstTurn(benchmark::State& bench) {
   for (auto _ : bench) {
     game.StartRace();
     clock.Advance(8500 + 10);  // the opening's 14 steps and the camera's one tick
-    benchmark::DoNotOptimize(game.State().currentPlayer);
+    benchmark::DoNotOptimize(game.State().current);
   }
   bench.SetItemsProcessed(bench.iterations());
   bench.SetLabel("openings");

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "platform/qt_services.h"
 #include "platform/scheduler.h"
 #include "race/landing.h"
 #include "race/messages.h"
@@ -37,7 +38,7 @@ class QuietMessages : public MessageBoxService {
 struct Window {
   Window() {
     QDir::setCurrent(GAME_DATA_DIR);
-    form = std::make_unique<TForm1>(Services{&clock, &messages, &sound, &random});
+    form = std::make_unique<TForm1>(Services{clock, messages, sound, random, files});
     form->show();
     QCoreApplication::processEvents();
     clock.RunPosted();
@@ -54,8 +55,8 @@ struct Window {
     p.stamina = 1000;
     p.hungry = false;
     state().view = ViewWindow{square - 2, square + 5, 0};
-    state().currentPlayer = n;
-    state().activePlayer = n;
+    state().current = n - 1;
+    state().slotPlayer = n - 1;
     state().log.clear();  // as each reel's start clears it
     core().session.Run([this] {
       core().session.LogChanged();
@@ -75,6 +76,7 @@ struct Window {
   QuietMessages messages;
   NullSound sound;
   GameRandom random{1};
+  QtFileChooser files;  // never asked: no character is registered
   std::unique_ptr<TForm1> form;
 };
 
@@ -112,7 +114,7 @@ void BM_WalkTick(benchmark::State& bench) {
       bench,
       [](Window& w) {
         // A fresh six-square walk whenever the last one is near its end.
-        if (!w.core().session.Timer1.Running() || w.state().stepsLeft < 2) {
+        if (!w.core().session.Timer1.Running() || w.core().walk.StepsLeft() < 2) {
           w.TurnOf(1, 20);
           w.Send(UM_WALK, WalkKind::Forward, 6);
         }

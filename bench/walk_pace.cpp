@@ -13,6 +13,7 @@
 
 #include "app/main_window.h"
 #include "platform/qt_scheduler.h"
+#include "platform/qt_services.h"
 #include "race/messages.h"
 #include "race/null_screen.h"
 
@@ -45,7 +46,8 @@ int Run() {
   QuietMessages messages;
   NullSound sound;
   GameRandom random(1);
-  TForm1 form(Services{&scheduler, &messages, &sound, &random});
+  QtFileChooser files;  // never asked: no character is registered
+  TForm1 form(Services{scheduler, messages, sound, random, files});
   form.show();
   QEventLoop settle;
   QTimer::singleShot(500, &settle, &QEventLoop::quit);  // loaded and drawn
@@ -68,7 +70,7 @@ int Run() {
     p.quarter = 0;
     p.stamina = 100;
     s.view = ViewWindow{18, 25, 0};
-    s.currentPlayer = s.activePlayer = 1;
+    s.current = s.slotPlayer = 0;
     QEventLoop loop;
     watch.loop = &loop;
     const Clock::time_point sent = Clock::now();

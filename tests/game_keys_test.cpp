@@ -282,7 +282,7 @@ TEST_F(GameKeysTest, TheComputersCaptionFitsTheSlotButton) {
     font.setFamilies({QString::fromLatin1(family)});
     Button11()->setFont(font);
     ASSERT_EQ(QFontInfo(Button11()->font()).family(), family) << "the font is not installed";
-    ASSERT_TRUE(SetControl(core(), 1, Control::Computer));
+    ASSERT_TRUE(SetControl(core(), 0, Control::Computer));
     form->K2Click();
     ASSERT_TRUE(RunUntil([this] { return phase() == Phase::SlotWaitingForPerson; }));
     ASSERT_TRUE(core().ClickSlotButton());

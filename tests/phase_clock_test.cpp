@@ -32,12 +32,13 @@ class Transcript : public RaceObserver {
  public:
   explicit Transcript(const Scheduler& clock, const RaceState& state)
       : clock_(clock), state_(state) {}
-  void SlotOpened(int player) override { Write("slot " + std::to_string(player)); }
+  // Players written 1 and 2.
+  void SlotOpened(int player) override { Write("slot " + std::to_string(player + 1)); }
   void Landed() override {
-    const PlayerRecord& p = state_.players[std::size_t(state_.currentPlayer - 1)];
-    Write("landed " + std::to_string(state_.currentPlayer) + " on " + std::to_string(p.square));
+    const PlayerRecord& p = state_.players[std::size_t(state_.current)];
+    Write("landed " + std::to_string(state_.current + 1) + " on " + std::to_string(p.square));
   }
-  void ResultShown(int winner) override { Write("winner " + std::to_string(winner)); }
+  void ResultShown(int winner) override { Write("winner " + std::to_string(winner + 1)); }
   void PhaseChanged(Phase phase) override {
     if (phase == Phase::Idle || phase == Phase::Opening) raceStart_ = clock_.NowMs();
     phases.push_back({phase, clock_.NowMs() - raceStart_});
@@ -45,7 +46,7 @@ class Transcript : public RaceObserver {
   }
   void ReelStopped(const ReelStop& stop) override {
     stops.push_back(stop);
-    Write("stop " + std::to_string(stop.player) + " after " + std::to_string(stop.moves) +
+    Write("stop " + std::to_string(stop.player + 1) + " after " + std::to_string(stop.moves) +
           " moves: " + std::to_string(stop.digit));
   }
 

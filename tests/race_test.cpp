@@ -11,6 +11,7 @@
 #include "core_fixture.h"
 #include "race/landing.h"
 #include "race/messages.h"
+#include "race/null_screen.h"
 #include "race/race_setup.h"
 #include "race/result.h"
 #include "race/turn.h"
@@ -44,8 +45,8 @@ class RaceTest : public CoreTest {
     p.square = square;
     p.quarter = 0;
     state().view = ViewWindow{square - 2, square + 5, 0};
-    state().currentPlayer = n;
-    state().activePlayer = n;
+    state().current = n - 1;
+    state().slotPlayer = n - 1;
   }
 
   // Sends UM_WALK as the reel or OnEffect does and runs the walk's ticks;
@@ -88,12 +89,12 @@ class RaceTest : public CoreTest {
 TEST_F(RaceTest, WalkLengthHalvesAHungryWalkButNeverBelowOneSquare) {
   for (std::int32_t digit = 1; digit <= 6; ++digit) {
     state().players[0].hungry = false;
-    EXPECT_EQ(WalkLength(state(), 1, digit), digit * 4);
+    EXPECT_EQ(WalkLength(state(), 0, digit), digit * 4);
     state().players[0].hungry = true;
-    EXPECT_EQ(WalkLength(state(), 1, digit), std::max(1, digit / 2) * 4) << digit;
+    EXPECT_EQ(WalkLength(state(), 0, digit), std::max(1, digit / 2) * 4) << digit;
   }
-  EXPECT_EQ(WalkLength(state(), 3, 6), 4);
-  EXPECT_EQ(WalkLength(state(), 0, 6), 4);
+  EXPECT_EQ(WalkLength(state(), 2, 6), 4);
+  EXPECT_EQ(WalkLength(state(), -1, 6), 4);
 }
 
 TEST_F(RaceTest, AForwardWalkOfThreeSquaresTakesTwelveTicksThreeStaminaAndSixFootsteps) {
@@ -134,17 +135,22 @@ TEST_F(RaceTest, WalkKindsSetPaceDirectionAndFramesAndTheOtherPlayerIdles) {
     game->LeaveRace();
     TurnOf(2, 20);
     state().players[1].stamina = 50;
+    sound.played.clear();
     session().Run([&] { session().Send(UM_WALK, c.kind, c.squares); });
     EXPECT_EQ(state().players[1].frame, c.kind);
     EXPECT_EQ(state().players[0].frame, SpriteRole::Wait);
     std::vector<std::int32_t> frames, idle;
+    std::vector<std::size_t> footsteps;
     for (int t = 0; t < 5; ++t) {
       clock.Advance(c.tickMs);
       frames.push_back(state().players[1].frame);
       idle.push_back(state().players[0].frame);
+      footsteps.push_back(sound.played.size());
     }
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(idle, (std::vector<std::int32_t>{2, 3, 4, 1, 2}));
+    // A footstep on the second and fourth tick of every square.
+    EXPECT_EQ(footsteps, (std::vector<std::size_t>{0, 1, 1, 2, 2}));
     EXPECT_EQ(state().players[0].square, 1);
     while (session().Timer1.Running()) clock.Advance(c.tickMs);
     EXPECT_EQ(state().players[1].square, 20 + c.walked);
@@ -177,14 +183,30 @@ TEST_F(RaceTest, HungerTurnsTheLabelRedStopsTheWalkAndIsWrittenOnce) {
   EXPECT_EQ(state().log.size(), 3u);
 }
 
-TEST_F(RaceTest, AStaminaOfZeroAtTheStartEndsTheWalkAfterOneQuarterStep) {
-  // Kept as designed: the walker then stands a quarter square on.
+TEST_F(RaceTest, AStaminaOfZeroAtTheStartEndsTheWalkAfterOneQuarterStepOnTheWholeSquare) {
+  // The walk ends a quarter into square 10; the walker is put back on the
+  // whole square the camera shows, drawn there at once, and lands on it:
+  // square 10's lines, not square 11's advance.
+  SetSquare(10, SquareKind::Normal, 0, "ここは10");
+  SetSquare(11, SquareKind::Advance, 3, "ここは11");
   TurnOf(1, 10);
   state().players[0].stamina = 0;
+  state().log.clear();
   EXPECT_EQ(WalkAndCount(WalkKind::Forward, 6), 1);
-  EXPECT_TRUE(state().players[0].hungry);
-  EXPECT_EQ(state().players[0].square, 10);
-  EXPECT_EQ(state().players[0].quarter, 1);
+  const PlayerRecord& p = state().players[0];
+  EXPECT_TRUE(p.hungry);
+  EXPECT_EQ(p.square, 10);
+  EXPECT_EQ(p.quarter, 0);
+  EXPECT_EQ(state().view, (ViewWindow{8, 15, 1}));  // the camera a quarter on
+  // Tile 2 of the strip, with no quarter: 2 * 80 + 15.
+  EXPECT_EQ(p.x, 175);
+  const std::vector<std::string> drawn = CallsOf("sprite 0 ");
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back().substr(drawn.back().rfind(' ') + 1), "175,30");
+  EXPECT_EQ(state().log, (std::vector<std::string>{"ここは10", "", "", "腹減った～～(x x)"}));
+  EndPause();
+  EXPECT_FALSE(session().Timer1.Running()) << "no advance walk from square 11";
+  EXPECT_EQ(p.square, 10);
 }
 
 TEST_F(RaceTest, TheGoalEndsTheWalkFirstAndSecondFinishers) {
@@ -304,6 +326,9 @@ TEST_F(RaceTest, AStaminaSquareFeedsClearsHungerAndColoursTheLabel) {
       {3, 7, 10, LabelColour::Yellow, LabelColour::ButtonFace},
       {0, 0, 0, LabelColour::Red, LabelColour::Red},
       {4, -6, -2, LabelColour::Yellow, LabelColour::Yellow},
+      // The walk turns the label yellow below 10; feeding clears it above 9.
+      {9, 1, 10, LabelColour::Yellow, LabelColour::ButtonFace},
+      {4, 5, 9, LabelColour::Yellow, LabelColour::Yellow},
   };
   for (const Case& c : cases) {
     game->LeaveRace();
@@ -311,12 +336,14 @@ TEST_F(RaceTest, AStaminaSquareFeedsClearsHungerAndColoursTheLabel) {
     TurnOf(1, 40);
     state().players[0].stamina = c.stamina + 1;  // the walk costs one
     state().players[0].hungry = c.stamina == 0;
+    state().labels[0].staminaColour = LabelColour::ButtonFace;
     WalkAndCount(WalkKind::Forward, 1);
-    state().labels[0].staminaColour = c.before;
+    EXPECT_EQ(state().labels[0].staminaColour, c.before) << "walked to " << c.stamina;
     EndPause();
     const PlayerRecord& p = state().players[0];
     EXPECT_EQ(p.stamina, c.want) << c.stamina << " + " << c.value;
-    EXPECT_FALSE(p.hungry);
+    // Hunger goes once the player is above 0; fed to 0 or below it stays.
+    EXPECT_EQ(p.hungry, c.stamina == 0 && c.want <= 0) << c.stamina << " + " << c.value;
     EXPECT_EQ(state().labels[0].stamina, std::to_string(c.want));
     EXPECT_EQ(state().labels[0].staminaColour, c.after) << c.stamina << " + " << c.value;
   }
@@ -332,19 +359,19 @@ TEST_F(RaceTest, BackAndAdvanceSquaresWalkOnWithoutANewTurnAndHungerHalvesOnlyTh
   EXPECT_EQ(state().players[0].square, 13);
   EndPause();
   // Three squares back, hungry or not, onto the advance square.
-  EXPECT_EQ(state().walkKind, WalkKind::Back);
-  EXPECT_EQ(state().stepsLeft, 12);
+  EXPECT_EQ(game->walk.Kind(), WalkKind::Back);
+  EXPECT_EQ(game->walk.StepsLeft(), 12);
   while (session().Timer1.Running()) clock.Advance(160);
   EXPECT_EQ(state().players[0].square, 10);
   EXPECT_EQ(state().log[1], "さらに 1 マス進む");
   EndPause();
-  EXPECT_EQ(state().walkKind, WalkKind::Bonus);
-  EXPECT_EQ(state().stepsLeft, 4);  // a hungry bonus of 1 still walks a square
+  EXPECT_EQ(game->walk.Kind(), WalkKind::Bonus);
+  EXPECT_EQ(game->walk.StepsLeft(), 4);  // a hungry bonus of 1 still walks a square
   while (session().Timer1.Running()) clock.Advance(130);
   EXPECT_EQ(state().players[0].square, 11);
-  EXPECT_EQ(state().currentPlayer, 1);
+  EXPECT_EQ(state().current, 0);
   EndPause();  // a plain square: now the turn passes
-  EXPECT_EQ(state().currentPlayer, 2);
+  EXPECT_EQ(state().current, 1);
   EXPECT_TRUE(session().Timer2.Running());  // the camera goes to player 2
 }
 
@@ -352,26 +379,26 @@ TEST_F(RaceTest, TheTurnOrderWithRestsAndFinishes) {
   using namespace PlayerState;
   struct Case {
     const char* what;
-    std::int32_t current, one, two;
+    std::int32_t current, one, two;  // current: the player's index
     std::int32_t wantCurrent, wantOne, wantTwo;
   };
   const Case cases[] = {
-      {"both playing", 1, Playing, Playing, 2, Playing, Playing},
-      {"the other rests", 1, Playing, Resting, 1, Playing, Playing},
-      {"player 1 just rested", 1, Resting, Playing, 2, Resting, Playing},
-      {"both resting", 1, Resting, Resting, 2, Playing, Playing},
-      {"both resting, player 2 played", 2, Resting, Resting, 1, Playing, Playing},
-      {"player 1 finished first, 2 resting", 1, FinishedFirst, Resting, 2, FinishedFirst, Playing},
-      {"player 1 finished first, 2 plays on", 2, FinishedFirst, Playing, 2, FinishedFirst, Playing},
-      {"player 2 finished first", 1, Playing, FinishedFirst, 1, Playing, FinishedFirst},
+      {"both playing", 0, Playing, Playing, 1, Playing, Playing},
+      {"the other rests", 0, Playing, Resting, 0, Playing, Playing},
+      {"player 1 just rested", 0, Resting, Playing, 1, Resting, Playing},
+      {"both resting", 0, Resting, Resting, 1, Playing, Playing},
+      {"both resting, player 2 played", 1, Resting, Resting, 0, Playing, Playing},
+      {"player 1 finished first, 2 resting", 0, FinishedFirst, Resting, 1, FinishedFirst, Playing},
+      {"player 1 finished first, 2 plays on", 1, FinishedFirst, Playing, 1, FinishedFirst, Playing},
+      {"player 2 finished first", 0, Playing, FinishedFirst, 0, Playing, FinishedFirst},
   };
   for (const Case& c : cases) {
     RaceState s;
-    s.currentPlayer = c.current;
+    s.current = c.current;
     s.players[0].state = c.one;
     s.players[1].state = c.two;
     ChooseNextPlayer(s);
-    EXPECT_EQ((std::vector<std::int32_t>{s.currentPlayer, s.players[0].state, s.players[1].state}),
+    EXPECT_EQ((std::vector<std::int32_t>{s.current, s.players[0].state, s.players[1].state}),
               (std::vector<std::int32_t>{c.wantCurrent, c.wantOne, c.wantTwo}))
         << c.what;
   }
@@ -382,34 +409,34 @@ TEST_F(RaceTest, TheTurnOrderWithRestsAndFinishes) {
   WalkAndCount(WalkKind::Forward, 1);
   EndPause();
   EXPECT_EQ(state().players[0].state, Resting);
-  EXPECT_EQ(state().currentPlayer, 2);
+  EXPECT_EQ(state().current, 1);
   game->LeaveRace();
   TurnOf(2, 20);
   WalkAndCount(WalkKind::Forward, 1);
   EndPause();
-  EXPECT_EQ(state().currentPlayer, 2);
+  EXPECT_EQ(state().current, 1);
   EXPECT_EQ(state().players[0].state, Playing);
   game->LeaveRace();
   TurnOf(2, 21);
   WalkAndCount(WalkKind::Forward, 1);
   EndPause();
-  EXPECT_EQ(state().currentPlayer, 1);
+  EXPECT_EQ(state().current, 0);
 }
 
 TEST_F(RaceTest, AClickOnTheBoardEndsTheLandingPauseOnlyWhileItRuns) {
   TurnOf(1, 10);
   game->ClickBoard();  // no pause: nothing happens
-  EXPECT_EQ(state().currentPlayer, 1);
+  EXPECT_EQ(state().current, 0);
   WalkAndCount(WalkKind::Forward, 1);
   const std::int64_t landed = clock.NowMs();
   clock.Advance(500);
-  EXPECT_EQ(state().currentPlayer, 1);
+  EXPECT_EQ(state().current, 0);
   game->ClickBoard();
-  EXPECT_EQ(state().currentPlayer, 2);
+  EXPECT_EQ(state().current, 1);
   EXPECT_FALSE(session().WaitNext.Running());
   EXPECT_FALSE(session().BoardClick);
   game->ClickBoard();  // the pause is over: a second click does nothing
-  EXPECT_EQ(state().currentPlayer, 2);
+  EXPECT_EQ(state().current, 1);
   EXPECT_LT(clock.NowMs() - landed, 1300);
 }
 
@@ -434,7 +461,7 @@ TEST_F(RaceTest, TheSecondFinisherEndsTheRaceAndTheResultShowsThreeSecondsLater)
     clock.Advance(1);
     ASSERT_TRUE(state().resultShown);
     const RaceResultView& r = state().result;
-    EXPECT_EQ(r.winner, winner);
+    EXPECT_EQ(r.winner, winner - 1);
     const bool oneWins = winner == 1;
     EXPECT_EQ(r.left[0].text + r.left[1].text, oneWins ? "勝ち" : "負け");
     EXPECT_EQ(r.right[0].text + r.right[1].text, oneWins ? "負け" : "勝ち");
@@ -449,7 +476,7 @@ TEST_F(RaceTest, TheSecondFinisherEndsTheRaceAndTheResultShowsThreeSecondsLater)
     EXPECT_EQ(r.portraitAt[0], (Point{100, 40}));
     EXPECT_EQ(r.portraitAt[1], (Point{280, 40}));
     EXPECT_TRUE(clock.Idle());  // nothing runs until the next race
-    EXPECT_EQ(screen.calls.back(), "result " + std::to_string(winner));
+    EXPECT_EQ(screen.calls.back(), "result " + std::to_string(winner - 1));
   }
   game->StartRace();
   EXPECT_FALSE(state().resultShown);
@@ -480,7 +507,7 @@ TEST_F(SlotTest, OpeningShowsTheArmedPanelAtThePlayersPlace) {
   Open(Control::Person, 5, 50, 2);
   EXPECT_EQ(screen.Take(), (std::vector<std::string>{"button Start", "name サポル", "arrow 60",
                                                      "slot show 120,40", "button focus"}));
-  EXPECT_EQ(state().activePlayer, 1);
+  EXPECT_EQ(state().slotPlayer, 0);
   EXPECT_FALSE(session().SlotTimer.Running());
   game->LeaveRace();
   Open(Control::Computer, 5, 50, 0);
@@ -507,11 +534,11 @@ TEST_F(SlotTest, EachSpinStepAndArrowRowStopsOnTheDigitBesideTheArrow) {
       EXPECT_FALSE(session().Timer1.Running());
       clock.Advance(1);
       ASSERT_TRUE(session().Timer1.Running()) << "the walk starts when the digit has entered";
-      EXPECT_EQ(state().walkKind, WalkKind::Forward);
+      EXPECT_EQ(game->walk.Kind(), WalkKind::Forward);
       const SlotReelState& r = state().reel;
       EXPECT_EQ(r.reel[0], before.reelNext);
       EXPECT_EQ(r.reel[1], before.reel[0]);
-      EXPECT_EQ(state().walkCount, r.reel[std::size_t(row)] + 1);
+      EXPECT_EQ(game->walk.Count(), r.reel[std::size_t(row)] + 1);
       EXPECT_GE(r.reelOffset, 31 - step);
       EXPECT_LE(r.reelOffset, 30);
       if (30 % step == 0) {
@@ -590,7 +617,7 @@ TEST_F(SlotTest, TheNextTurnOpensThePanelWhereThePlayerLeftIt) {
   EXPECT_EQ(state().players[1].slotTop, 220);
   // Player 2's turn opens at its own place; player 1's next at the dragged one.
   screen.calls.clear();
-  ASSERT_TRUE(RunUntil([this] { return state().activePlayer == 2; }));
+  ASSERT_TRUE(RunUntil([this] { return state().slotPlayer == 1; }));
   EXPECT_EQ(CallsOf("slot show"), std::vector<std::string>{"slot show 0,220"});
   game->LeaveRace();
   TurnOf(1, state().players[0].square);
@@ -609,12 +636,91 @@ TEST_F(RaceTest, RacesBetweenComputersEndWithTheFirstFinisherAsWinner) {
     game->StartRace();
     ASSERT_TRUE(RunUntil([&] { return state().resultShown; }));
     const int winner = state().result.winner;
-    EXPECT_EQ(state().players[std::size_t(winner - 1)].state, PlayerState::FinishedFirst);
-    EXPECT_EQ(state().players[std::size_t(2 - winner)].state, PlayerState::FinishedSecond);
+    EXPECT_EQ(state().players[std::size_t(winner)].state, PlayerState::FinishedFirst);
+    EXPECT_EQ(state().players[std::size_t(1 - winner)].state, PlayerState::FinishedSecond);
     EXPECT_EQ(state().players[0].square, kGoal);
     EXPECT_EQ(state().players[1].square, kGoal);
     EXPECT_TRUE(clock.Idle());
   }
+}
+
+// Watches where the walker stands and is drawn after each landing: on the
+// whole square the landing was read from, at quarter 0.
+class LandingWatch : public NullScreen, public RaceObserver {
+ public:
+  void SlotOpened(int) override {}
+  void ResultShown(int) override { ++races; }
+  void Landed() override {
+    ++landings;
+    const std::int32_t square = state->view.first + 2;
+    walker_ = state->current;
+    const PlayerRecord& p = state->players[std::size_t(walker_)];
+    if (p.square != square || p.quarter != 0) ++offSquare;
+    drawnAt_ = SpriteLeft(square, 0, state->view);
+  }
+  // The walk's last tick draws both sprites after the landing.
+  void DrawSprite(int player, std::int32_t, Point at) override {
+    if (player != walker_ || drawnAt_ < 0) return;
+    if (at.x != drawnAt_) ++drawnElsewhere;
+    drawnAt_ = -1;
+  }
+
+  const RaceState* state = nullptr;
+  int races = 0, landings = 0, offSquare = 0, drawnElsewhere = 0;
+
+ private:
+  int walker_ = -1;
+  std::int32_t drawnAt_ = -1;
+};
+
+TEST(StaminaZero, NoLandingIn500RacesIsOnASquareTheWalkerIsNotDrawnOn) {
+  // Player 1's character has no stamina: its first walk, and every walk it
+  // begins fed at 0 or below, ends a quarter step in.
+  ManualScheduler clock;
+  GameRandom random{18};
+  NullSound sound;
+  LandingWatch watch;
+  Game game(CoreServices{clock, random, sound}, watch, watch);
+  watch.state = &game.State();
+  game.session.observer = &watch;
+  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  game.State().templates[0].stamina = 0;
+  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
+  for (int race = 1; race <= 500; ++race) {
+    game.StartRace();
+    ASSERT_TRUE(RunUntil(clock, [&] { return game.session.CurrentPhase() == Phase::Result; }))
+        << "race " << race;
+  }
+  game.LeaveRace();
+  EXPECT_EQ(watch.races, 500);
+  EXPECT_GT(watch.landings, 500 * 40);
+  EXPECT_EQ(watch.offSquare, 0) << "of " << watch.landings << " landings";
+  EXPECT_EQ(watch.drawnElsewhere, 0) << "of " << watch.landings << " landings";
+}
+
+TEST(StaminaZero, StaminaSquaresOfZeroOrBelowHoldNoPlayerForEver) {
+  // Every stamina square of the default board gives 0 or takes 6; player 1
+  // starts with none. A player fed to 0 or below stays hungry and walks on.
+  ManualScheduler clock;
+  GameRandom random{26};
+  NullSound sound;
+  NullScreen screen;
+  Game game(CoreServices{clock, random, sound}, screen, screen);
+  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  RaceState& s = game.State();
+  int changed = 0;
+  for (std::int32_t i = 0; i < s.squareCount; ++i)
+    if (Square& q = s.squares[std::size_t(i)]; q.kind == SquareKind::Stamina)
+      q.value = changed++ % 2 ? -6 : 0;
+  ASSERT_GT(changed, 2);
+  s.templates[0].stamina = 0;
+  for (PlayerRecord& p : s.players) p.control = Control::Computer;
+  for (int race = 1; race <= 50; ++race) {
+    game.StartRace();
+    ASSERT_TRUE(RunUntil(clock, [&] { return game.session.CurrentPhase() == Phase::Result; }))
+        << "race " << race << " still runs after an hour";
+  }
+  game.LeaveRace();
 }
 
 TEST_F(RaceTest, RestartOrLeaveInAnyStateLeavesNothingRunning) {
@@ -627,12 +733,12 @@ TEST_F(RaceTest, RestartOrLeaveInAnyStateLeavesNothingRunning) {
   };
   auto in = [this](Phase phase) { return session().CurrentPhase() == phase; };
   const Moment moments[] = {
-      {"opening", [&] { return in(Phase::Opening) && state().scriptPos > 2; }},
+      {"opening", [&] { return in(Phase::Opening) && game->opening.ScriptPos() > 2; }},
       {"camera moving", [&] { return in(Phase::CameraPan); }},
       {"slot open", [&] { return in(Phase::ComputerSpinning) && game->reel.SpinMoves() == 0; }},
       {"spinning", [&] { return in(Phase::ComputerSpinning) && game->reel.SpinMoves() > 0; }},
       {"stopping", [&] { return in(Phase::ReelStopping); }},
-      {"walking", [&] { return in(Phase::Walking) && state().walkKind != 0; }},
+      {"walking", [&] { return in(Phase::Walking) && game->walk.Kind() != 0; }},
       {"landing pause", [&] { return in(Phase::LandingPause); }},
       {"result pending", [&] { return in(Phase::ResultDelay); }},
       {"result shown", [&] { return in(Phase::Result) && state().resultShown; }},
@@ -641,7 +747,6 @@ TEST_F(RaceTest, RestartOrLeaveInAnyStateLeavesNothingRunning) {
     for (bool restart : {false, true}) {
       SCOPED_TRACE(std::string(m.what) + (restart ? ", restarted" : ", left"));
       random.Seed(1);
-      state().walkKind = 0;
       game->StartRace();
       ASSERT_TRUE(RunUntil(m.reached));
       const SlotReelState reel = state().reel;
@@ -651,7 +756,7 @@ TEST_F(RaceTest, RestartOrLeaveInAnyStateLeavesNothingRunning) {
         EXPECT_FALSE(session().BoardClick);
         EXPECT_FALSE(state().resultShown);
         EXPECT_EQ(session().Timer1.Interval(), 300) << "the opening starts again";
-        EXPECT_EQ(state().scriptPos, 0);
+        EXPECT_EQ(game->opening.ScriptPos(), 0);
         for (GameTimer* t : session().Timers())
           if (t != &session().Timer1) {
             EXPECT_FALSE(t->Running());

@@ -95,7 +95,7 @@ TEST_F(RaceWindowTest, APersonPlaysATurnWithClicksOrWithReturnAndSpace) {
   EXPECT_EQ(Button11()->text(), "Wait");
   EXPECT_EQ(state().reel.stopRequested, 1);
   ASSERT_TRUE(RunUntil([this] { return core().session.Timer1.Running(); }));
-  EXPECT_EQ(state().currentPlayer, 2);
+  EXPECT_EQ(state().current, 1);
 }
 
 TEST_F(RaceWindowTest, TheSlotPanelIsDraggedByAnyPartButTheButtonAndStaysInTheWindow) {
@@ -120,11 +120,11 @@ TEST_F(RaceWindowTest, TheSlotPanelIsDraggedByAnyPartButTheButtonAndStaysInTheWi
     Click(Button11());
     ASSERT_TRUE(RunUntil([this] { return core().session.WaitNext.Running(); }));
     ASSERT_TRUE(RunUntil([this] { return SlotOpen(); }));
-    if (state().currentPlayer == 2) {
+    if (state().current == 1) {
       sawPlayerTwo = true;
       EXPECT_EQ(Panel7()->pos(), QPoint(0, 220));
     }
-  } while (state().currentPlayer != 1);
+  } while (state().current != 0);
   EXPECT_TRUE(sawPlayerTwo);
   EXPECT_EQ(Panel7()->pos(), QPoint(200, 60));
 }
@@ -137,12 +137,12 @@ TEST_F(RaceWindowTest, RestartOrTitleInEveryStateLeavesNothingRunning) {
   auto session = [this]() -> Session& { return core().session; };
   auto in = [&](Phase phase) { return session().CurrentPhase() == phase; };
   const Moment moments[] = {
-      {"opening", [&] { return in(Phase::Opening) && state().scriptPos > 3; }},
+      {"opening", [&] { return in(Phase::Opening) && core().opening.ScriptPos() > 3; }},
       {"camera moving", [&] { return in(Phase::CameraPan); }},
       {"slot open", [&] { return in(Phase::SlotWaitingForPerson) && SlotOpen(); }},
       {"spinning", [&] { return in(Phase::ReelSpinning) && Button11()->text() == "Start"; }},
       {"stopping", [&] { return in(Phase::ReelStopping) && Button11()->text() == "Wait"; }},
-      {"walking", [&] { return in(Phase::Walking) && state().walkKind != 0; }},
+      {"walking", [&] { return in(Phase::Walking) && core().walk.Kind() != 0; }},
       {"landing pause", [&] { return in(Phase::LandingPause); }},
       {"result pending", [&] { return in(Phase::ResultDelay); }},
       {"result shown", [&] { return in(Phase::Result) && form->Result().has_value(); }},
@@ -151,7 +151,6 @@ TEST_F(RaceWindowTest, RestartOrTitleInEveryStateLeavesNothingRunning) {
   for (const Moment& m : moments) {
     for (bool restart : {true, false}) {
       SCOPED_TRACE(std::string(m.what) + (restart ? ", restarted" : ", to the title"));
-      state().walkKind = 0;
       form->K2Click();
       ASSERT_TRUE(RunUntil([&] {
         // A person's slot is started and stopped at once when it opens.

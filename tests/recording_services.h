@@ -99,8 +99,11 @@ class RecordingScreen : public RaceScreen, public SlotScreen {
 
   void Show(Point at) override { calls.push_back("slot show " + Xy(at.x, at.y)); }
   void Hide() override { calls.push_back("slot hide"); }
-  void SetButton(const std::string& caption, bool enabled) override {
-    calls.push_back("button " + caption + (enabled ? "" : " disabled"));
+  void SetButton(SlotButton button, bool enabled) override {
+    const char* caption = button == SlotButton::Start      ? "Start"
+                          : button == SlotButton::Computer ? "Computer"
+                                                           : "Wait";
+    calls.push_back(std::string("button ") + caption + (enabled ? "" : " disabled"));
   }
   void FocusButton() override { calls.push_back("button focus"); }
   void SetArrowTop(std::int32_t top) override { calls.push_back("arrow " + std::to_string(top)); }

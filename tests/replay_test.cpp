@@ -111,7 +111,8 @@ Replay PlayScript(const Script& script) {
   NullSound sound;
   Game game(CoreServices{clock, random, sound}, screen, screen);
   game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
-  for (int p = 1; p <= 2; ++p) EXPECT_TRUE(SetControl(game, p, script.control[std::size_t(p - 1)]));
+  for (int p = 0; p < kPlayers; ++p)
+    EXPECT_TRUE(SetControl(game, p, script.control[std::size_t(p)]));
   ReplayRecorder recorder(game, clock, DefaultFiles());
   game.session.observer = &recorder;
   std::size_t stop = 0;

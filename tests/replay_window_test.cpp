@@ -93,7 +93,7 @@ class ReplayWindowTest : public WindowTest {
 TEST_F(ReplayWindowTest, AComputersRaceIsKeptAndPlaysTheSameInTheSimulatorAndTheWindow) {
   replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
   Start();
-  ASSERT_TRUE(SetControl(core(), 1, Control::Computer) && SetControl(core(), 2, Control::Computer));
+  ASSERT_TRUE(SetControl(core(), 0, Control::Computer) && SetControl(core(), 1, Control::Computer));
   // A race left, and one restarted, before their results are not kept.
   form->K2Click();
   clock.Advance(20'000);
@@ -140,7 +140,7 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
   Start();
   // Player 1 a person, player 2 the computer.
-  ASSERT_TRUE(SetControl(core(), 1, Control::Person) && SetControl(core(), 2, Control::Computer));
+  ASSERT_TRUE(SetControl(core(), 0, Control::Person) && SetControl(core(), 1, Control::Computer));
   form->K2Click();
   PlayAsAPerson();
   const Replay recorded = form->Races().LastRace();
@@ -166,8 +166,8 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   form->Registration().K6Click();
   form->Registration().Button1Click();
   form->Registration().BitBtn1Click();
-  ASSERT_TRUE(Rename(core(), 1, "ほし") && Rename(core(), 2, "ぴよ"));
-  ASSERT_TRUE(SetControl(core(), 1, Control::Computer) && SetControl(core(), 2, Control::Person));
+  ASSERT_TRUE(Rename(core(), 0, "ほし") && Rename(core(), 1, "ぴよ"));
+  ASSERT_TRUE(SetControl(core(), 0, Control::Computer) && SetControl(core(), 1, Control::Person));
   form->SetFastPlay(true);
   const RaceState own = state();
   const QImage ownSprite = *form->Player(0).sprites.At(0);
@@ -212,7 +212,7 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
 
 TEST_F(ReplayWindowTest, AReplayThatGoesAnotherWaySaysAtWhichTurn) {
   Start();
-  ASSERT_TRUE(SetControl(core(), 1, Control::Computer) && SetControl(core(), 2, Control::Computer));
+  ASSERT_TRUE(SetControl(core(), 0, Control::Computer) && SetControl(core(), 1, Control::Computer));
   form->K2Click();
   ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
   Replay changed = form->Races().LastRace();

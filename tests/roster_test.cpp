@@ -22,31 +22,31 @@ TEST_F(RosterTest, ChangesOnlyWhileNoRaceRuns) {
   const CharacterLoad other = Fixture(ReversedImageOrder(), {"一"});
   game->StartRace();
   const RaceState before = state();
-  EXPECT_FALSE(SetControl(*game, 2, Control::Computer));
-  EXPECT_FALSE(Rename(*game, 1, "だれか"));
-  EXPECT_FALSE(RegisterCharacter(*game, 2, other));
+  EXPECT_FALSE(SetControl(*game, 1, Control::Computer));
+  EXPECT_FALSE(Rename(*game, 0, "だれか"));
+  EXPECT_FALSE(RegisterCharacter(*game, 1, other));
   EXPECT_EQ(state().players[1].control, before.players[1].control);
   EXPECT_EQ(state().templates[0].name, before.templates[0].name);
   EXPECT_EQ(state().imageNames[1], before.imageNames[1]);
 
   game->LeaveRace();
-  EXPECT_TRUE(SetControl(*game, 2, Control::Computer));
-  EXPECT_TRUE(Rename(*game, 1, ""));
+  EXPECT_TRUE(SetControl(*game, 1, Control::Computer));
+  EXPECT_TRUE(Rename(*game, 0, ""));
   EXPECT_EQ(state().players[1].control, Control::Computer);
   EXPECT_EQ(state().players[0].name, "");
   EXPECT_EQ(state().templates[0].name, "");
-  // Neither a player 0 or 3 nor a controller other than the two.
-  EXPECT_FALSE(SetControl(*game, 0, Control::Person));
-  EXPECT_FALSE(SetControl(*game, 1, 7));
-  EXPECT_FALSE(Rename(*game, 3, "x"));
-  EXPECT_FALSE(RegisterCharacter(*game, 1, CharacterLoad{}));  // not read whole
+  // Neither an index -1 or 2 nor a controller other than the two.
+  EXPECT_FALSE(SetControl(*game, -1, Control::Person));
+  EXPECT_FALSE(SetControl(*game, 0, 7));
+  EXPECT_FALSE(Rename(*game, 2, "x"));
+  EXPECT_FALSE(RegisterCharacter(*game, 0, CharacterLoad{}));  // not read whole
   EXPECT_EQ(state().players[0].control, Control::Person);
 }
 
 TEST_F(RosterTest, ANewCharacterBringsItsOwnRolesValuesAndLinesOnly) {
   ASSERT_FALSE(state().speech[1][4].empty());
   const RoleTable oldRoles = state().roles[1];
-  ASSERT_TRUE(RegisterCharacter(*game, 2, Fixture(ReversedImageOrder(), {"一", "二"})));
+  ASSERT_TRUE(RegisterCharacter(*game, 1, Fixture(ReversedImageOrder(), {"一", "二"})));
   const RaceState& s = state();
   EXPECT_EQ(s.imageNames[1], ReversedImageOrder());
   EXPECT_EQ(s.imageCount[1], 15);

@@ -56,7 +56,7 @@ class SetupPanelsTest : public WindowTest {
   QPushButton* SlotButton() const { return W<QPushButton>("Button11"); }
   // The slot opened for `player` (1 or 2).
   bool SlotOpenFor(int player) {
-    return Visible("Panel7") && state().activePlayer == player &&
+    return Visible("Panel7") && state().slotPlayer == player - 1 &&
            (SlotButton()->isEnabled() || SlotButton()->text() == "Computer");
   }
   QPoint PanelAt(QSize panel, int heightDivisor) const {
@@ -178,7 +178,7 @@ TEST_F(SetupPanelsTest, RegistrationPanelShowsThePlayersCharacterValues) {
   ASSERT_TRUE(Visible("Panel11"));
   EXPECT_EQ(W("Panel11")->pos(), PanelAt({169, 161}, 3));
   EXPECT_EQ(SwitchedMenus(), kAllOff);
-  EXPECT_EQ(state().registerTarget, 1);
+  EXPECT_EQ(form->Registration().Target(), 1);
   EXPECT_EQ(Text("Label35"), "プレイヤー1");  // an ASCII digit
   EXPECT_EQ(Text("Label26"), "サポル");
   const PlayerRecord& t = state().templates[0];
@@ -193,7 +193,7 @@ TEST_F(SetupPanelsTest, RegistrationPanelShowsThePlayersCharacterValues) {
 
   Choose("K7");
   EXPECT_EQ(W("Panel11")->pos(), PanelAt({169, 161}, 2));
-  EXPECT_EQ(state().registerTarget, 2);
+  EXPECT_EQ(form->Registration().Target(), 2);
   EXPECT_EQ(Text("Label35"), "プレイヤー2");
   EXPECT_EQ(Text("Label26"), "キランデ");
   form->Registration().FillRegistrationPanel(3);  // the title only

@@ -95,7 +95,7 @@ class WindowTest : public ::testing::Test {
   void Build() {
     QDir::setCurrent(dir_->path());
     form = std::make_unique<TForm1>(
-        Services{&clock, &messages, &sound, &random, &files, &pace, settings, replays.get()});
+        Services{clock, messages, sound, random, files, &pace, settings, replays.get()});
     form->SetAboutWindow(&about);
     eventLoopsInHandlers_ = 0;
     // On the manual clock no game timer can come in through Qt's event loop,

@@ -471,16 +471,16 @@ TEST_F(MainWindowTest, OpeningPlaysItsStepsThenTheCameraHandsOverToPlayerOne) {
   Start();
   form->K2Click();
   clock.Advance(299);
-  EXPECT_EQ(state().scriptPos, 0);
+  EXPECT_EQ(core().opening.ScriptPos(), 0);
   clock.Advance(1);
-  EXPECT_EQ(state().scriptPos, 1);  // the first step 300 ms after the start
+  EXPECT_EQ(core().opening.ScriptPos(), 1);  // the first step 300 ms after the start
   EXPECT_EQ(state().players[0].quarter, 1);
   clock.Advance(200 + 200 + 1800 + 200 + 200 + 1800 + 200 + 200 + 1000 + 200 + 200 + 1000 + 1000 -
                 1);
-  EXPECT_EQ(state().scriptPos, 13);
+  EXPECT_EQ(core().opening.ScriptPos(), 13);
   clock.Advance(1);
-  EXPECT_EQ(state().scriptPos, 14);
-  EXPECT_EQ(state().currentPlayer, 1);
+  EXPECT_EQ(core().opening.ScriptPos(), 14);
+  EXPECT_EQ(state().current, 0);
   for (const PlayerRecord& p : state().players) {
     EXPECT_EQ(p.square, 2);
     EXPECT_EQ(p.quarter, 0);
@@ -497,7 +497,7 @@ TEST_F(MainWindowTest, OpeningPlaysItsStepsThenTheCameraHandsOverToPlayerOne) {
   EXPECT_FALSE(core().session.Timer1.Running());
   // UM_TURN went out; the camera is already on player 1 and arrives on its first tick.
   clock.Advance(10);
-  EXPECT_EQ(state().viewTarget, 0);
+  EXPECT_EQ(core().camera.Target(), 0);
   EXPECT_EQ(core().session.Timer2.Interval(), 0);
 }
 
@@ -507,15 +507,15 @@ TEST_F(MainWindowTest, RestartAndReturnToTitleAtAnyMoment) {
   clock.Advance(300 + 200 + 1800 + 100);  // in the middle of the opening
   ASSERT_FALSE(state().log.empty());
   form->K2Click();  // "やり直す"
-  EXPECT_EQ(state().scriptPos, 0);
+  EXPECT_EQ(core().opening.ScriptPos(), 0);
   EXPECT_TRUE(state().log.empty());
   EXPECT_TRUE(W<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
   EXPECT_EQ(state().players[0].square, 1);
   EXPECT_EQ(state().players[0].quarter, 0);
   clock.Advance(299);
-  EXPECT_EQ(state().scriptPos, 0);
+  EXPECT_EQ(core().opening.ScriptPos(), 0);
   clock.Advance(1);
-  EXPECT_EQ(state().scriptPos, 1);
+  EXPECT_EQ(core().opening.ScriptPos(), 1);
 
   form->K3Click();  // "タイトルへ戻る"
   EXPECT_TRUE(Title()->isVisible());
@@ -523,9 +523,9 @@ TEST_F(MainWindowTest, RestartAndReturnToTitleAtAnyMoment) {
   EXPECT_FALSE(Visible("Panel7"));
   EXPECT_EQ(Menus(), kTitleMenus);
   clock.Advance(10000);
-  EXPECT_EQ(state().scriptPos, 1);  // every race timer stopped
+  EXPECT_EQ(core().opening.ScriptPos(), 1);  // every race timer stopped
   form->K2Click();
-  EXPECT_EQ(state().scriptPos, 0);
+  EXPECT_EQ(core().opening.ScriptPos(), 0);
   EXPECT_EQ(state().reel.reelSrc, (Rect{0, 30, 30, 120}));
 }
 
@@ -548,12 +548,12 @@ TEST_F(MainWindowTest, AMessagePostedBeforeARestartIsDropped) {
   Start();
   form->K2Click();
   clock.Advance(8499);
-  ASSERT_EQ(state().scriptPos, 13);
+  ASSERT_EQ(core().opening.ScriptPos(), 13);
   core().opening.ScriptTick();  // the opening's last step posts UM_TURN ...
   form->K2Click();              // ... and the race is restarted before it arrives
   clock.RunPosted();
   EXPECT_EQ(core().session.Timer2.Interval(), 0);  // no camera pan in the new opening
-  EXPECT_EQ(state().scriptPos, 0);
+  EXPECT_EQ(core().opening.ScriptPos(), 0);
 }
 
 TEST_F(MainWindowTest, TheReelShowsItsThreeCellsFromTheStart) {

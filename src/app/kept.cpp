@@ -23,7 +23,8 @@ void TForm1::Renamed(int player) {
 }
 
 void TForm1::ControllersChosen() {
-  for (std::size_t i = 0; i < 2; ++i) kept_.sides[i].control = game_->State().players[i].control;
+  for (std::size_t i = 0; i < kPlayers; ++i)
+    kept_.sides[i].control = game_->State().players[i].control;
   Keep();
 }
 
@@ -38,7 +39,7 @@ void TForm1::CharacterRegistered(int player, const std::string& path) {
 
 std::string TForm1::RestoreKept(RaceData& loaded) {
   std::string forgotten;
-  for (std::size_t i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < kPlayers; ++i) {
     KeptSide& side = kept_.sides[i];
     if (!side.character) continue;
     const int player = int(i) + 1;
@@ -60,10 +61,10 @@ std::string TForm1::RestoreKept(RaceData& loaded) {
     side.character.reset();
   }
   // A registration names the side after its character: names come after.
-  for (std::size_t i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < kPlayers; ++i) {
     const KeptSide& side = kept_.sides[i];
-    if (side.name) Rename(*game_, int(i) + 1, *side.name);
-    if (side.control) SetControl(*game_, int(i) + 1, *side.control);
+    if (side.name) Rename(*game_, int(i), *side.name);
+    if (side.control) SetControl(*game_, int(i), *side.control);
   }
   Keep();
   return forgotten;

@@ -41,7 +41,7 @@ void TForm1::StepProgress(int position, int count) {
   // but no more often than a screen shows frames: each archive's empty bar
   // and full bar, and between them once a frame. Drawing every step made
   // the drawing take longer than the loading.
-  const std::int64_t now = services_.scheduler->NowMs();
+  const std::int64_t now = services_.scheduler.NowMs();
   const bool due = position == 0 || position >= count || now - lastBarPaintMs_ >= kFrameMs;
   ProgressBar1->SetPosition(position, due ? ProgressBar::Paint::Now : ProgressBar::Paint::Later);
   if (due) lastBarPaintMs_ = now;
@@ -80,14 +80,14 @@ void TForm1::ReportRefused(const RefusedFile& refused) {
   // player hears what is wrong as well.
   if (!refused.headerRefused && refused.fault != Fault::None)
     text += "\n（" + FaultReason(refused.fault) + "）";
-  services_.messages->ShowMessage(text);
+  services_.messages.ShowMessage(text);
 }
 
 void TForm1::LoadAllData() {
   loadingStarted_ = loadingRunning_ = true;
   // A refused file is reported at once, with the loading panel still up.
   RaceData loaded = LoadRaceData(
-      game_->State().startDir, [this](int entry, int count) { StepProgress(entry, count); },
+      startDir_, [this](int entry, int count) { StepProgress(entry, count); },
       [this](const RefusedFile& r) { ReportRefused(r); });
   for (int i = 0; i < 2; ++i)
     if (loaded.characters[std::size_t(i)].ok())
@@ -114,7 +114,7 @@ void TForm1::LoadAllData() {
   // Without a Japanese font nothing else can be read: that is told first.
   if (!JapaneseFontInstalled()) {
     std::fprintf(stderr, "marupeko: no font with Japanese characters is installed\n");
-    services_.messages->ShowMessage(kNoJapaneseFont);
+    services_.messages.ShowMessage(kNoJapaneseFont);
   }
   // A missing footstep only leaves those steps silent: nothing to tell the
   // player, but a line for whoever looks.
@@ -138,7 +138,7 @@ void TForm1::LoadAllData() {
     text += "前に登録したキャラクターのファイルが使えないので、登録を外しました。" + forgotten +
             "\nそのプレイヤーは元のキャラクターのままです。";
   }
-  if (!text.empty()) services_.messages->ShowMessage(text);
+  if (!text.empty()) services_.messages.ShowMessage(text);
 }
 
 }  // namespace marupeko

@@ -150,8 +150,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<ReplayKeeper> replays;
     if (!line.options.fresh && !watched)
       replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
-    TForm1 form1(Services{&scheduler, &messages, &sound, &random, &files, &scheduler, settings,
-                          replays.get()});
+    TForm1 form1(
+        Services{scheduler, messages, sound, random, files, &scheduler, settings, replays.get()});
     if (watched) form1.WatchOnly(*std::move(watched));
     // For the tests: a stall of the window in the middle of each computer's spin.
     if (const int stall = qEnvironmentVariableIntValue("MARUPEKO_TEST_STALL_MS"); stall > 0)

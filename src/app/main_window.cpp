@@ -62,7 +62,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
 
   // The core: the race state with its defaults, the opening script, the
   // camera and the reel, filled and shown.
-  game_ = std::make_unique<Game>(CoreServices{*services.scheduler, *services.random, sound_}, *this,
+  game_ = std::make_unique<Game>(CoreServices{services.scheduler, services.random, sound_}, *this,
                                  *Panel7);
   // While a replay plays, its own presses are the only ones.
   PaintBox5->onClick = [this] {
@@ -76,16 +76,21 @@ TForm1::TForm1(const Services& services) : services_(services) {
     qWarning("marupeko: a timer or message came in while a game handler was still running");
   });
   // The setup panels work on the core's roster: they come after it, on top.
-  Panel11 = new RegistrationPanel(client, *game_, *this, *services.files, *services.messages);
+  Panel11 = new RegistrationPanel(client, *game_, *this, services.files, services.messages);
   Panel12 = new PlayerSetupPanel(client, *game_, *this);
   WatchKeys();
   // Fast play and mute as the player left them; the rest once the data are loaded.
   kept_ = stored_ = services_.settings.Read();
   SetFastPlay(kept_.fastPlay);
   SetMuted(kept_.muted);
-  RaceState& state = game_->State();
-  state.startDir = LocalPath(QDir::currentPath());
-  for (int i = 0; i < 2; ++i) ShowLabels(i, state.labels[std::size_t(i)]);
+  startDir_ = LocalPath(QDir::currentPath());
+  // The status panels' first captions, until a race fills them; player 2's
+  // arrow as its panel was laid out.
+  for (int i = 0; i < kPlayers; ++i) {
+    PlayerLabels first;
+    if (i == 1) first.arrow = "  1";
+    ShowLabels(i, first);
+  }
   ShowPanels(false);
   adjustSize();
   CentreOnOuterSize();
@@ -93,8 +98,8 @@ TForm1::TForm1(const Services& services) : services_(services) {
 }
 
 TForm1::~TForm1() {
-  if (idleCall_) services_.scheduler->Cancel(idleCall_);
-  if (stallCall_) services_.scheduler->Cancel(stallCall_);
+  if (idleCall_) services_.scheduler.Cancel(idleCall_);
+  if (stallCall_) services_.scheduler.Cancel(stallCall_);
   watched_.reset();
   game_->session.observer = nullptr;
 }
@@ -232,7 +237,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   // The first idle moment comes once the loading panel has been drawn.
   if (watched == Panel6 && event->type() == QEvent::Paint && idleInstalled_) {
     idleInstalled_ = false;
-    idleCall_ = services_.scheduler->Post([this] { FirstIdle(); });
+    idleCall_ = services_.scheduler.Post([this] { FirstIdle(); });
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -46,11 +46,11 @@ class ReplayKeeper;
 // What the window needs from the platform; main() gives the real ones, tests
 // a manual clock and recording services.
 struct Services {
-  Scheduler* scheduler = nullptr;
-  MessageBoxService* messages = nullptr;
-  SoundService* sound = nullptr;
-  GameRandom* random = nullptr;
-  FileChooser* files = nullptr;
+  Scheduler& scheduler;
+  MessageBoxService& messages;
+  SoundService& sound;
+  GameRandom& random;
+  FileChooser& files;
   // The game clock's rate for fast play; none on a clock without a wall
   // clock behind it (fast play is then only shown).
   PacedScheduler* pace = nullptr;
@@ -150,6 +150,7 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   void StepProgress(int entry, int count) override;
   void SetProgress(int position) override;
   void TakeCharacterPictures(int index, ArchiveReadResult& archive) override;
+  std::string StartFolder() const override { return startDir_; }
 
   // --- the board view and status panels, as the core asks (RaceScreen) ---
   void DrawTiles(const std::array<std::int32_t, kStripTiles>& images) override;
@@ -244,7 +245,9 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   void WatchedRaceWentAnotherWay(const ReplayVerdict& verdict);
 
   Services services_;
-  SwitchableSound sound_{*services_.sound};
+  SwitchableSound sound_{services_.sound};
+  // The folder the game started in: the data files are read from it.
+  std::string startDir_;
   TForm5* aboutWindow_ = nullptr;
   KeysWindow* keysWindow_ = nullptr;
 

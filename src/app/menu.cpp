@@ -31,7 +31,7 @@ void TForm1::K2Click() {
         text += std::string("\n　") + kCharacterFiles[i] +
                 (i == 0 ? "（プレイヤー１）" : "（プレイヤー２）");
     if (!s.tilesLoaded) text += std::string("\n　") + kTileFile;
-    services_.messages->ShowMessage(text);
+    services_.messages.ShowMessage(text);
     return;
   }
   Image4->hide();

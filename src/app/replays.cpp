@@ -24,7 +24,7 @@
 namespace marupeko {
 
 void TForm1::RecordRaces() {
-  recorder_ = std::make_unique<ReplayRecorder>(*game_, *services_.scheduler,
+  recorder_ = std::make_unique<ReplayRecorder>(*game_, services_.scheduler,
                                                std::array<Bytes, kReplayFiles>{}, &raceObserver_);
   game_->session.observer = recorder_.get();
   raceObserver_.phaseChanged = [this](Phase phase) { PhaseChanged(phase); };
@@ -56,9 +56,9 @@ void TForm1::PhaseChanged(Phase phase) {
   }
   if (phase == Phase::ComputerSpinning && stallMs_ > 0) {
     // Half way through the reel's two seconds.
-    if (stallCall_) services_.scheduler->Cancel(stallCall_);
-    stallCall_ = services_.scheduler->WakeAt(
-        services_.scheduler->NowMs() + kPace.computerSpin + kPace.computerStop / 2, [this] {
+    if (stallCall_) services_.scheduler.Cancel(stallCall_);
+    stallCall_ = services_.scheduler.WakeAt(
+        services_.scheduler.NowMs() + kPace.computerSpin + kPace.computerStop / 2, [this] {
           stallCall_ = 0;
           if (game_->session.CurrentPhase() != Phase::ComputerSpinning) return;
           std::fprintf(stderr, "marupeko: the window stalls %d ms for a test\n", stallMs_);
@@ -88,7 +88,7 @@ void TForm1::WatchedRaceWentAnotherWay(const ReplayVerdict& verdict) {
                            std::to_string(verdict.turn) +
                            "ターン目から違う進み方をしています。\n（" + verdict.difference + "）";
   QMetaObject::invokeMethod(
-      this, [this, text] { services_.messages->ShowMessage(text); }, Qt::QueuedConnection);
+      this, [this, text] { services_.messages.ShowMessage(text); }, Qt::QueuedConnection);
 }
 
 void TForm1::WatchOnly(LoadedReplay replay) {
@@ -123,8 +123,8 @@ void TForm1::WatchReplayFile(const QString& path) {
   marupeko::Result<LoadedReplay> loaded = LoadReplay(LocalPath(path));
   if (!loaded.ok()) {
     std::fprintf(stderr, "marupeko: %s: %s\n", qUtf8Printable(path), loaded.problem.c_str());
-    services_.messages->ShowMessage("このファイルはリプレイとして再生できません。\n（" +
-                                    loaded.problem + "）");
+    services_.messages.ShowMessage("このファイルはリプレイとして再生できません。\n（" +
+                                   loaded.problem + "）");
     return;
   }
   WatchReplay(*std::move(loaded));
@@ -133,16 +133,17 @@ void TForm1::WatchReplayFile(const QString& path) {
 void TForm1::TakeWatchedData() {
   loadingStarted_ = true;
   RaceData& carried = watched_->loaded.data;
-  for (std::size_t i = 0; i < 2; ++i) TakeCharacterPictures(int(i), carried.characters[i].archive);
+  for (std::size_t i = 0; i < kPlayers; ++i)
+    TakeCharacterPictures(int(i), carried.characters[i].archive);
   ImageList5.Clear();
   FillImageLists(carried.tiles.archive, ImageList5, nullptr);
   game_->TakeRaceData(carried);
   const Replay& replay = watched_->loaded.replay;
-  for (int p = 1; p <= 2; ++p) {
-    SetControl(*game_, p, replay.players[std::size_t(p - 1)].control);
-    Rename(*game_, p, replay.players[std::size_t(p - 1)].name);
+  for (int p = 0; p < kPlayers; ++p) {
+    SetControl(*game_, p, replay.players[std::size_t(p)].control);
+    Rename(*game_, p, replay.players[std::size_t(p)].name);
   }
-  watched_->feeder = std::make_unique<ReplayFeeder>(*game_, *services_.scheduler, replay);
+  watched_->feeder = std::make_unique<ReplayFeeder>(*game_, services_.scheduler, replay);
   watched_->feeder->onStuck = [this] {
     if (!watched_->told)
       WatchedRaceWentAnotherWay(
@@ -161,7 +162,7 @@ bool TForm1::RewindWatched() {
   const ReplayChance& c = watched_->loaded.replay.chance;
   watched_->told = false;
   if (game_->RestoreChance(ChanceState{c.engine, c.reelNext, c.reel, c.reelOffset})) return true;
-  services_.messages->ShowMessage(
+  services_.messages.ShowMessage(
       "このリプレイは再生できません。\n（the reel's state at the race's start is not one the reel "
       "can have）");
   const bool only = watched_->only;

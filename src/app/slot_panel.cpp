@@ -157,8 +157,10 @@ void SlotPanel::Hide() {
   hide();
 }
 
-void SlotPanel::SetButton(const std::string& caption, bool enabled) {
-  const QString text = FromUtf8(caption);
+void SlotPanel::SetButton(SlotButton button, bool enabled) {
+  const QString text = button == SlotButton::Start      ? "Start"
+                       : button == SlotButton::Computer ? "Computer"
+                                                        : "Wait";
   QStyleOptionButton face;
   face.initFrom(Button11);
   const int room =

@@ -21,7 +21,7 @@ class SlotPanel : public Panel, public SlotScreen {
 
   void Show(Point at) override;
   void Hide() override;
-  void SetButton(const std::string& caption, bool enabled) override;
+  void SetButton(SlotButton button, bool enabled) override;
   void FocusButton() override;
   void SetArrowTop(std::int32_t top) override;
   void SetName(const std::string& name) override;

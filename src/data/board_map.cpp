@@ -7,12 +7,9 @@
 
 namespace marupeko {
 
-const char* const kKindNames[10] = {"modoru", "HPup",   "slotchange", "normal", "yasumi",
-                                    "susume", "start1", "start2",     "goal1",  "goal2"};
-
 std::int32_t SquareKindOf(const std::string& kindName) {
-  for (int k = 0; k < 10; ++k)
-    if (kindName == kKindNames[k]) return k + 1;
+  for (std::int32_t kind = 1; kind < SquareKind::Other; ++kind)
+    if (kindName == KindRow(kind).name) return kind;
   return SquareKind::Other;
 }
 
@@ -73,6 +70,19 @@ Result<Bytes> WriteBoardMap(const std::vector<Square>& squares) {
   return w.Take();
 }
 
+namespace {
+
+// What the board checks need of a square's kind: whether it walks the
+// player back or on, or feeds it.
+bool WalksBack(const Square& s) {
+  return KindRow(s.kind).effect == SquareEffect::WalkBack;
+}
+bool WalksOn(const Square& s) {
+  return KindRow(s.kind).effect == SquareEffect::WalkOn;
+}
+
+}  // namespace
+
 std::int32_t FirstGoal(const std::vector<Square>& squares) {
   for (const Square& s : squares)
     if (s.kind == SquareKind::Goal1) return s.index;
@@ -114,9 +124,9 @@ std::string GoalOutOfReach(const std::vector<Square>& squares, std::int32_t goal
     const std::int32_t at = pending.back();
     pending.pop_back();
     const Square& s = squares[std::size_t(at)];
-    if (s.kind == SquareKind::Back) {
+    if (WalksBack(s)) {
       for (std::int64_t k = 1; k <= s.value && at - k >= kFirstTurnSquare; ++k) land(at - k);
-    } else if (s.kind == SquareKind::Advance) {
+    } else if (WalksOn(s)) {
       const std::int64_t longest = std::min<std::int64_t>(std::max(s.value, 1), goal - at);
       for (std::int64_t k = 1; k <= longest; ++k) land(at + k);
     } else {
@@ -130,9 +140,8 @@ std::string GoalOutOfReach(const std::vector<Square>& squares, std::int32_t goal
   const Square& turn = squares[std::size_t(furthest)];
   return "no sequence of digits brings a player to the \"goal1\" square " + std::to_string(goal) +
          ": every path turns back at square " + std::to_string(furthest) +
-         (turn.kind == SquareKind::Back
-              ? " (a back square of value " + std::to_string(turn.value) + ")"
-              : std::string());
+         (WalksBack(turn) ? " (a back square of value " + std::to_string(turn.value) + ")"
+                          : std::string());
 }
 
 }  // namespace
@@ -169,14 +178,14 @@ std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
   // one who is hungry (advance walks are halved, at least one square).
   auto landing = [&](std::int32_t at, bool hungry) {
     const Square& s = squares[std::size_t(at)];
-    if (s.kind == SquareKind::Back) return at - s.value;
+    if (WalksBack(s)) return at - s.value;
     std::int32_t n = hungry ? s.value / 2 : s.value;
     n = std::max(n, 1);
     return std::int32_t(std::min<std::int64_t>(std::int64_t(at) + n, goal));
   };
   for (std::int32_t i = kFirstTurnSquare; i < goal; ++i) {
     const Square& s = squares[std::size_t(i)];
-    if (s.kind != SquareKind::Back) continue;
+    if (!WalksBack(s)) continue;
     if (s.value < 1)
       problems.push_back("back square " + std::to_string(i) + " has the value " +
                          std::to_string(s.value) + "; it must be at least 1");
@@ -191,8 +200,8 @@ std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
       std::vector<bool> seen(std::size_t(goal) + 1, false);
       std::int32_t at = start;
       std::vector<std::int32_t> path;
-      while (at < goal && (squares[std::size_t(at)].kind == SquareKind::Back ||
-                           squares[std::size_t(at)].kind == SquareKind::Advance)) {
+      while (at < goal &&
+             (WalksBack(squares[std::size_t(at)]) || WalksOn(squares[std::size_t(at)]))) {
         if (seen[std::size_t(at)]) {
           std::string loop;
           for (auto p : path) loop += (loop.empty() ? "" : " -> ") + std::to_string(p);
@@ -215,18 +224,16 @@ std::vector<std::string> BoardPlayProblems(std::int32_t squareCount,
 std::vector<std::string> BoardPlayNotes(const std::vector<Square>& squares) {
   std::vector<std::string> notes;
   for (const Square& s : squares) {
-    if (s.kind != SquareKind::Stamina) continue;
+    if (KindRow(s.kind).effect != SquareEffect::Feed) continue;
     const std::string at =
         "stamina square " + std::to_string(s.index) + " has the value " + std::to_string(s.value);
     if (s.value < 0)
       notes.push_back(at +
-                      ": a player it leaves at 0 or below turns hungry on the first quarter step "
-                      "of its next walk and stands a quarter square off for the rest of the race");
+                      ": a player it leaves at 0 or below without being hungry turns hungry on "
+                      "the first quarter step of its next walk, which ends there, back on this "
+                      "square");
     else if (s.value == 0)
-      notes.push_back(at +
-                      ": it gives nothing, and a hungry player it feeds at 0 turns hungry again "
-                      "on the first quarter step of its next walk, which ends there: such a "
-                      "player crawls a quarter square a turn");
+      notes.push_back(at + ": it gives nothing, and a hungry player stays hungry");
   }
   return notes;
 }

@@ -9,33 +9,17 @@
 
 #include "data/bytes.h"
 #include "data/result.h"
+#include "data/square_kinds.h"
 
 namespace marupeko {
-
-// Square kinds are plain integers with fixed values.
-namespace SquareKind {
-inline constexpr std::int32_t Back = 1;     // "modoru"
-inline constexpr std::int32_t Stamina = 2;  // "HPup"
-inline constexpr std::int32_t Slot = 3;     // "slotchange"
-inline constexpr std::int32_t Normal = 4;   // "normal"
-inline constexpr std::int32_t Rest = 5;     // "yasumi"
-inline constexpr std::int32_t Advance = 6;  // "susume"
-inline constexpr std::int32_t Start1 = 7;   // "start1"
-inline constexpr std::int32_t Start2 = 8;   // "start2"
-inline constexpr std::int32_t Goal1 = 9;    // "goal1"
-inline constexpr std::int32_t Goal2 = 10;   // "goal2"
-inline constexpr std::int32_t Other = 11;   // any other name; drawn with "MasuBase"
-}  // namespace SquareKind
-
-// Names of kinds 1 to 10, in the order they are compared.
-extern const char* const kKindNames[10];
 
 inline constexpr std::int32_t kMaxSquares = 120;
 inline constexpr std::size_t kMapRecordBytes = 238;
 inline constexpr std::size_t kKindNameField = 30;
 inline constexpr std::size_t kSquareTextField = 200;
 
-// Byte for byte, case-sensitive; the first equal name decides.
+// The kind (kSquareKinds) a kind name stands for: byte for byte,
+// case-sensitive; any name no row has is SquareKind::Other.
 std::int32_t SquareKindOf(const std::string& kindName);
 
 struct Square {

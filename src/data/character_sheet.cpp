@@ -67,8 +67,8 @@ std::vector<SheetProblem> SheetPlayProblems(const CharacterSheet& s) {
     add(true, "arrowRow is " + std::to_string(s.arrowRow) + "; it must be 0, 1 or 2");
   if (s.stamina <= 0)
     add(false, "stamina is " + std::to_string(s.stamina) +
-                   ": the character turns hungry on its first quarter step and stands a quarter "
-                   "square off for the rest of the race");
+                   ": the character turns hungry on the first quarter step of its first walk, "
+                   "which ends there, back on the square it began from");
   if (s.spinStep >= 1 && s.spinStep <= 30 && 30 % s.spinStep != 0)
     add(false, "spinStep " + std::to_string(s.spinStep) +
                    " does not divide 30: the reel stops between two rows of digits");

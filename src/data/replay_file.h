@@ -30,8 +30,8 @@ inline constexpr std::size_t kMaxReplayEvents = 100000;  // stops, inputs or lan
 enum ReplayFileSlot : std::size_t { Character1, Character2, TileFile, BoardFile, kReplayFiles };
 
 struct ReplayStop {
-  std::int32_t turn = 0;  // from 1, both players' turns counted together
-  std::int32_t player = 0;
+  std::int32_t turn = 0;    // from 1, both players' turns counted together
+  std::int32_t player = 0;  // 1 or 2, as the file has it
   bool byPerson = false;
   std::int32_t moves = 0;  // reel moves from the spin's start to the stop request
   std::int32_t digit = 0;
@@ -48,8 +48,8 @@ struct ReplayInput {
 
 struct ReplayLanding {
   std::int32_t turn = 0;
-  std::int32_t player = 0;
-  std::int32_t count = 0;  // the digit, or the value of the square that sent the walk
+  std::int32_t player = 0;  // 1 or 2
+  std::int32_t count = 0;   // the digit, or the value of the square that sent the walk
   std::int32_t square = 0;
   friend bool operator==(const ReplayLanding&, const ReplayLanding&) = default;
 };
@@ -69,7 +69,7 @@ struct ReplayChance {
 };
 
 struct ReplayOutcome {
-  std::int32_t winner = 0;
+  std::int32_t winner = 0;  // 1 or 2
   std::int32_t turns = 0;
   std::vector<ReplayLanding> landings;
   friend bool operator==(const ReplayOutcome&, const ReplayOutcome&) = default;

@@ -9,9 +9,6 @@ const std::array<const char*, 10> kSpriteNames = {"wait01", "wait02", "walk01", 
                                                   "run01",  "run02",  "run03",  "back01", "back02"};
 const std::array<const char*, 5> kExpressionNames = {"gladness", "sadness", "regrettable", "cry",
                                                      "ordinary"};
-const std::array<const char*, 11> kTileNames = {"modoru", "HPup",   "slotchange", "normal",
-                                                "yasumi", "susume", "start1",     "start2",
-                                                "goal1",  "goal2",  "MasuBase"};
 
 namespace {
 
@@ -73,9 +70,9 @@ RoleTable SpriteRoleTable(const std::vector<std::string>& names, int count) {
 void BindTileRoles(const std::vector<std::string>& names, TileRoleTable& table, int count) {
   const int n = std::clamp(count, 0, int(names.size()));
   for (int i = 0; i < n; ++i)
-    for (std::size_t k = 0; k < kTileNames.size(); ++k)
-      if (names[std::size_t(i)] == kTileNames[k]) {
-        table[k + 1] = i;
+    for (std::int32_t kind = 1; kind <= kSquareKindCount; ++kind)
+      if (names[std::size_t(i)] == KindRow(kind).tile) {
+        table[std::size_t(kind)] = i;
         break;
       }
 }

@@ -8,26 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "data/sprite_roles.h"
+#include "data/square_kinds.h"
+
 namespace marupeko {
 
 using RoleTable = std::array<std::int32_t, 60>;
 using TileRoleTable = std::array<std::int32_t, 60>;
 
-namespace SpriteRole {
-inline constexpr int Wait = 1;
-inline constexpr int Walk = 7;  // both players stand here after set-up and after every walk
-inline constexpr int Run = 12;
-inline constexpr int Back = 16;
-inline constexpr int Gladness = 19;
-inline constexpr int Sadness = 20;
-inline constexpr int Regrettable = 21;
-inline constexpr int Cry = 22;
-inline constexpr int Ordinary = 23;
-}  // namespace SpriteRole
-
 extern const std::array<const char*, 10> kSpriteNames;
 extern const std::array<const char*, 5> kExpressionNames;
-extern const std::array<const char*, 11> kTileNames;  // entry k + 1 of the tile table
 
 // A character's whole role table from the names of its first `count` images
 // (a count beyond the list binds them all). Entries 5, 10, 15 and 18 make
@@ -38,6 +28,8 @@ extern const std::array<const char*, 11> kTileNames;  // entry k + 1 of the tile
 // images show in their own roles whatever their order.
 RoleTable SpriteRoleTable(const std::vector<std::string>& names, int count);
 
+// Entry k of a tile table is the image of the first `count` names that
+// draws square kind k (kTileNames); the image 0 stays where none does.
 void BindTileRoles(const std::vector<std::string>& names, TileRoleTable& table, int count);
 
 // Role names missing from an archive's names (for the authoring tool).

@@ -24,6 +24,8 @@ class PanelHost {
   // Side `index` (0 or 1) shows `archive`'s sprites and portraits from now
   // on; the archive's pixels are taken.
   virtual void TakeCharacterPictures(int index, ArchiveReadResult& archive) = 0;
+  // The folder the game started in, where the chooser opens.
+  virtual std::string StartFolder() const = 0;
   // What the player changed through a panel, once the roster holds it:
   // `player` (1 or 2) renamed, the controllers chosen with OK, or `player`'s
   // character read from the file at `path`. The window keeps them.

@@ -82,7 +82,7 @@ void PlayerSetupPanel::StartRename(int index) {
 void PlayerSetupPanel::FinishRename(int index) {
   Side& w = sides_[std::size_t(index)];
   w.nameEdit->hide();
-  if (Rename(game_, index + 1, w.nameEdit->text().toStdString())) host_.Renamed(index + 1);
+  if (Rename(game_, index, w.nameEdit->text().toStdString())) host_.Renamed(index + 1);
   w.person->setText(Caption(game_.State().templates[std::size_t(index)].name));
   sides_[0].rename->setEnabled(true);
   sides_[1].rename->setEnabled(true);
@@ -95,9 +95,9 @@ void PlayerSetupPanel::Button4Click() {
   for (int i = 0; i < 2; ++i) {
     const Side& w = sides_[std::size_t(i)];
     if (w.computer->isChecked())
-      SetControl(game_, i + 1, Control::Computer);
+      SetControl(game_, i, Control::Computer);
     else if (w.person->isChecked())
-      SetControl(game_, i + 1, Control::Person);
+      SetControl(game_, i, Control::Person);
   }
   host_.ControllersChosen();
 }

@@ -33,7 +33,7 @@ CharacterRegistration RegisterCharacterFile(Game& game, PanelHost& host, int pla
   CharacterRegistration done;
   done.load =
       LoadCharacter(path, [&host](int entry, int count) { host.StepProgress(entry, count); });
-  done.registered = done.load.ok() && RegisterCharacter(game, player, done.load);
+  done.registered = done.load.ok() && RegisterCharacter(game, player - 1, done.load);
   if (done.registered) {
     host.TakeCharacterPictures(player - 1, done.load.archive);
     host.KeepCharacterFile(player - 1, path);
@@ -76,7 +76,7 @@ void RegistrationPanel::Open(int player, int heightDivisor) {
   move((outer.width() - width()) / 2, (outer.height() - height()) / heightDivisor);
   FillRegistrationPanel(player);
   host_.EnableMenus(false);
-  game_.State().registerTarget = player;
+  target_ = player;
   show();
   raise();
 }
@@ -85,7 +85,7 @@ void RegistrationPanel::FillRegistrationPanel(int player) {
   // An ASCII digit, although the panel's first caption has a full-width one.
   Label(35)->setText(QString("プレイヤー%1").arg(player));
   Label(35)->adjustSize();
-  if (player != 1 && player != 2) return;
+  if (!IsPlayer(player - 1)) return;
   const PlayerRecord& t = game_.State().templates[std::size_t(player - 1)];
   Label(26)->setText(FromUtf8(t.name));
   Label(26)->adjustSize();
@@ -96,9 +96,9 @@ void RegistrationPanel::FillRegistrationPanel(int player) {
 }
 
 void RegistrationPanel::Button1Click() {
-  const int player = game_.State().registerTarget;
+  const int player = target_;
   host_.ShowLoading(true);  // stays up behind the file chooser
-  const std::string path = files_.ChooseCharacterFile(game_.State().startDir, previous_);
+  const std::string path = files_.ChooseCharacterFile(host_.StartFolder(), previous_);
   if (path.empty()) {
     host_.ShowLoading(false);
     return;

@@ -52,6 +52,9 @@ class RegistrationPanel : public Panel {
   // "OK": closes the panel.
   void BitBtn1Click();
 
+  // The player (1 or 2) the panel was last opened for.
+  int Target() const { return target_; }
+
   // Label25 ... Label35.
   QLabel* Label(int n) const { return labels_[std::size_t(n - 25)]; }
   QPushButton* BitBtn1 = nullptr;
@@ -66,6 +69,7 @@ class RegistrationPanel : public Panel {
   MessageBoxService& messages_;
   std::array<QLabel*, 11> labels_{};
   std::string previous_;  // the file chosen last, offered again
+  int target_ = 1;        // the player (1 or 2) the panel was opened for
 };
 
 }  // namespace marupeko

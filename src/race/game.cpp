@@ -33,7 +33,7 @@ void Game::TakeRaceData(const RaceData& data) {
       s.squares[std::size_t(square.index)] = square;
   }
 
-  for (std::size_t i = 0; i < 2; ++i)
+  for (std::size_t i = 0; i < kPlayers; ++i)
     s.soundReady[i] =
         data.soundPlayable[i] && session.Sound().Open(int(i), data.PathOf(kSoundFiles[i]));
 
@@ -42,7 +42,7 @@ void Game::TakeRaceData(const RaceData& data) {
       std::copy(load.archive.header.raw.begin(), load.archive.header.raw.end(),
                 s.fileHeader.begin());
   };
-  for (std::size_t i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < kPlayers; ++i) {
     const CharacterLoad& load = data.characters[i];
     keepHeader(load);
     s.sheetLoaded[i] = load.ok();
@@ -84,6 +84,7 @@ void Game::StartRace() {
     const SlotReelState& r = State().reel;
     chanceAtStart_ = ChanceState{{}, r.reelNext, r.reel, r.reelOffset};
     SetupRace(session, board);
+    walk.Reset();
     opening.Play();
     reel.ShowCellsInPlace();
     session.EnterPhase(Phase::Opening);

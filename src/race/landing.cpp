@@ -11,38 +11,14 @@ std::int32_t ExpressionRole(const RaceState& s, std::int32_t squareIndex) {
   const std::int32_t kind = squareIndex >= 0 && squareIndex < std::int32_t(s.squares.size())
                                 ? s.squares[std::size_t(squareIndex)].kind
                                 : SquareKind::Other;
-  switch (kind) {
-    case SquareKind::Back:
-      return SpriteRole::Cry;
-    case SquareKind::Slot:
-    case SquareKind::Advance:
-    case SquareKind::Goal1:
-      return SpriteRole::Gladness;
-    case SquareKind::Rest:
-      return SpriteRole::Sadness;
-    default:
-      return SpriteRole::Ordinary;
-  }
+  return KindRow(kind).expression;
 }
 
 std::string LandingMessage(const Square& square) {
-  const std::string n = std::to_string(square.value);
-  switch (square.kind) {
-    case SquareKind::Back:
-      return n + " マス戻る";
-    case SquareKind::Stamina:
-      return n + " 体力が上がった";
-    case SquareKind::Slot:
-      return "スロットの回転がゆっくりになった";
-    case SquareKind::Rest:
-      return "一回休み";
-    case SquareKind::Advance:
-      return "さらに " + n + " マス進む";
-    case SquareKind::Goal1:
-      return "やったー、ゴールイン";
-    default:
-      return std::string();
-  }
+  std::string message = KindRow(square.kind).message;
+  if (const std::size_t n = message.find("{n}"); n != std::string::npos)
+    message.replace(n, 3, std::to_string(square.value));
+  return message;
 }
 
 void SlowSlot(PlayerRecord& p, std::int32_t n) {
@@ -56,35 +32,68 @@ void SlowSlot(PlayerRecord& p, std::int32_t n) {
   if ((n == 2 || n == 3) && p.arrowRow < 2) p.arrowRow += 1;
 }
 
-void ApplySquareEffect(Session& session, const Square& square) {
+namespace {
+
+// The effects of kSquareKinds, on the player who landed.
+
+void Rest(Session& session, std::size_t i) {
+  session.State().players[i].state = PlayerState::Resting;
+}
+
+// The slot's player: the one whose reel gave this walk.
+void SlowTheSlot(Session& session, const Square& square) {
   RaceState& s = session.State();
-  const int current = s.currentPlayer;
-  if (current != 1 && current != 2) return;
-  const std::size_t i = std::size_t(current - 1);
-  switch (square.kind) {
-    case SquareKind::Rest:
-      s.players[i].state = PlayerState::Resting;
+  if (IsPlayer(s.slotPlayer)) SlowSlot(s.players[std::size_t(s.slotPlayer)], square.value);
+  RefreshStatusLabels(session);
+}
+
+void Feed(Session& session, std::size_t i, const Square& square) {
+  RaceState& s = session.State();
+  PlayerRecord& p = s.players[i];
+  PlayerLabels& shown = s.labels[i];
+  p.stamina += square.value;
+  shown.stamina = std::to_string(p.stamina);
+  // Fed to 0 or below, a hungry player stays hungry: fed, its next walk
+  // would end on its first quarter step, back on this square, and feed it
+  // to 0 again for ever.
+  if (p.stamina > 0) p.hungry = false;
+  if (p.stamina > 0) shown.staminaColour = LabelColour::Yellow;
+  if (p.stamina > 9) shown.staminaColour = LabelColour::ButtonFace;
+  session.Screen().ShowLabels(int(i), shown);
+}
+
+}  // namespace
+
+bool ApplySquareEffect(Session& session, const Square& square) {
+  RaceState& s = session.State();
+  const SquareEffect effect = KindRow(square.kind).effect;
+  // Back and advance squares walk on at once, whoever the player.
+  if (effect == SquareEffect::WalkBack) {
+    session.Send(UM_WALK, WalkKind::Back, square.value);
+    return true;
+  }
+  if (effect == SquareEffect::WalkOn) {
+    session.Send(UM_WALK, WalkKind::Bonus, square.value);
+    return true;
+  }
+  if (!IsPlayer(s.current)) return false;
+  const std::size_t i = std::size_t(s.current);
+  switch (effect) {
+    case SquareEffect::Rest:
+      Rest(session, i);
       break;
-    case SquareKind::Slot:
-      // The slot's player: the one whose reel gave this walk.
-      if (s.activePlayer == 1 || s.activePlayer == 2)
-        SlowSlot(s.players[std::size_t(s.activePlayer - 1)], square.value);
-      RefreshStatusLabels(session);
+    case SquareEffect::SlowSlot:
+      SlowTheSlot(session, square);
       break;
-    case SquareKind::Stamina: {
-      PlayerRecord& p = s.players[i];
-      PlayerLabels& shown = s.labels[i];
-      p.stamina += square.value;
-      shown.stamina = std::to_string(p.stamina);
-      p.hungry = false;
-      if (p.stamina > 0) shown.staminaColour = LabelColour::Yellow;
-      if (p.stamina > 9) shown.staminaColour = LabelColour::ButtonFace;
-      session.Screen().ShowLabels(int(i), shown);
+    case SquareEffect::Feed:
+      Feed(session, i, square);
       break;
-    }
-    default:
+    case SquareEffect::None:
+    case SquareEffect::WalkBack:
+    case SquareEffect::WalkOn:
       break;
   }
+  return false;
 }
 
 Landing::Landing(Session& session) : session_(session) {
@@ -103,8 +112,8 @@ void Landing::OnLanded() {
   session_.BoardClick = [this] { PauseSkipClick(); };
   session_.WaitNext.SetInterval(kPace.landingPause);
 
-  if (s.currentPlayer == 1 || s.currentPlayer == 2) {
-    const std::size_t p = std::size_t(s.currentPlayer - 1);
+  if (IsPlayer(s.current)) {
+    const std::size_t p = std::size_t(s.current);
     s.portrait[p] = s.roles[p][std::size_t(ExpressionRole(s, i))];
     session_.Screen().ShowPortrait(int(p), s.portrait[p]);
   }

@@ -17,13 +17,14 @@ std::int32_t ExpressionRole(const RaceState& state, std::int32_t squareIndex);
 // What the log says of landing on `square`: empty for kinds without a message.
 std::string LandingMessage(const Square& square);
 
-// The effect of a rest, slot-slower or stamina square on the current player;
-// other kinds do nothing. Back and advance squares are walks, not effects.
-void ApplySquareEffect(Session& session, const Square& square);
+// The effect of `square`'s kind (kSquareKinds) once the landing pause is
+// over: a back or advance square starts its walk (UM_WALK) and answers true,
+// for the turn stays with the walker; a rest, slot-slower or stamina square
+// changes the current player; other kinds do nothing.
+bool ApplySquareEffect(Session& session, const Square& square);
 
 // The slot-slower square's change by `n` (1, 2 or 3) to a player's reel.
 void SlowSlot(PlayerRecord& player, std::int32_t n);
-
 
 class Landing {
  public:

@@ -24,7 +24,7 @@ class NullScreen : public RaceScreen, public SlotScreen {
 
   void Show(Point at) override { position_ = at; }
   void Hide() override {}
-  void SetButton(const std::string&, bool) override {}
+  void SetButton(SlotButton, bool) override {}
   void FocusButton() override {}
   void SetArrowTop(std::int32_t) override {}
   void SetName(const std::string&) override {}

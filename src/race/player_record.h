@@ -9,6 +9,13 @@
 
 namespace marupeko {
 
+// Two players race; each is addressed by its index, 0 for player 1 and 1 for
+// player 2, in the core and in what it asks of a screen.
+inline constexpr int kPlayers = 2;
+constexpr bool IsPlayer(int index) {
+  return index >= 0 && index < kPlayers;
+}
+
 namespace PlayerState {
 inline constexpr std::int32_t Playing = 0;
 inline constexpr std::int32_t Resting = 5;
@@ -31,7 +38,7 @@ struct PlayerRecord {
   std::int32_t y = 0;  // sprite's top: 30 for player 1, 60 for player 2
   std::int32_t stamina = 0;
   std::int32_t quarter = 0;  // 0..3 quarter steps into the square
-  Rect backSrc;              // always (0, 0, 50, 60)
+  Rect backSrc;              // always (0, 0, 50, 60); named in the design, read by nothing
   Rect backDst;              // where the background was saved from
   std::int32_t frame = 0;    // SpriteRole
   bool visible = false;
@@ -41,7 +48,7 @@ struct PlayerRecord {
   std::int32_t spinStep = 0;
   std::int32_t slotLeft = 0;
   std::int32_t slotTop = 0;
-  std::int32_t number = 0;
+  std::int32_t number = 0;  // 1 or 2; named in the design, read by nothing
   std::int32_t state = PlayerState::Playing;
   std::string name;
   bool hungry = false;

@@ -14,7 +14,7 @@ std::int32_t RotationSpeed(std::int32_t spinInterval, std::int32_t spinStep) {
 
 void RefreshStatusLabels(Session& session) {
   RaceState& s = session.State();
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kPlayers; ++i) {
     const PlayerRecord& p = s.players[std::size_t(i)];
     PlayerLabels& shown = s.labels[std::size_t(i)];
     shown.name = p.name;
@@ -28,10 +28,9 @@ void RefreshStatusLabels(Session& session) {
 void SetupRace(Session& session, BoardView& board) {
   RaceState& s = session.State();
   session.Timer1.SetInterval(kPace.openingStart);
-  s.scriptPos = 0;
   s.log.clear();
   session.LogChanged();
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kPlayers; ++i) {
     PlayerRecord& p = s.players[std::size_t(i)];
     const PlayerRecord& t = s.templates[std::size_t(i)];
     p.square = 1;
@@ -53,13 +52,10 @@ void SetupRace(Session& session, BoardView& board) {
   RefreshStatusLabels(session);
   s.view = ViewWindow{0, 7, 0};
   board.DrawTiles();
-  board.PlaceSprite(s.players[0]);
-  board.PlaceSprite(s.players[1]);
-  board.SaveBackground(0);
-  board.SaveBackground(1);
-  board.DrawSprite(1);
-  board.DrawSprite(2);
-  for (int i = 0; i < 2; ++i) {
+  for (PlayerRecord& p : s.players) board.PlaceSprite(p);
+  for (int i = 0; i < kPlayers; ++i) board.SaveBackground(i);
+  for (int i = 0; i < kPlayers; ++i) board.DrawSprite(i);
+  for (int i = 0; i < kPlayers; ++i) {
     s.portrait[std::size_t(i)] = s.roles[std::size_t(i)][SpriteRole::Ordinary];
     session.Screen().ShowPortrait(i, s.portrait[std::size_t(i)]);
   }

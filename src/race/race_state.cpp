@@ -9,7 +9,7 @@ namespace marupeko {
 RaceState::RaceState() {
   squares.assign(kMaxSquares, Square{});
   view = ViewWindow{0, 8, 0};
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < kPlayers; ++i) {
     PlayerRecord& p = players[std::size_t(i)];
     p.backSrc = Rect{0, 0, kSpriteWidth, kSpriteHeight};
     p.slotLeft = 0;
@@ -21,7 +21,6 @@ RaceState::RaceState() {
     p.state = PlayerState::Playing;
     p.control = Control::Person;
   }
-  labels[1].arrow = "  1";  // as player 2's panel was laid out
 }
 
 void PushLogLine(std::vector<std::string>& log) {

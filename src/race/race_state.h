@@ -17,18 +17,12 @@
 
 namespace marupeko {
 
-struct ScriptStep {
-  std::int32_t action = 0;
-  std::int32_t delayMs = 0;
-  std::int32_t argument = 0;
-};
-
 // The stamina label's background: the window's button face, yellow or red.
 enum class LabelColour { ButtonFace, Yellow, Red };
 
 // What one status panel's value labels show (Label1, Label3, Label6, Label8
-// and Label10 for player 1; Label11 ... Label20 for player 2). The first
-// values are the captions the window is built with.
+// and Label10 for player 1; Label11 ... Label20 for player 2), and the
+// stamina label's colour.
 struct PlayerLabels {
   std::string name = "名前";
   std::string stamina = "100";
@@ -60,63 +54,53 @@ struct ResultMark {
   friend bool operator==(const ResultMark&, const ResultMark&) = default;
 };
 struct RaceResultView {
-  std::int32_t winner = 0;
+  std::int32_t winner = 0;  // the first finisher's index
   // Drawn in this order: the left marks, player 1's portrait, the right
   // marks, player 2's portrait.
   std::array<ResultMark, 2> left, right;
-  std::array<std::int32_t, 2> portrait{};  // image of each player's portrait list
-  std::array<Point, 2> portraitAt{};
+  std::array<std::int32_t, kPlayers> portrait{};  // image of each player's portrait list
+  std::array<Point, kPlayers> portraitAt{};
   friend bool operator==(const RaceResultView&, const RaceResultView&) = default;
 };
 
 inline constexpr int kSpeechLines = 7;
-inline constexpr int kScriptSteps = 50;
 
 struct RaceState {
   RaceState();
 
   // Load flags.
-  std::array<bool, 2> sheetLoaded{};
+  std::array<bool, kPlayers> sheetLoaded{};
   bool tilesLoaded = false;
   bool mapLoaded = false;
-  std::array<bool, 2> soundReady{};
+  std::array<bool, kPlayers> soundReady{};
 
   // speech[0] for player 1's character, speech[1] for player 2's.
-  std::array<std::array<std::string, kSpeechLines>, 2> speech;
+  std::array<std::array<std::string, kSpeechLines>, kPlayers> speech;
 
-  // The opening and the turn.
-  std::int32_t scriptPos = 0;
-  std::int32_t currentPlayer = 0;
-  std::int32_t stepsLeft = 0;
-  std::int32_t stepDir = 0;
-  std::array<ScriptStep, kScriptSteps> openingScript{};
+  // The index of the player whose turn it is; -1 before the first.
+  std::int32_t current = -1;
 
-  // The view window: viewFirst, viewLast and viewQuarter, and the pan's goal.
+  // The view window: viewFirst, viewLast and viewQuarter.
   ViewWindow view;
-  std::int32_t viewTarget = 0;
 
-  std::array<PlayerRecord, 2> players;
-  std::array<PlayerRecord, 2> templates;
+  std::array<PlayerRecord, kPlayers> players;
+  std::array<PlayerRecord, kPlayers> templates;
 
-  std::array<std::int32_t, 2> imageCount{};
+  std::array<std::int32_t, kPlayers> imageCount{};
   std::int32_t tileImageCount = 0;
   std::int32_t squareCount = 0;
-  std::array<RoleTable, 2> roles{};
+  std::array<RoleTable, kPlayers> roles{};
   TileRoleTable tileRoles{};
-  std::int32_t registerTarget = 1;
-  std::string startDir;
   std::vector<Square> squares;  // room for kMaxSquares
+  // The raw header of the last archive read; named in the design and kept
+  // as the file has it, read by nothing.
   std::array<std::uint8_t, 46> fileHeader{};
-  std::array<std::vector<std::string>, 2> imageNames;
+  std::array<std::vector<std::string>, kPlayers> imageNames;
   std::vector<std::string> tileNames;
 
   SlotReelState reel;
-  // The number (1 or 2) of the player whose slot opened last; 0 before any.
-  std::int32_t activePlayer = 0;
-
-  // The walk under way or last ended: its kind and UM_WALK's count.
-  std::int32_t walkKind = 0;
-  std::int32_t walkCount = 0;
+  // The index of the player whose slot opened last; -1 before any.
+  std::int32_t slotPlayer = -1;
   // The result on the board view, once the race is over.
   bool resultShown = false;
   RaceResultView result;
@@ -124,8 +108,8 @@ struct RaceState {
   // The message log, newest line first.
   std::vector<std::string> log;
   // What the status labels and portraits show.
-  std::array<PlayerLabels, 2> labels;
-  std::array<std::int32_t, 2> portrait{-1, -1};
+  std::array<PlayerLabels, kPlayers> labels;
+  std::array<std::int32_t, kPlayers> portrait{-1, -1};
 };
 
 // Every line of the log moves down one place; line 0 is empty until the

@@ -84,7 +84,7 @@ void ReplayRecorder::PhaseChanged(Phase phase) {
     current_.gameVersion = kGameVersion;
     current_.files = files_;
     const RaceState& s = game_.State();
-    for (std::size_t i = 0; i < 2; ++i)
+    for (std::size_t i = 0; i < kPlayers; ++i)
       current_.players[i] = ReplaySide{s.players[i].name, s.players[i].control};
     const ChanceState& c = game_.ChanceAtStart();
     current_.chance = ReplayChance{c.engine, c.reelNext, c.reel, c.reelOffset};
@@ -104,7 +104,7 @@ void ReplayRecorder::SlotOpened(int player) {
 void ReplayRecorder::ReelStopped(const ReelStop& stop) {
   if (recording_)
     current_.stops.push_back(
-        {current_.outcome.turns, stop.player, stop.byPerson, stop.moves, stop.digit});
+        {current_.outcome.turns, stop.player + 1, stop.byPerson, stop.moves, stop.digit});
   if (next_) next_->ReelStopped(stop);
 }
 
@@ -120,14 +120,14 @@ void ReplayRecorder::Landed() {
   if (recording_) {
     const RaceState& s = game_.State();
     current_.outcome.landings.push_back(
-        {current_.outcome.turns, s.currentPlayer, s.walkCount, s.view.first + 2});
+        {current_.outcome.turns, s.current + 1, game_.walk.Count(), s.view.first + 2});
   }
   if (next_) next_->Landed();
 }
 
 void ReplayRecorder::ResultShown(int winner) {
   if (recording_) {
-    current_.outcome.winner = winner;
+    current_.outcome.winner = winner + 1;
     last_ = current_;
     hasLast_ = true;
     recording_ = false;
@@ -141,10 +141,10 @@ ReplayRun::ReplayRun(const LoadedReplay& loaded)
 Result<ReplayVerdict> ReplayRun::Play() {
   const Replay& want = loaded_.replay;
   game_.TakeRaceData(loaded_.data);
-  for (int p = 1; p <= 2; ++p) {
-    const ReplaySide& side = want.players[std::size_t(p - 1)];
+  for (int p = 0; p < kPlayers; ++p) {
+    const ReplaySide& side = want.players[std::size_t(p)];
     if (!SetControl(game_, p, side.control) || !Rename(game_, p, side.name))
-      return Fail("player " + std::to_string(p) + "'s controller cannot be set");
+      return Fail("player " + std::to_string(p + 1) + "'s controller cannot be set");
   }
   const ReplayChance& c = want.chance;
   if (!game_.RestoreChance(ChanceState{c.engine, c.reelNext, c.reel, c.reelOffset}))
@@ -314,9 +314,8 @@ void ReplayFeeder::Pump() {
       // runs first, and looks again after it.
       const RaceState& s = session.State();
       const std::int32_t interval =
-          s.activePlayer == 1 || s.activePlayer == 2
-              ? std::max(s.players[std::size_t(s.activePlayer - 1)].spinInterval, 1)
-              : 1;
+          IsPlayer(s.slotPlayer) ? std::max(s.players[std::size_t(s.slotPlayer)].spinInterval, 1)
+                                 : 1;
       if (spinMs_ < 0) spinMs_ = now;
       std::int64_t at = spinMs_ + std::int64_t(moves) * interval;
       if (at <= now) {

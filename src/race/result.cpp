@@ -14,8 +14,8 @@ const char* const kEndLine = "   しゅうりょう　　";
 
 RaceResultView MakeResultView(const RaceState& s) {
   RaceResultView r;
-  r.winner = s.players[0].state == PlayerState::FinishedFirst ? 1 : 2;
-  const bool oneWins = r.winner == 1;
+  r.winner = s.players[0].state == PlayerState::FinishedFirst ? 0 : 1;
+  const bool oneWins = r.winner == 0;
   const std::array<ResultMark, 2> win{ResultMark{"勝", {}, false}, ResultMark{"ち", {}, false}};
   const std::array<ResultMark, 2> loss{ResultMark{"負", {}, false}, ResultMark{"け", {}, false}};
   r.left = oneWins ? win : loss;

@@ -7,9 +7,8 @@
 
 namespace marupeko {
 
-
-// The marks and portraits for a race whose winner is player 1 if it
-// finished first, else player 2.
+// The marks and portraits for a race whose winner is player 1 (index 0) if
+// it finished first, else player 2.
 RaceResultView MakeResultView(const RaceState& state);
 
 class RaceResult {

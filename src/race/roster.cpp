@@ -4,14 +4,6 @@
 #include <algorithm>
 
 namespace marupeko {
-namespace {
-
-bool ValidPlayer(int player) {
-  return player == 1 || player == 2;
-}
-
-}  // namespace
-
 void PutCharacter(RaceState& s, int index, const CharacterLoad& load) {
   const std::size_t i = std::size_t(index);
   s.imageNames[i].clear();
@@ -34,24 +26,24 @@ void PutCharacter(RaceState& s, int index, const CharacterLoad& load) {
   s.sheetLoaded[i] = true;
 }
 
-bool SetControl(Game& game, int player, std::int32_t control) {
-  if (game.RaceRunning() || !ValidPlayer(player) ||
+bool SetControl(Game& game, int index, std::int32_t control) {
+  if (game.RaceRunning() || !IsPlayer(index) ||
       (control != Control::Computer && control != Control::Person))
     return false;
-  game.State().players[std::size_t(player - 1)].control = control;
+  game.State().players[std::size_t(index)].control = control;
   return true;
 }
 
-bool Rename(Game& game, int player, const std::string& name) {
-  if (game.RaceRunning() || !ValidPlayer(player)) return false;
+bool Rename(Game& game, int index, const std::string& name) {
+  if (game.RaceRunning() || !IsPlayer(index)) return false;
   RaceState& s = game.State();
-  s.players[std::size_t(player - 1)].name = s.templates[std::size_t(player - 1)].name = name;
+  s.players[std::size_t(index)].name = s.templates[std::size_t(index)].name = name;
   return true;
 }
 
-bool RegisterCharacter(Game& game, int player, const CharacterLoad& load) {
-  if (game.RaceRunning() || !ValidPlayer(player) || !load.ok()) return false;
-  PutCharacter(game.State(), player - 1, load);
+bool RegisterCharacter(Game& game, int index, const CharacterLoad& load) {
+  if (game.RaceRunning() || !IsPlayer(index) || !load.ok()) return false;
+  PutCharacter(game.State(), index, load);
   return true;
 }
 

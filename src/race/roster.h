@@ -19,12 +19,13 @@ namespace marupeko {
 // Start-up loading and registration both come through here.
 void PutCharacter(RaceState& state, int index, const CharacterLoad& load);
 
-// `player` is 1 or 2 in all of these.
+// `index` is the player's, 0 or 1, in all of these; any other is refused.
 // Control::Computer or Control::Person; the slot reads it when a turn opens.
-bool SetControl(Game& game, int player, std::int32_t control);
+bool SetControl(Game& game, int index, std::int32_t control);
 // The character's display name, as typed: it may be empty.
-bool Rename(Game& game, int player, const std::string& name);
-// Another character for `player`; `load` must have been read whole.
-bool RegisterCharacter(Game& game, int player, const CharacterLoad& load);
+bool Rename(Game& game, int index, const std::string& name);
+// Another character for the player of `index`; `load` must have been read
+// whole.
+bool RegisterCharacter(Game& game, int index, const CharacterLoad& load);
 
 }  // namespace marupeko

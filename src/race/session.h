@@ -29,7 +29,7 @@ enum class RaceInput { SlotButton, Board };
 // the spin's start to the stop request (that count decides the digit), and
 // the digit walked.
 struct ReelStop {
-  int player = 0;  // 1 or 2
+  int player = 0;  // the player's index
   bool byPerson = false;
   int moves = 0;
   int digit = 0;  // 1 to 6
@@ -40,11 +40,11 @@ struct ReelStop {
 class RaceObserver {
  public:
   virtual ~RaceObserver() = default;
-  // A slot opened for player 1 or 2.
+  // A slot opened for the player of index `player`.
   virtual void SlotOpened(int player) = 0;
   // A walk ended and its landing was written, before the square's effect.
   virtual void Landed() = 0;
-  // The result was shown.
+  // The result was shown; `winner` is the first finisher's index.
   virtual void ResultShown(int winner) = 0;
   // The race entered `phase`.
   virtual void PhaseChanged(Phase /*phase*/) {}

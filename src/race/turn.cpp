@@ -15,11 +15,11 @@ bool Finished(const PlayerRecord& p) {
 
 void ChooseNextPlayer(RaceState& s) {
   for (;;) {
-    const int other = s.currentPlayer == 1 ? 2 : 1;
-    PlayerRecord& p = s.players[std::size_t(other - 1)];
+    const int other = s.current == 0 ? 1 : 0;
+    PlayerRecord& p = s.players[std::size_t(other)];
     // A player who finished first has left the race: the same player goes on.
     if (p.state == PlayerState::FinishedFirst) return;
-    s.currentPlayer = other;
+    s.current = other;
     const bool wasPlaying = p.state == PlayerState::Playing;
     p.state = PlayerState::Playing;
     if (wasPlaying) return;
@@ -34,11 +34,11 @@ TurnSequence::TurnSequence(Session& session, Camera& camera, SlotReel& reel)
 
 void TurnSequence::OnTurn(std::int64_t wParam) {
   const RaceState& s = session_.State();
-  if (s.currentPlayer != 1 && s.currentPlayer != 2) return;
-  const PlayerRecord& p = s.players[std::size_t(s.currentPlayer - 1)];
+  if (!IsPlayer(s.current)) return;
+  const PlayerRecord& p = s.players[std::size_t(s.current)];
   // The active player stands on the third tile of the view during its turn.
   if (wParam == 0) camera_.PanTo(p.square - 2);
-  if (wParam == 1) reel_.OpenSlot(s.currentPlayer);
+  if (wParam == 1) reel_.OpenSlot(s.current);
 }
 
 void TurnSequence::OnEffect() {
@@ -52,18 +52,10 @@ void TurnSequence::OnEffect() {
   const Square& square =
       i >= 0 && i < std::int32_t(s.squares.size()) ? s.squares[std::size_t(i)] : kNoSquare;
   // Back and advance squares walk on at once; the turn is not handed on.
-  if (square.kind == SquareKind::Back) {
-    session_.Send(UM_WALK, WalkKind::Back, square.value);
-    return;
-  }
-  if (square.kind == SquareKind::Advance) {
-    session_.Send(UM_WALK, WalkKind::Bonus, square.value);
-    return;
-  }
-  ApplySquareEffect(session_, square);
+  if (ApplySquareEffect(session_, square)) return;
   // The slot opens where this player last left it, dragged or not.
-  if (s.currentPlayer == 1 || s.currentPlayer == 2) {
-    PlayerRecord& p = s.players[std::size_t(s.currentPlayer - 1)];
+  if (IsPlayer(s.current)) {
+    PlayerRecord& p = s.players[std::size_t(s.current)];
     const Point at = session_.Slot().Position();
     p.slotLeft = at.x;
     p.slotTop = at.y;

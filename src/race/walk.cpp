@@ -31,21 +31,17 @@ void WriteNumber(std::string& label, std::int32_t n) {
 
 }  // namespace
 
-std::int32_t WalkLength(const RaceState& s, int playerNumber, std::int32_t squares) {
-  if (playerNumber != 1 && playerNumber != 2) return 4;
-  std::int32_t n = s.players[std::size_t(playerNumber - 1)].hungry ? squares / 2 : squares;
+std::int32_t WalkLength(const RaceState& s, int index, std::int32_t squares) {
+  if (!IsPlayer(index)) return 4;
+  std::int32_t n = s.players[std::size_t(index)].hungry ? squares / 2 : squares;
   if (n < 1) n = 1;
   return n * 4;
 }
 
-void SetWalkFrames(RaceState& s, int playerNumber, std::int32_t kind) {
-  if (playerNumber == 1) {
-    s.players[0].frame = kind;
-    s.players[1].frame = SpriteRole::Wait;
-  } else if (playerNumber == 2) {
-    s.players[0].frame = SpriteRole::Wait;
-    s.players[1].frame = kind;
-  }
+void SetWalkFrames(RaceState& s, int index, std::int32_t kind) {
+  if (!IsPlayer(index)) return;
+  for (int i = 0; i < kPlayers; ++i)
+    s.players[std::size_t(i)].frame = i == index ? kind : SpriteRole::Wait;
 }
 
 void StepAnimation(int dir, PlayerRecord& p, const RoleTable& roles) {
@@ -63,16 +59,16 @@ void StepAnimation(int dir, PlayerRecord& p, const RoleTable& roles) {
   if (roles[std::size_t(p.frame)] < 0) p.frame = -roles[std::size_t(p.frame)];
 }
 
-void LoseStamina(RaceState& s, int playerNumber) {
-  if (playerNumber != 1 && playerNumber != 2) return;
-  std::int32_t& stamina = s.players[std::size_t(playerNumber - 1)].stamina;
+void LoseStamina(RaceState& s, int index) {
+  if (!IsPlayer(index)) return;
+  std::int32_t& stamina = s.players[std::size_t(index)].stamina;
   stamina = stamina > 0 ? stamina - 1 : 0;
 }
 
-void PlayFootstep(Session& session, int playerNumber) {
-  if (playerNumber != 1 && playerNumber != 2) return;
+void PlayFootstep(Session& session, int index) {
+  if (!IsPlayer(index)) return;
   const RaceState& s = session.State();
-  const int sound = s.players[std::size_t(playerNumber - 1)].stepSound;
+  const int sound = s.players[std::size_t(index)].stepSound;
   if (sound == 1 && s.soundReady[0]) session.Sound().Play(0);
   if (sound == 2 && s.soundReady[1]) session.Sound().Play(1);
 }
@@ -88,60 +84,75 @@ void Walk::OnWalk(std::int64_t kind, std::int64_t squares) {
   int interval = 0;
   switch (kind) {
     case WalkKind::Forward:
-      s.stepsLeft = WalkLength(s, s.currentPlayer, n);
-      s.stepDir = +1;
+      stepsLeft_ = WalkLength(s, s.current, n);
+      stepDir_ = +1;
       interval = kPace.forwardTick;
       break;
     case WalkKind::Back:
       // Never halved: a hungry player is sent back the whole way.
-      s.stepsLeft = n * 4;
-      s.stepDir = -1;
+      stepsLeft_ = n * 4;
+      stepDir_ = -1;
       interval = kPace.backTick;
       break;
     case WalkKind::Bonus:
-      s.stepsLeft = WalkLength(s, s.currentPlayer, n);
-      s.stepDir = +1;
+      stepsLeft_ = WalkLength(s, s.current, n);
+      stepDir_ = +1;
       interval = kPace.bonusTick;
       break;
     default:
       return;
   }
   session_.EnterPhase(Phase::Walking);
-  SetWalkFrames(s, s.currentPlayer, std::int32_t(kind));
-  s.walkKind = std::int32_t(kind);
-  s.walkCount = n;
+  SetWalkFrames(s, s.current, std::int32_t(kind));
+  kind_ = std::int32_t(kind);
+  count_ = n;
   session_.Timer1.SetInterval(interval);
   session_.Timer1.SetHandler([this] { WalkTick(); });
+}
+
+void Walk::Reset() {
+  kind_ = count_ = stepsLeft_ = stepDir_ = 0;
 }
 
 void Walk::WalkTick() {
   RaceState& s = session_.State();
   // The footstep test reads the quarter before this tick's scroll: a step
   // sounds on the second and fourth tick of every square.
-  if (s.view.quarter % 2 == 1) PlayFootstep(session_, s.currentPlayer);
-  if (s.players[0].visible) board_.RestoreBackground(0);
-  if (s.players[1].visible) board_.RestoreBackground(1);
-  board_.ScrollView(s.stepDir);
+  if (s.view.quarter % 2 == 1) PlayFootstep(session_, s.current);
+  for (int i = 0; i < kPlayers; ++i)
+    if (s.players[std::size_t(i)].visible) board_.RestoreBackground(i);
+  board_.ScrollView(stepDir_);
 
-  const std::size_t walker = s.activePlayer == 1 ? 0 : 1;
-  const std::size_t other = 1 - walker;
-  PlayerRecord& w = s.players[walker];
-  StepAnimation(s.stepDir, w, s.roles[walker]);
-  board_.PlaceSprite(w);
-  StepAnimation(0, s.players[other], s.roles[other]);
-  board_.PlaceSprite(s.players[other]);
-  if (w.quarter == 0) LoseStamina(s, int(walker) + 1);
-  LabelColour& colour = s.labels[walker].staminaColour;
+  // The walker is the slot's player; the other stands and idles.
+  const int walker = IsPlayer(s.slotPlayer) ? s.slotPlayer : 1;
+  PlayerRecord& w = s.players[std::size_t(walker)];
+  for (int i = 0; i < kPlayers; ++i) {
+    PlayerRecord& p = s.players[std::size_t(i)];
+    StepAnimation(i == walker ? stepDir_ : 0, p, s.roles[std::size_t(i)]);
+    board_.PlaceSprite(p);
+  }
+  if (w.quarter == 0) LoseStamina(s, walker);
+  LabelColour& colour = s.labels[std::size_t(walker)].staminaColour;
   if (w.stamina < 10) colour = LabelColour::Yellow;
   if (w.stamina == 0) colour = LabelColour::Red;
 
-  board_.SaveBackground(0);
-  board_.SaveBackground(1);
-  s.stepsLeft -= 1;
+  // Hunger ends the walk where it stands. Stamina is lost on whole squares,
+  // so only a walk begun at 0 or below stops a quarter into a square: the
+  // walker is put back on the whole square the camera shows, the one it
+  // lands on, before its background is saved.
+  const bool turnsHungry = w.stamina <= 0 && !w.hungry;
+  if (turnsHungry && w.quarter != 0) {
+    w.square = s.view.first + 2;
+    w.quarter = 0;
+    board_.PlaceSprite(w);
+  }
 
-  if (w.stamina <= 0 && !w.hungry) {
+  for (int i = 0; i < kPlayers; ++i) board_.SaveBackground(i);
+  stepsLeft_ -= 1;
+
+  if (turnsHungry) {
     w.hungry = true;
-    s.stepsLeft = 0;
+    stepsLeft_ = 0;
     PushLogLine(s.log);
     s.log.front() = kHungerLine;
     session_.LogChanged();
@@ -152,28 +163,28 @@ void Walk::WalkTick() {
     const bool firstIn = s.players[0].state == PlayerState::FinishedFirst ||
                          s.players[1].state == PlayerState::FinishedFirst;
     w.state = firstIn ? PlayerState::FinishedSecond : PlayerState::FinishedFirst;
-    s.stepsLeft = 0;
+    stepsLeft_ = 0;
     PushLogLine(s.log);
     s.log.front() = kGoalLine;
     session_.LogChanged();
   }
 
-  for (std::size_t i = 0; i < 2; ++i) {
-    PlayerLabels& shown = s.labels[i];
-    WriteNumber(shown.distance, kDistanceFrom - s.players[i].square);
-    WriteNumber(shown.stamina, s.players[i].stamina);
-    session_.Screen().ShowLabels(int(i), shown);
+  for (int i = 0; i < kPlayers; ++i) {
+    PlayerLabels& shown = s.labels[std::size_t(i)];
+    const PlayerRecord& p = s.players[std::size_t(i)];
+    WriteNumber(shown.distance, kDistanceFrom - p.square);
+    WriteNumber(shown.stamina, p.stamina);
+    session_.Screen().ShowLabels(i, shown);
   }
 
-  if (s.stepsLeft == 0) {
+  if (stepsLeft_ == 0) {
     session_.Timer1.ClearHandler();
     session_.Timer1.SetInterval(0);
-    s.players[0].frame = SpriteRole::Walk;
-    s.players[1].frame = SpriteRole::Walk;
+    for (PlayerRecord& p : s.players) p.frame = SpriteRole::Walk;
     session_.Send(UM_LANDED, 0, 0);
   }
-  if (s.players[0].visible) board_.DrawSprite(1);
-  if (s.players[1].visible) board_.DrawSprite(2);
+  for (int i = 0; i < kPlayers; ++i)
+    if (s.players[std::size_t(i)].visible) board_.DrawSprite(i);
   board_.RedrawView();
 }
 

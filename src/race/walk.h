@@ -13,22 +13,23 @@
 
 namespace marupeko {
 
-// Quarter steps of a forward or bonus walk of `squares` for player 1 or 2:
-// half the distance (at least one square) when hungry; 4 for other numbers.
-std::int32_t WalkLength(const RaceState& state, int playerNumber, std::int32_t squares);
+// Quarter steps of a forward or bonus walk of `squares` for the player of
+// `index`: half the distance (at least one square) when hungry; 4 for an
+// index that is no player's.
+std::int32_t WalkLength(const RaceState& state, int index, std::int32_t squares);
 
 // The walker's frames start at `kind`; the other player starts its idle cycle.
-void SetWalkFrames(RaceState& state, int playerNumber, std::int32_t kind);
+void SetWalkFrames(RaceState& state, int index, std::int32_t kind);
 
 // Moves a player by `dir` quarter steps (-1, 0 or +1) and advances its
 // animation frame, following the loop markers of its role table.
 void StepAnimation(int dir, PlayerRecord& player, const RoleTable& roles);
 
-// One stamina point off player 1 or 2; stamina never goes below 0.
-void LoseStamina(RaceState& state, int playerNumber);
+// One stamina point off the player of `index`; stamina never goes below 0.
+void LoseStamina(RaceState& state, int index);
 
-// Plays the footstep sound of player `playerNumber` (1 or 2), if it was found.
-void PlayFootstep(Session& session, int playerNumber);
+// Plays the footstep sound of the player of `index`, if it was found.
+void PlayFootstep(Session& session, int index);
 
 class Walk {
  public:
@@ -38,10 +39,22 @@ class Walk {
   void OnWalk(std::int64_t kind, std::int64_t squares);
   // Timer1's handler while a walk runs.
   void WalkTick();
+  // Forgets the last race's walk: a race starts with none.
+  void Reset();
+
+  // The walk under way or last ended: its kind (WalkKind, 0 before any)
+  // and UM_WALK's count; the quarter steps it has left.
+  std::int32_t Kind() const { return kind_; }
+  std::int32_t Count() const { return count_; }
+  std::int32_t StepsLeft() const { return stepsLeft_; }
 
  private:
   Session& session_;
   BoardView& board_;
+  std::int32_t kind_ = 0;
+  std::int32_t count_ = 0;
+  std::int32_t stepsLeft_ = 0;
+  std::int32_t stepDir_ = 0;
 };
 
 }  // namespace marupeko

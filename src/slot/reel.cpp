@@ -38,22 +38,22 @@ void SlotReel::ShowCellsInPlace() {
 
 PlayerRecord* SlotReel::Active() {
   RaceState& s = session_.State();
-  if (s.activePlayer != 1 && s.activePlayer != 2) return nullptr;
-  return &s.players[std::size_t(s.activePlayer - 1)];
+  if (!IsPlayer(s.slotPlayer)) return nullptr;
+  return &s.players[std::size_t(s.slotPlayer)];
 }
 
-void SlotReel::OpenSlot(int playerNumber) {
+void SlotReel::OpenSlot(int index) {
   RaceState& s = session_.State();
-  if (playerNumber != 1 && playerNumber != 2) return;
-  s.activePlayer = playerNumber;
+  if (!IsPlayer(index)) return;
+  s.slotPlayer = index;
   spinMoves_ = 0;
-  const PlayerRecord& p = s.players[std::size_t(playerNumber - 1)];
+  const PlayerRecord& p = s.players[std::size_t(index)];
   SlotScreen& slot = session_.Slot();
   if (p.control == Control::Person) {
-    slot.SetButton("Start", true);
+    slot.SetButton(SlotButton::Start, true);
     session_.SlotButtonClick = [this] { SpinClick(); };
   } else if (p.control == Control::Computer) {
-    slot.SetButton("Computer", false);
+    slot.SetButton(SlotButton::Computer, false);
     session_.Timer3.SetInterval(kPace.computerSpin);
     session_.Timer3.SetHandler([this] { ComputerSpinTick(); });
   }
@@ -65,7 +65,7 @@ void SlotReel::OpenSlot(int playerNumber) {
   if (p.control == Control::Person) slot.FocusButton();
   if (p.control == Control::Person) session_.EnterPhase(Phase::SlotWaitingForPerson);
   if (p.control == Control::Computer) session_.EnterPhase(Phase::ComputerSpinning);
-  if (session_.observer) session_.observer->SlotOpened(playerNumber);
+  if (session_.observer) session_.observer->SlotOpened(index);
 }
 
 void SlotReel::SpinClick() {
@@ -80,7 +80,7 @@ void SlotReel::SpinClick() {
 
 void SlotReel::StopClick() {
   // The caption changes; further presses find no handler.
-  session_.Slot().SetButton("Wait", true);
+  session_.Slot().SetButton(SlotButton::Wait, true);
   session_.SlotButtonClick = nullptr;
   session_.State().reel.stopRequested = 1;
   stopMoves_ = spinMoves_;
@@ -116,7 +116,7 @@ void SlotReel::SlotTimerTimer() {
     session_.EnterPhase(Phase::SlotHiding);
     if (session_.observer)
       session_.observer->ReelStopped(
-          ReelStop{s.activePlayer, p->control == Control::Person, stopMoves_, digit});
+          ReelStop{s.slotPlayer, p->control == Control::Person, stopMoves_, digit});
     session_.Send(UM_WALK, WalkKind::Forward, digit);
   }
 }
@@ -138,7 +138,7 @@ void SlotReel::ComputerSpinTick() {
 }
 
 void SlotReel::ComputerStopTick() {
-  session_.Slot().SetButton("Wait", false);
+  session_.Slot().SetButton(SlotButton::Wait, false);
   session_.State().reel.stopRequested = 1;
   session_.Timer3.SetInterval(0);
   session_.Timer3.ClearHandler();

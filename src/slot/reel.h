@@ -24,8 +24,8 @@ class SlotReel {
   // The three cells shown in place, as a race starts; the digits stay.
   void ShowCellsInPlace();
 
-  // Shows and arms the slot of player 1 or 2.
-  void OpenSlot(int playerNumber);
+  // Shows and arms the slot of the player of `index`.
+  void OpenSlot(int index);
   // The button's two handlers for a person: start, then ask for the stop.
   void SpinClick();
   void StopClick();

@@ -11,6 +11,10 @@
 
 namespace marupeko {
 
+// What the slot's button offers: the start of a person's reel, the
+// computer's turn, or the wait for the stop asked for. The screen words it.
+enum class SlotButton { Start, Computer, Wait };
+
 class SlotScreen {
  public:
   virtual ~SlotScreen() = default;
@@ -18,7 +22,7 @@ class SlotScreen {
   // Moves the panel's top-left corner to `at` and shows it.
   virtual void Show(Point at) = 0;
   virtual void Hide() = 0;
-  virtual void SetButton(const std::string& caption, bool enabled) = 0;
+  virtual void SetButton(SlotButton button, bool enabled) = 0;
   // The keyboard focus goes to the button.
   virtual void FocusButton() = 0;
   // The arrow's top inside its panel.

@@ -34,13 +34,13 @@ void BoardView::RestoreBackground(int i) {
   session_.Screen().RestoreBackground(i, session_.State().players[std::size_t(i)].backDst);
 }
 
-void BoardView::DrawSprite(int n) {
-  if (n != 1 && n != 2) return;
+void BoardView::DrawSprite(int i) {
+  if (!IsPlayer(i)) return;
   const RaceState& s = session_.State();
-  const PlayerRecord& p = s.players[std::size_t(n - 1)];
-  const RoleTable& roles = s.roles[std::size_t(n - 1)];
+  const PlayerRecord& p = s.players[std::size_t(i)];
+  const RoleTable& roles = s.roles[std::size_t(i)];
   const std::int32_t frame = p.frame >= 0 && p.frame < std::int32_t(roles.size()) ? p.frame : 0;
-  session_.Screen().DrawSprite(n - 1, roles[std::size_t(frame)], Point{p.x, p.y});
+  session_.Screen().DrawSprite(i, roles[std::size_t(frame)], Point{p.x, p.y});
 }
 
 void BoardView::ShiftView(int n) {

@@ -17,11 +17,11 @@ class BoardView {
   void DrawTiles();
   // Sets `visible` and, when the player's square is in the window, `x`.
   bool PlaceSprite(PlayerRecord& player);
-  // `playerIndex` 0 or 1.
-  void SaveBackground(int playerIndex);
-  void RestoreBackground(int playerIndex);
-  // `playerNumber` 1 or 2: the player's frame at its (x, y).
-  void DrawSprite(int playerNumber);
+  // The player of `index`'s background, kept and put back.
+  void SaveBackground(int index);
+  void RestoreBackground(int index);
+  // The player of `index`'s frame at its (x, y).
+  void DrawSprite(int index);
   void ShiftView(int n);
   void ScrollView(int n);
   void RedrawView();

@@ -12,20 +12,18 @@ Camera::Camera(Session& session, BoardView& board) : session_(session), board_(b
 
 void Camera::PanTo(std::int32_t target) {
   session_.EnterPhase(Phase::CameraPan);
-  session_.State().viewTarget = target;
+  target_ = target;
   session_.Timer2.SetInterval(kPace.cameraTick);
 }
 
 void Camera::CameraTick() {
   RaceState& s = session_.State();
-  const bool arrived = CameraStep(s.view, s.viewTarget, s.squareCount);
+  const bool arrived = CameraStep(s.view, target_, s.squareCount);
   board_.DrawTiles();
-  board_.PlaceSprite(s.players[0]);
-  board_.PlaceSprite(s.players[1]);
-  board_.SaveBackground(0);
-  board_.SaveBackground(1);
-  if (s.players[0].visible) board_.DrawSprite(1);
-  if (s.players[1].visible) board_.DrawSprite(2);
+  for (PlayerRecord& p : s.players) board_.PlaceSprite(p);
+  for (int i = 0; i < kPlayers; ++i) board_.SaveBackground(i);
+  for (int i = 0; i < kPlayers; ++i)
+    if (s.players[std::size_t(i)].visible) board_.DrawSprite(i);
   if (arrived) {
     session_.Timer2.SetInterval(0);
     // posted, not sent: the slot opens after this tick has shown the view

@@ -16,10 +16,13 @@ class Camera {
   // Starts the pan towards `target` (the square for tile 0).
   void PanTo(std::int32_t target);
   void CameraTick();
+  // The square for tile 0 the last pan went to.
+  std::int32_t Target() const { return target_; }
 
  private:
   Session& session_;
   BoardView& board_;
+  std::int32_t target_ = 0;
 };
 
 }  // namespace marupeko

@@ -18,11 +18,11 @@ void Opening::FillOpeningScript() {
       {4, firstLine, 1}, {1, step, 0}, {1, step, 0},      {2, line, 2}, {3, step, 0},
       {3, step, 0},      {4, line, 3}, {2, line, 4},      {5, 0, 0},
   };
-  auto& script = session_.State().openingScript;
-  for (std::size_t i = 0; i < 14; ++i) script[i] = kSteps[i];
+  for (std::size_t i = 0; i < 14; ++i) script_[i] = kSteps[i];
 }
 
 void Opening::Play() {
+  scriptPos_ = 0;
   session_.Timer1.SetHandler([this] { ScriptTick(); });
 }
 
@@ -37,19 +37,18 @@ void Opening::Say(int speaker, std::int32_t line) {
 
 void Opening::ScriptTick() {
   RaceState& s = session_.State();
-  board_.RestoreBackground(0);
-  board_.RestoreBackground(1);
-  const ScriptStep step = s.scriptPos >= 0 && s.scriptPos < kScriptSteps
-                              ? s.openingScript[std::size_t(s.scriptPos)]
+  for (int i = 0; i < kPlayers; ++i) board_.RestoreBackground(i);
+  const ScriptStep step = scriptPos_ >= 0 && scriptPos_ < kScriptSteps
+                              ? script_[std::size_t(scriptPos_)]
                               : ScriptStep{};
   switch (step.action) {
     case 1:
     case 3: {
-      const std::size_t i = step.action == 1 ? 0 : 1;
-      PlayerRecord& p = s.players[i];
-      StepAnimation(+1, p, s.roles[i]);
+      const int i = step.action == 1 ? 0 : 1;
+      PlayerRecord& p = s.players[std::size_t(i)];
+      StepAnimation(+1, p, s.roles[std::size_t(i)]);
       board_.PlaceSprite(p);
-      if (p.quarter % 2 == 0) PlayFootstep(session_, int(i) + 1);
+      if (p.quarter % 2 == 0) PlayFootstep(session_, i);
       break;
     }
     case 2:
@@ -66,14 +65,12 @@ void Opening::ScriptTick() {
       break;
   }
   session_.Timer1.SetInterval(step.delayMs);
-  ++s.scriptPos;
-  board_.SaveBackground(0);
-  board_.SaveBackground(1);
-  board_.DrawSprite(1);
-  board_.DrawSprite(2);
+  ++scriptPos_;
+  for (int i = 0; i < kPlayers; ++i) board_.SaveBackground(i);
+  for (int i = 0; i < kPlayers; ++i) board_.DrawSprite(i);
   board_.RedrawView();
   if (step.action == 5) {
-    s.currentPlayer = 1;
+    s.current = 0;
     session_.Post(UM_TURN, 0, 0);
   }
 }

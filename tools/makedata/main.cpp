@@ -3,7 +3,6 @@
 // assets/ (the characters' sheets and the board table) and the pictures and
 // footsteps drawn and synthesised here in code, then checks every file.
 #include <QDir>
-#include <QFont>
 #include <QGuiApplication>
 #include <cstdio>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "data/archive_writer.h"
 #include "data/character_sheet.h"
 #include "data/roles.h"
+#include "face.h"
 #include "pack.h"
 #include "pixels.h"
 #include "platform/qt_data.h"
@@ -74,52 +74,14 @@ Result<> MakeTitle(const QString& out) {
   return SavePicture(art::DrawTitle(*p1, *p2), out, "BMP");
 }
 
-// The game's face: the first character's glad portrait, its 84 x 84 square
-// around the head, drawn at size x size. The about window shows it and the
-// desktop shows it as the game's icon.
-QImage GameFace(int size) {
-  const auto drawn = art::MakeCharacterArt("sapolu");
-  const double scale = size / 84.0;
-  return art::Render(size, size,
-                     [&](QPainter& p) {
-                       p.scale(scale, scale);
-                       p.translate(-8, -36);
-                       drawn->Portrait(p, art::Face::Gladness);
-                     })
-      .convertToFormat(QImage::Format_RGB32);
-}
-
 // The game's icon at the sizes a desktop asks for: DIR/marupeko-N.png.
 Result<> MakeIcons(const QString& folder) {
   QDir().mkpath(folder);
   Result<> saved;
   for (const int size : {48, 64, 128, 256}) {
-    saved = SavePicture(GameFace(size), QDir(folder).filePath(QString("marupeko-%1.png").arg(size)),
-                        "PNG");
+    saved = SavePicture(art::GameFace(size),
+                        QDir(folder).filePath(QString("marupeko-%1.png").arg(size)), "PNG");
     if (!saved.ok()) break;
-  }
-  return saved;
-}
-
-// Pictures stored with the game's windows: the about window's face and the
-// reel's six digits.
-Result<> MakeWindowPictures(const QString& folder) {
-  const QDir dir(folder);
-  QDir().mkpath(folder);
-  Result<> saved = SavePicture(GameFace(64), dir.filePath("about-face.png"), "PNG");
-  for (int k = 0; k < 6 && saved.ok(); ++k) {
-    QImage digit(28, 30, QImage::Format_RGB32);
-    digit.fill(Qt::white);
-    QPainter p(&digit);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont font("IPAPGothic");
-    font.setPixelSize(26);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    p.drawText(digit.rect(), Qt::AlignCenter, QString::number(k + 1));
-    p.end();
-    saved = SavePicture(digit, dir.filePath(QString("digit%1.png").arg(k + 1)), "PNG");
   }
   return saved;
 }
@@ -157,13 +119,10 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() == 3 && args[1] == "--window-pictures")
-    return Report(MakeWindowPictures(args[2]));
   if (args.size() == 3 && args[1] == "--icons") return Report(MakeIcons(args[2]));
   if (args.size() != 3) {
     std::fprintf(stderr,
                  "usage: marupeko-makedata ASSETS_DIR OUT_DIR\n"
-                 "       marupeko-makedata --window-pictures DIR\n"
                  "       marupeko-makedata --icons DIR\n");
     return 2;
   }

@@ -108,8 +108,8 @@ void BalanceObserver::SlotOpened(int player) {
 }
 
 void BalanceObserver::ReelStopped(const ReelStop& stop) {
-  if (stop.player == 1 || stop.player == 2) {
-    const std::size_t p = std::size_t(stop.player - 1);
+  if (IsPlayer(stop.player)) {
+    const std::size_t p = std::size_t(stop.player);
     hungryAtStop_[p] = game_.State().players[p].hungry;
   }
   if (next_) next_->ReelStopped(stop);
@@ -125,8 +125,8 @@ void BalanceObserver::Landed() {
   }
   if (kind < 1 || kind > kKinds) kind = SquareKind::Other;
   ++figures_.met[std::size_t(kind)];
-  if (s.walkKind == WalkKind::Forward && (s.currentPlayer == 1 || s.currentPlayer == 2)) {
-    const std::size_t p = std::size_t(s.currentPlayer - 1);
+  if (game_.walk.Kind() == WalkKind::Forward && IsPlayer(s.current)) {
+    const std::size_t p = std::size_t(s.current);
     ++figures_.forwardWalks[p];
     if (hungryAtStop_[p]) ++figures_.hungryWalks[p];
   }
@@ -135,10 +135,11 @@ void BalanceObserver::Landed() {
 
 void BalanceObserver::ResultShown(int winner) {
   ++figures_.races;
-  if (winner == 1 || winner == 2) {
-    ++figures_.seatWins[std::size_t(winner - 1)];
-    const int character = seatsChanged_ ? 3 - winner : winner;
-    ++figures_.characterWins[std::size_t(character - 1)];
+  if (IsPlayer(winner)) {
+    ++figures_.seatWins[std::size_t(winner)];
+    // With the seats changed, the winning seat holds the other character.
+    const int character = seatsChanged_ ? kPlayers - 1 - winner : winner;
+    ++figures_.characterWins[std::size_t(character)];
   }
   figures_.turns.push_back(turns_);
   figures_.gameMs.push_back(clock_.NowMs() - startMs_);
@@ -181,8 +182,7 @@ void BalanceFigures::Write(std::ostream& out) const {
         << Fixed(f.forwardWalks[p] ? double(f.hungryWalks[p]) / double(f.forwardWalks[p]) : 0, 4)
         << " (" << f.hungryWalks[p] << " of " << f.forwardWalks[p] << ")\n";
   for (int kind = 1; kind <= kKinds; ++kind)
-    out << "met_" << (kind <= 10 ? kKindNames[kind - 1] : "other") << ": "
-        << f.met[std::size_t(kind)] << "\n";
+    out << "met_" << KindRow(kind).name << ": " << f.met[std::size_t(kind)] << "\n";
   out << "landings:";
   for (std::int64_t count : f.landings) out << " " << count;
   out << "\n";

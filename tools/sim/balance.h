@@ -28,8 +28,8 @@ struct Interval {
 };
 Interval Wilson(std::int64_t hits, std::int64_t tries);
 
-// The kinds of square, 1 to 11 (SquareKind), as the transcript names them.
-inline constexpr int kKinds = 11;
+// The kinds of square, 1 to SquareKind::Other, as the transcript names them.
+inline constexpr int kKinds = kSquareKindCount;
 
 struct BalanceFigures {
   int races = 0;

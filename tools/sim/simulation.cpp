@@ -153,14 +153,14 @@ const char* WalkName(std::int32_t kind) {
 }
 
 std::string KindName(std::int32_t kind) {
-  return kind >= 1 && kind <= 10 ? kKindNames[kind - 1] : "other";
+  return KindRow(kind).name;
 }
 
 // Follows the races and writes the transcript, if there is one.
 class Recorder : public RaceObserver {
  public:
-  Recorder(const RaceState& state, const ManualScheduler& clock, std::ostream* transcript)
-      : state_(state), clock_(clock), out_(transcript) {}
+  Recorder(const Game& game, const ManualScheduler& clock, std::ostream* transcript)
+      : game_(game), clock_(clock), out_(transcript) {}
 
   void BeginRace(int race) {
     race_ = race;
@@ -170,22 +170,23 @@ class Recorder : public RaceObserver {
   int Turns() const { return turns_; }
   int Winner() const { return winner_; }
 
+  // The transcript numbers the players 1 and 2.
   void SlotOpened(int player) override {
     ++turns_;
     if (out_)
-      *out_ << "{\"race\":" << race_ << ",\"event\":\"turn\",\"player\":" << player << "}\n";
+      *out_ << "{\"race\":" << race_ << ",\"event\":\"turn\",\"player\":" << player + 1 << "}\n";
   }
 
   void Landed() override {
     if (!out_) return;
-    const RaceState& s = state_;
+    const RaceState& s = game_.State();
     const std::int32_t square = s.view.first + 2;
     const std::int32_t kind = square >= 0 && square < std::int32_t(s.squares.size())
                                   ? s.squares[std::size_t(square)].kind
                                   : SquareKind::Other;
     std::ostream& o = *out_;
-    o << "{\"race\":" << race_ << ",\"event\":\"landing\",\"player\":" << s.currentPlayer
-      << ",\"walk\":\"" << WalkName(s.walkKind) << "\",\"count\":" << s.walkCount
+    o << "{\"race\":" << race_ << ",\"event\":\"landing\",\"player\":" << s.current + 1
+      << ",\"walk\":\"" << WalkName(game_.walk.Kind()) << "\",\"count\":" << game_.walk.Count()
       << ",\"square\":" << square << ",\"kind\":" << Quoted(KindName(kind)) << ",\"log\":[";
     for (std::size_t i = 0; i < s.log.size(); ++i) o << (i ? "," : "") << Quoted(s.log[i]);
     o << "],\"players\":[";
@@ -201,12 +202,12 @@ class Recorder : public RaceObserver {
   void ResultShown(int winner) override {
     winner_ = winner;
     if (out_)
-      *out_ << "{\"race\":" << race_ << ",\"event\":\"over\",\"winner\":" << winner
+      *out_ << "{\"race\":" << race_ << ",\"event\":\"over\",\"winner\":" << winner + 1
             << ",\"turns\":" << turns_ << ",\"virtual_ms\":" << clock_.NowMs() - startMs_ << "}\n";
   }
 
  private:
-  const RaceState& state_;
+  const Game& game_;
   const ManualScheduler& clock_;
   std::ostream* out_;
   int race_ = 0;
@@ -311,9 +312,9 @@ double Median(std::vector<int> v) {
 
 }  // namespace
 
-std::unique_ptr<RaceObserver> TranscriptWriter(const RaceState& state, const ManualScheduler& clock,
+std::unique_ptr<RaceObserver> TranscriptWriter(const Game& game, const ManualScheduler& clock,
                                                std::ostream& out) {
-  auto writer = std::make_unique<Recorder>(state, clock, &out);
+  auto writer = std::make_unique<Recorder>(game, clock, &out);
   writer->BeginRace(1);
   return writer;
 }
@@ -376,7 +377,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   Game game(CoreServices{clock, random, sound}, screen, screen);
   game.TakeRaceData(data);
   for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  Recorder recorder(game.State(), clock, transcriptFile ? &transcript : nullptr);
+  Recorder recorder(game, clock, transcriptFile ? &transcript : nullptr);
   game.session.observer = &recorder;
   std::unique_ptr<ReplayRecorder> replayRecorder;
   if (!o.saveReplay.empty()) {
@@ -417,7 +418,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (transcriptFile && !handOn()) return 1;
     ++summary.races;
-    ++summary.wins[recorder.Winner() - 1];
+    ++summary.wins[recorder.Winner()];
     summary.turns.push_back(recorder.Turns());
   }
   summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

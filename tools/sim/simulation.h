@@ -12,6 +12,7 @@
 
 namespace marupeko {
 class RaceObserver;
+class Game;
 struct RaceState;
 class ManualScheduler;
 }  // namespace marupeko
@@ -49,7 +50,7 @@ extern const char* const kUsage;
 
 // Writes the transcript of one race (numbered 1) to `out`, as --transcript
 // does, from the race's own state and clock.
-std::unique_ptr<RaceObserver> TranscriptWriter(const RaceState& state, const ManualScheduler& clock,
+std::unique_ptr<RaceObserver> TranscriptWriter(const Game& game, const ManualScheduler& clock,
                                                std::ostream& out);
 
 // --replay FILE [--transcript T]: plays a replay and checks it (replay_command.cpp).
