@@ -14,7 +14,7 @@ marupeko::Bytes MakeArchive() {
   src.name = "bench";
   std::mt19937 rng(7);
   for (int i = 0; i < marupeko::kMaxImages; ++i) {
-    marupeko::ArchiveSourceImage img{"p" + std::to_string(i), 100, 135, 1, {}};
+    marupeko::ArchiveSourceImage img{std::string("p").append(std::to_string(i)), 100, 135, 1, {}};
     // Drawn pictures: runs of a few dozen colours with some noise, like the
     // portraits of the default characters.
     std::uniform_int_distribution<int> pick(0, 39), noise(0, 99);
