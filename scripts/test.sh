@@ -6,7 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# Each step's wall time from here (the packages installed), printed at the end.
+SECONDS=0
+times=()
+mark=0
+step_done() { times+=("$1 $((SECONDS - mark))s"); mark=$SECONDS; }
 scripts/build.sh -DMARUPEKO_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARUPEKO_BENCH=OFF
+step_done build
 ctest_log=build/ctest.log
 status=0
 # The fuzzers and the sanitized tests are built meanwhile, at the lowest
@@ -18,20 +24,25 @@ side=$!
 # Twice as many tests as cores at once: most of the real-window tests' time
 # is the game's own clock, not the processor.
 (cd build && ctest --output-on-failure -j"$(($(nproc) * 2))" --timeout 300) | tee "$ctest_log" || status=1
+step_done ctest
 if ! wait "$side"; then
   echo "building the fuzzers or the sanitized tests failed:"
   cat "$side_log"
 fi
+step_done "the rest of the side builds"
 fuzz_status=passed
 scripts/fuzz.sh "${FUZZ_SECONDS:-10}" || { fuzz_status=failed; status=1; }
+step_done fuzzing
 # The core and data tests again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 echo "== core and data tests under the sanitizers"
 sanitize_status=passed
 scripts/sanitize.sh || { sanitize_status=failed; status=1; }
+step_done sanitizers
 summary=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$ctest_log" | tail -1)
 total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
 failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
 echo "fuzzing: $fuzz_status"
 echo "sanitized core and data tests: $sanitize_status"
 echo "tests: $((total - failed)) passed, $failed failed"
+echo "wall time: ${times[*]/%/,} whole ${SECONDS}s"
 exit $status
