@@ -71,15 +71,16 @@ xdotool windowfocus --sync "$watch_win" key f
 watched=$SECONDS
 poll 90 left_mark || fail "the watched race did not reach its result: $(cat "$work/watch.err")"
 echo "watched to the result marks in $((SECONDS - watched)) s"
-sleep 1
-if grep -v 'XDG_RUNTIME_DIR\|XGetInputFocus' "$work/watch.err"; then fail "the watching copy said the above"; fi
+# "タイトルへ戻る" ends the watching; a message at the result (a replay that
+# went another way) would hold the menu, and says so on standard error too.
 [ -z "$(xdotool search --all --onlyvisible --pid "$watcher" --name '^marupeko$' 2>/dev/null)" ] ||
   fail "the watching copy showed a message"
-[ "$(find "$kept" -name '*.mprp' | wc -l)" = 1 ] || fail "the watched race was kept again"
-menu Up Return  # "タイトルへ戻る" ends the watching
-for _ in $(seq 100); do kill -0 "$watcher" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$watcher" 2>/dev/null && fail "タイトルへ戻る did not end the watching"
+menu Up Return
+watcher_gone() { ! kill -0 "$watcher" 2>/dev/null; }
+poll 10 watcher_gone || fail "タイトルへ戻る did not end the watching"
 wait "$watcher" || fail "the watching copy exited with status $?"
+if grep -v 'XDG_RUNTIME_DIR\|XGetInputFocus' "$work/watch.err"; then fail "the watching copy said the above"; fi
+[ "$(find "$kept" -name '*.mprp' | wc -l)" = 1 ] || fail "the watched race was kept again"
 kill -0 "$pid" 2>/dev/null || fail "the game ended while the replay was watched"
 
 # A file that is no replay: named, refused, exit status 1.

@@ -24,16 +24,16 @@ int main(int argc, char** argv) {
   for (int a = 1; a < argc; ++a) {
     unsigned w = 0, h = 0, colour = 0;
     int x = 0, y = 0;
-    const char* spec = argv[a];
-    const char* hex = std::strchr(spec, ':');
-    if (std::sscanf(spec, "%ux%u+%d+%d", &w, &h, &x, &y) != 4 || w == 0 || h == 0 ||
+    const char* rect = argv[a];
+    const char* hex = std::strchr(rect, ':');
+    if (std::sscanf(rect, "%ux%u+%d+%d", &w, &h, &x, &y) != 4 || w == 0 || h == 0 ||
         (hex && std::sscanf(hex + 1, "%6x", &colour) != 1)) {
-      std::fprintf(stderr, "screen_pixels: not WxH+X+Y[:RRGGBB]: %s\n", spec);
+      std::fprintf(stderr, "screen_pixels: not WxH+X+Y[:RRGGBB]: %s\n", rect);
       return 2;
     }
     XImage* image = XGetImage(display, root, x, y, w, h, AllPlanes, ZPixmap);
     if (!image) {
-      std::fprintf(stderr, "screen_pixels: cannot read %s\n", spec);
+      std::fprintf(stderr, "screen_pixels: cannot read %s\n", rect);
       return 2;
     }
     std::uint64_t hash = 1469598103934665603u, count = 0;

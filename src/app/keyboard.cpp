@@ -111,7 +111,7 @@ bool TForm1::GameKey(const QKeyEvent& key, bool ours) {
   // Fresh only when the key was up: whether or not the window system marks
   // a held key's repeats, they are not presses. An X server repeats a held
   // key as a release and a press with one timestamp; when the pair reaches
-  // the toolkit in two reads it is not marked, but the time still tells.
+  // Qt in two reads it is not marked, but the time still tells.
   const auto released = releasedAt_.find(k);
   const bool repeatPair =
       key.timestamp() != 0 && released != releasedAt_.end() && released->second == key.timestamp();

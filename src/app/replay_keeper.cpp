@@ -62,7 +62,7 @@ ReplayKeeper::~ReplayKeeper() {
 }
 
 QString ReplayKeeper::DefaultFolder() {
-  // The base directory specification: a relative path is to be ignored.
+  // As the XDG folders go, a relative path is ignored.
   QString state = qEnvironmentVariable("XDG_STATE_HOME");
   if (state.isEmpty() || QDir::isRelativePath(state))
     state = QDir::homePath() + QStringLiteral("/.local/state");
