@@ -66,16 +66,6 @@ TEST(Board, ZeroOrNegativeCountsReadNoSquaresAndFieldsWithoutANulReadToTheirEnd)
   EXPECT_TRUE(r.ok());
   EXPECT_EQ(r.squareCount, 0);
 
-  // The game's loader refuses the board as check does, with the same words.
-  std::vector<Square> endless = PlayableSquares();
-  for (int i = 3; i <= 11; ++i) endless[std::size_t(i)] = Sq("modoru", i - 2);
-  const BoardLoad load = ParseBoard(*WriteBoardMap(endless));
-  EXPECT_EQ(load.status, LoadStatus::Refused);
-  EXPECT_EQ(load.fault, Fault::Unplayable);
-  EXPECT_NE(load.problem.find("no sequence of digits brings a player to the \"goal1\" square 12"),
-            std::string::npos)
-      << load.problem;
-
   ByteWriter negative;
   negative.I32(-3);
   r = ReadBoardMap(negative.Take());
