@@ -276,6 +276,7 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   std::unique_ptr<Game> game_;
   WindowRaceObserver raceObserver_;
   std::unique_ptr<ReplayRecorder> recorder_;
+  std::unique_ptr<RaceObservers> observers_;  // the recorder, then the window
   // A replay being watched.
   struct Watched {
     LoadedReplay loaded;

@@ -25,8 +25,10 @@ namespace marupeko {
 
 void TForm1::RecordRaces() {
   recorder_ = std::make_unique<ReplayRecorder>(*game_, services_.scheduler,
-                                               std::array<Bytes, kReplayFiles>{}, &raceObserver_);
-  game_->session.observer = recorder_.get();
+                                               std::array<Bytes, kReplayFiles>{});
+  observers_ = std::make_unique<RaceObservers>(
+      std::initializer_list<RaceObserver*>{recorder_.get(), &raceObserver_});
+  game_->session.observer = observers_.get();
   raceObserver_.phaseChanged = [this](Phase phase) { PhaseChanged(phase); };
   raceObserver_.resultShown = [this] { RaceFinished(); };
   setAcceptDrops(true);

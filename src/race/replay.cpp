@@ -69,8 +69,8 @@ ReplayVerdict CompareRace(const Replay& want, Replay played, const std::string& 
 }
 
 ReplayRecorder::ReplayRecorder(const Game& game, const Scheduler& scheduler,
-                               std::array<Bytes, kReplayFiles> files, RaceObserver* next)
-    : game_(game), clock_(scheduler), files_(std::move(files)), next_(next) {}
+                               std::array<Bytes, kReplayFiles> files)
+    : game_(game), clock_(scheduler), files_(std::move(files)) {}
 
 Result<Bytes> ReplayRecorder::Write() const {
   if (!hasLast_) return Fail("no race was played to its result");
@@ -93,19 +93,16 @@ void ReplayRecorder::PhaseChanged(Phase phase) {
   } else if (phase == Phase::Idle) {
     recording_ = false;
   }
-  if (next_) next_->PhaseChanged(phase);
 }
 
-void ReplayRecorder::SlotOpened(int player) {
+void ReplayRecorder::SlotOpened(int /*player*/) {
   if (recording_) ++current_.outcome.turns;
-  if (next_) next_->SlotOpened(player);
 }
 
 void ReplayRecorder::ReelStopped(const ReelStop& stop) {
   if (recording_)
     current_.stops.push_back(
         {current_.outcome.turns, stop.player + 1, stop.byPerson, stop.moves, stop.digit});
-  if (next_) next_->ReelStopped(stop);
 }
 
 void ReplayRecorder::InputTaken(RaceInput input, std::int64_t gameMs) {
@@ -113,7 +110,6 @@ void ReplayRecorder::InputTaken(RaceInput input, std::int64_t gameMs) {
     current_.inputs.push_back(
         {input == RaceInput::Board ? ReplayInputKind::Board : ReplayInputKind::SlotButton,
          gameMs - startMs_});
-  if (next_) next_->InputTaken(input, gameMs);
 }
 
 void ReplayRecorder::Landed() {
@@ -122,7 +118,6 @@ void ReplayRecorder::Landed() {
     current_.outcome.landings.push_back(
         {current_.outcome.turns, s.current + 1, game_.walk.Count(), s.view.first + 2});
   }
-  if (next_) next_->Landed();
 }
 
 void ReplayRecorder::ResultShown(int winner) {
@@ -132,7 +127,6 @@ void ReplayRecorder::ResultShown(int winner) {
     hasLast_ = true;
     recording_ = false;
   }
-  if (next_) next_->ResultShown(winner);
 }
 
 ReplayRun::ReplayRun(const LoadedReplay& loaded)
@@ -150,8 +144,9 @@ Result<ReplayVerdict> ReplayRun::Play() {
   if (!game_.RestoreChance(ChanceState{c.engine, c.reelNext, c.reel, c.reelOffset}))
     return Fail("the reel's state at the race's start is not one the reel can have");
 
-  ReplayRecorder recorder(game_, clock_, want.files, watcher_);
-  game_.session.observer = &recorder;
+  ReplayRecorder recorder(game_, clock_, want.files);
+  RaceObservers observers{&recorder, watcher_};
+  game_.session.observer = &observers;
   Session& session = game_.session;
   const std::int64_t start = clock_.NowMs();
   game_.StartRace();

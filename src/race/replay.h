@@ -22,15 +22,15 @@ namespace marupeko {
 // The version a replay says wrote it.
 extern const char* const kGameVersion;
 
-// Watches the races of `game` (set it as the session's observer) and passes
-// everything on to `next`, if given. A race is recorded from its start
+// Watches the races of `game` (set it as the session's observer, alone or
+// among `RaceObservers`). A race is recorded from its start
 // (the opening) to its result; leaving a race drops it.
 class ReplayRecorder : public RaceObserver {
  public:
   // `files`: the bytes of the data the races are played with, in the
   // replay's order (player 1's and player 2's characters, tiles, board).
   ReplayRecorder(const Game& game, const Scheduler& scheduler,
-                 std::array<Bytes, kReplayFiles> files, RaceObserver* next = nullptr);
+                 std::array<Bytes, kReplayFiles> files);
 
   // Another file for a slot, for the races that start after this (a
   // character registered between races).
@@ -56,7 +56,6 @@ class ReplayRecorder : public RaceObserver {
   const Game& game_;
   const Scheduler& clock_;
   std::array<Bytes, kReplayFiles> files_;
-  RaceObserver* next_;
   bool recording_ = false;
   std::int64_t startMs_ = 0;
   Replay current_;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -52,6 +53,37 @@ class RaceObserver {
   virtual void ReelStopped(const ReelStop& /*stop*/) {}
   // A person's input was taken at game time `gameMs`.
   virtual void InputTaken(RaceInput /*input*/, std::int64_t /*gameMs*/) {}
+};
+
+// Several observers as one: each call goes to every one, in the order they
+// were added.
+class RaceObservers : public RaceObserver {
+ public:
+  RaceObservers(std::initializer_list<RaceObserver*> observers) {
+    for (RaceObserver* o : observers)
+      if (o) observers_.push_back(o);
+  }
+  void SlotOpened(int player) override {
+    for (RaceObserver* o : observers_) o->SlotOpened(player);
+  }
+  void Landed() override {
+    for (RaceObserver* o : observers_) o->Landed();
+  }
+  void ResultShown(int winner) override {
+    for (RaceObserver* o : observers_) o->ResultShown(winner);
+  }
+  void PhaseChanged(Phase phase) override {
+    for (RaceObserver* o : observers_) o->PhaseChanged(phase);
+  }
+  void ReelStopped(const ReelStop& stop) override {
+    for (RaceObserver* o : observers_) o->ReelStopped(stop);
+  }
+  void InputTaken(RaceInput input, std::int64_t gameMs) override {
+    for (RaceObserver* o : observers_) o->InputTaken(input, gameMs);
+  }
+
+ private:
+  std::vector<RaceObserver*> observers_;
 };
 
 // The platform services the core runs on.

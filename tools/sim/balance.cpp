@@ -71,8 +71,7 @@ Interval Wilson(std::int64_t hits, std::int64_t tries) {
   return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-BalanceObserver::BalanceObserver(Game& game, const Scheduler& clock, RaceObserver* next)
-    : game_(game), clock_(clock), next_(next) {
+BalanceObserver::BalanceObserver(Game& game, const Scheduler& clock) : game_(game), clock_(clock) {
   const RaceState& s = game.State();
   for (std::int32_t i = 0; i < s.squareCount; ++i)
     figures_.squareKinds.push_back(s.squares[std::size_t(i)].kind);
@@ -102,9 +101,8 @@ void BalanceObserver::BeginRace(int race) {
   startMs_ = clock_.NowMs();
 }
 
-void BalanceObserver::SlotOpened(int player) {
+void BalanceObserver::SlotOpened(int /*player*/) {
   ++turns_;
-  if (next_) next_->SlotOpened(player);
 }
 
 void BalanceObserver::ReelStopped(const ReelStop& stop) {
@@ -112,7 +110,6 @@ void BalanceObserver::ReelStopped(const ReelStop& stop) {
     const std::size_t p = std::size_t(stop.player);
     hungryAtStop_[p] = game_.State().players[p].hungry;
   }
-  if (next_) next_->ReelStopped(stop);
 }
 
 void BalanceObserver::Landed() {
@@ -130,7 +127,6 @@ void BalanceObserver::Landed() {
     ++figures_.forwardWalks[p];
     if (hungryAtStop_[p]) ++figures_.hungryWalks[p];
   }
-  if (next_) next_->Landed();
 }
 
 void BalanceObserver::ResultShown(int winner) {
@@ -143,15 +139,6 @@ void BalanceObserver::ResultShown(int winner) {
   }
   figures_.turns.push_back(turns_);
   figures_.gameMs.push_back(clock_.NowMs() - startMs_);
-  if (next_) next_->ResultShown(winner);
-}
-
-void BalanceObserver::PhaseChanged(Phase phase) {
-  if (next_) next_->PhaseChanged(phase);
-}
-
-void BalanceObserver::InputTaken(RaceInput input, std::int64_t gameMs) {
-  if (next_) next_->InputTaken(input, gameMs);
 }
 
 void BalanceFigures::Write(std::ostream& out) const {

@@ -52,11 +52,10 @@ struct BalanceFigures {
   void Write(std::ostream& out) const;
 };
 
-// Counts a run's figures from the race it watches, and passes every call on
-// to `next`.
+// Counts a run's figures from the race it watches.
 class BalanceObserver : public RaceObserver {
  public:
-  BalanceObserver(Game& game, const Scheduler& clock, RaceObserver* next);
+  BalanceObserver(Game& game, const Scheduler& clock);
 
   // --swap with these two characters, player 1's and player 2's; `files`
   // name them in the report.
@@ -73,14 +72,11 @@ class BalanceObserver : public RaceObserver {
   void SlotOpened(int player) override;
   void Landed() override;
   void ResultShown(int winner) override;
-  void PhaseChanged(Phase phase) override;
   void ReelStopped(const ReelStop& stop) override;
-  void InputTaken(RaceInput input, std::int64_t gameMs) override;
 
  private:
   Game& game_;
   const Scheduler& clock_;
-  RaceObserver* next_;
   BalanceFigures figures_;
   std::array<const CharacterLoad*, 2> characters_{};
   bool seatsChanged_ = false;

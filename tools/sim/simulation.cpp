@@ -378,7 +378,6 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   game.TakeRaceData(data);
   for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
   Recorder recorder(game, clock, transcriptFile ? &transcript : nullptr);
-  game.session.observer = &recorder;
   std::unique_ptr<ReplayRecorder> replayRecorder;
   if (!o.saveReplay.empty()) {
     Result<std::array<Bytes, kReplayFiles>> files = ReplayFiles(data, characterPaths);
@@ -386,17 +385,18 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       err << files.problem << "\n";
       return 1;
     }
-    replayRecorder = std::make_unique<ReplayRecorder>(game, clock, *std::move(files), &recorder);
-    game.session.observer = replayRecorder.get();
+    replayRecorder = std::make_unique<ReplayRecorder>(game, clock, *std::move(files));
   }
   std::unique_ptr<BalanceObserver> balance;
   if (o.balance || o.swap || !o.report.empty()) {
-    balance = std::make_unique<BalanceObserver>(game, clock, game.session.observer);
+    balance = std::make_unique<BalanceObserver>(game, clock);
     if (o.swap)
       balance->SwapSeats(data.characters[0], data.characters[1],
                          {characterPaths[0], characterPaths[1]});
-    game.session.observer = balance.get();
   }
+  // Each call goes to the counter, then the replay, then the transcript.
+  RaceObservers observers{balance.get(), replayRecorder.get(), &recorder};
+  game.session.observer = &observers;
   const int races = o.swap ? 2 * o.races : o.races;
 
   Summary summary;
