@@ -4,14 +4,16 @@
 # by the project's writers and with the default data, replays each target's
 # corpus (the seeds and what earlier runs kept), then fuzzes every target at
 # once for a while. The default data and its unpacked text come from the main
-# build (scripts/build.sh).
-#   scripts/fuzz.sh [SECONDS]   (default 60; the test command runs 10)
-#   scripts/fuzz.sh --build     only builds the fuzzers
+# build (scripts/build.sh). The same build makes the core and data tests that
+# scripts/sanitize.sh runs.
+#   scripts/fuzz.sh [SECONDS]           (default 60; the test command runs 10)
+#   scripts/fuzz.sh --build [TARGET...] only builds (everything, or those targets)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_only=0
 if [ "${1:-}" = --build ]; then build_only=1; shift; fi
-seconds=${1:-60}
+seconds=60
+[ "$build_only" = 1 ] || seconds=${1:-60}
 build=build-fuzz
 data=build/game-data
 pack=build/tools/pack/marupeko-pack
@@ -19,9 +21,17 @@ if [ ! -x "$pack" ] || [ ! -f "$data/map.ybd" ]; then
   echo "fuzz.sh: build the project first (scripts/build.sh): it seeds from $data" >&2
   exit 1
 fi
+# Optimised a little, with line tables for the reports: what libFuzzer asks
+# for, and the quickest to build. ccache, when there, keeps a second build short.
+launcher=$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache || true)
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMARUPEKO_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+  -DMARUPEKO_DATA_FROM="$PWD/$data" $launcher >/dev/null
+if [ "$build_only" = 1 ] && [ $# -gt 0 ]; then
+  cmake --build "$build" -j"$(nproc)" --target "$@" >/dev/null
+else
+  cmake --build "$build" -j"$(nproc)" >/dev/null
+fi
 [ "$build_only" = 0 ] || exit 0
 corpus=$build/corpus
 targets=(archive board character bmp replay wav character_json manifest board_tsv)

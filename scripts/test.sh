@@ -15,21 +15,21 @@ scripts/build.sh -DMARUPEKO_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARUPE
 step_done build
 ctest_log=build/ctest.log
 status=0
-# The fuzzers and the sanitized tests are built meanwhile, at the lowest
-# priority: the real-window tests mostly wait on the game's clock, and the
-# compiler takes only what they leave.
+# The fuzzers and the sanitized core and data tests (one clang build) are
+# built meanwhile, at the lowest priority: the real-window tests mostly wait
+# on the game's clock, and the compiler takes only what they leave.
 side_log=build/side-builds.log
-(nice -n 19 scripts/fuzz.sh --build && nice -n 19 scripts/sanitize.sh --build) >"$side_log" 2>&1 &
+nice -n 19 scripts/fuzz.sh --build >"$side_log" 2>&1 &
 side=$!
 # Twice as many tests as cores at once: most of the real-window tests' time
 # is the game's own clock, not the processor.
 (cd build && ctest --output-on-failure -j"$(($(nproc) * 2))" --timeout 300) | tee "$ctest_log" || status=1
 step_done ctest
 if ! wait "$side"; then
-  echo "building the fuzzers or the sanitized tests failed:"
+  echo "building the fuzzers and the sanitized tests failed:"
   cat "$side_log"
 fi
-step_done "the rest of the side builds"
+step_done "the rest of the fuzz build"
 fuzz_status=passed
 scripts/fuzz.sh "${FUZZ_SECONDS:-10}" || { fuzz_status=failed; status=1; }
 step_done fuzzing

@@ -35,8 +35,12 @@ for t, n in seen.items():
     print(f"{t}: {n} files, each with the forced header")
 PY
 
+# The header is compiled once: the snippets below then take a moment each.
+cp "$header" "$work/forced.h"
+"$cxx" -std=c++20 -x c++-header "$work/forced.h" -o "$work/forced.h.gch" 2>"$work/err" ||
+  fail "the core's header does not compile: $(cat "$work/err")"
 compiles() {
-  "$cxx" -std=c++20 -fsyntax-only -include "$header" -x c++ - <<<"$1" 2>"$work/err"
+  "$cxx" -std=c++20 -fsyntax-only -include "$work/forced.h" -x c++ - <<<"$1" 2>"$work/err"
 }
 compiles 'int f() { return 1; }' ||
   fail "a plain file does not compile with the core's header: $(cat "$work/err")"

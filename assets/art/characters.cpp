@@ -10,7 +10,7 @@
 namespace art {
 namespace {
 
-const QColor kInk(58, 36, 24);
+const QColor kCharacterInk(58, 36, 24);
 constexpr double kSpriteScale = 0.8;
 
 // --- Pieces shared by both characters ---------------------------------------
@@ -18,14 +18,14 @@ constexpr double kSpriteScale = 0.8;
 void SideEye(QPainter& p, QPointF c, double rx, double ry, Eyes eyes, QColor iris) {
   p.setPen(Qt::NoPen);
   if (eyes == Eyes::Blink) {
-    Outline(p, kInk, 1.1);
+    Outline(p, kCharacterInk, 1.1);
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(c.x() - rx, c.y() - ry * 0.4, 2 * rx, ry * 0.9), 200 * 16, 140 * 16);
     return;
   }
   const double grow = eyes == Eyes::Wide ? 1.25 : 1.0;
   Fill(p, kWhite);
-  Outline(p, kInk, 0.7);
+  Outline(p, kCharacterInk, 0.7);
   p.drawEllipse(c, rx * 1.15 * grow, ry * 1.05 * grow);
   p.setPen(Qt::NoPen);
   Fill(p, iris);
@@ -57,11 +57,11 @@ void SpeedLines(QPainter& p, double top) {
 
 void Leg(QPainter& p, QPointF hip, QPointF foot, QColor colour, double width, QColor footColour,
          double footLen) {
-  Outline(p, kInk, width + 1.2);
+  Outline(p, kCharacterInk, width + 1.2);
   p.drawLine(hip, foot);
   Outline(p, colour, width);
   p.drawLine(hip, foot);
-  Outline(p, kInk, 0.8);
+  Outline(p, kCharacterInk, 0.8);
   Fill(p, footColour);
   p.drawEllipse(QRectF(foot.x() - footLen * 0.35, foot.y() - 1.6, footLen, 3.2));
 }
@@ -154,12 +154,12 @@ void FrontEyes(QPainter& p, QPointF left, QPointF right, double r, Face face, QC
     const double dir = side ? 1 : -1;
     switch (face) {
       case Face::Gladness:
-        Outline(p, kInk, 2.4);
+        Outline(p, kCharacterInk, 2.4);
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(c.x() - r, c.y() - r * 0.6, 2 * r, 1.6 * r), 20 * 16, 140 * 16);
         break;
       case Face::Cry: {
-        Outline(p, kInk, 2.4);
+        Outline(p, kCharacterInk, 2.4);
         p.setBrush(Qt::NoBrush);
         QPainterPath squeeze;  // > <
         squeeze.moveTo(c.x() + dir * r, c.y() - r * 0.7);
@@ -170,7 +170,7 @@ void FrontEyes(QPainter& p, QPointF left, QPointF right, double r, Face face, QC
       }
       default: {
         Fill(p, kWhite);
-        Outline(p, kInk, 1.4);
+        Outline(p, kCharacterInk, 1.4);
         p.drawEllipse(c, r, r * 1.25);
         p.setPen(Qt::NoPen);
         Fill(p, iris);
@@ -184,12 +184,12 @@ void FrontEyes(QPainter& p, QPointF left, QPointF right, double r, Face face, QC
           Fill(p, iris.darker(180));
           p.drawChord(QRectF(c.x() - r * 1.05, c.y() - r * 1.35, 2.1 * r, 2.5 * r), 20 * 16,
                       140 * 16);
-          Outline(p, kInk, 1.8);
+          Outline(p, kCharacterInk, 1.8);
           p.drawLine(QPointF(c.x() - dir * r * 0.8, c.y() - r * 1.95),
                      QPointF(c.x() + dir * r, c.y() - r * 1.45));
         }
         if (face == Face::Regrettable) {
-          Outline(p, kInk, 2.6);
+          Outline(p, kCharacterInk, 2.6);
           p.drawLine(QPointF(c.x() + dir * r * 1.1, c.y() - r * 2.0),
                      QPointF(c.x() - dir * r * 0.6, c.y() - r * 1.35));
         }
@@ -218,7 +218,7 @@ void Mouth(QPainter& p, QPointF c, double w, Face face, QColor inside) {
       m.moveTo(c.x() - w, c.y() - 2);
       m.quadTo(c.x(), c.y() + w * 1.4, c.x() + w, c.y() - 2);
       m.closeSubpath();
-      Outline(p, kInk, 1.6);
+      Outline(p, kCharacterInk, 1.6);
       Fill(p, inside);
       p.drawPath(m);
       p.setPen(Qt::NoPen);
@@ -227,16 +227,16 @@ void Mouth(QPainter& p, QPointF c, double w, Face face, QColor inside) {
       break;
     }
     case Face::Sadness:
-      Outline(p, kInk, 1.8);
+      Outline(p, kCharacterInk, 1.8);
       p.setBrush(Qt::NoBrush);
       p.drawArc(QRectF(c.x() - w * 0.6, c.y() + 1, w * 1.2, w * 0.9), 30 * 16, 120 * 16);
       break;
     case Face::Regrettable: {
-      Outline(p, kInk, 1.6);
+      Outline(p, kCharacterInk, 1.6);
       Fill(p, kWhite);
       const QRectF teeth(c.x() - w * 0.8, c.y() - w * 0.25, w * 1.6, w * 0.55);
       p.drawRoundedRect(teeth, 2, 2);
-      Outline(p, kInk, 1.0);
+      Outline(p, kCharacterInk, 1.0);
       p.drawLine(QPointF(teeth.left(), teeth.center().y()),
                  QPointF(teeth.right(), teeth.center().y()));
       for (int i = 1; i < 4; ++i) {
@@ -246,7 +246,7 @@ void Mouth(QPainter& p, QPointF c, double w, Face face, QColor inside) {
       break;
     }
     case Face::Cry:
-      Outline(p, kInk, 1.6);
+      Outline(p, kCharacterInk, 1.6);
       Fill(p, inside);
       p.drawEllipse(QPointF(c.x(), c.y() + 3), w * 0.8, w * 0.7);
       p.setPen(Qt::NoPen);
@@ -254,7 +254,7 @@ void Mouth(QPainter& p, QPointF c, double w, Face face, QColor inside) {
       p.drawEllipse(QPointF(c.x(), c.y() + 3 + w * 0.35), w * 0.45, w * 0.25);
       break;
     case Face::Ordinary:
-      Outline(p, kInk, 1.8);
+      Outline(p, kCharacterInk, 1.8);
       p.setBrush(Qt::NoBrush);
       p.drawArc(QRectF(c.x() - w * 0.6, c.y() - w * 0.5, w * 1.2, w * 0.9), 200 * 16, 140 * 16);
       break;
@@ -295,7 +295,7 @@ class Sapolu : public CharacterArt {
     Leg(p, QPointF(21, 48 + pose.bob * 0.5), back, leg.darker(115), 2.0, leg.darker(115), 6);
     const double y = pose.bob;
     // wing behind the body when arms are up
-    Outline(p, kInk, 1.1);
+    Outline(p, kCharacterInk, 1.1);
     Fill(p, Body());
     p.drawEllipse(QPointF(25, 35 + y), 16.5, 15.5);
     p.setPen(Qt::NoPen);
@@ -317,7 +317,7 @@ class Sapolu : public CharacterArt {
     Fill(p, QColor(255, 120, 110));
     p.drawEllipse(QPointF(34.5, 37 + y), 3, 1.8);
     // beak, open when wide-eyed
-    Outline(p, kInk, 0.9);
+    Outline(p, kCharacterInk, 0.9);
     Fill(p, QColor(240, 96, 30));
     QPainterPath beak;
     beak.moveTo(39, 31.5 + y);
@@ -337,7 +337,7 @@ class Sapolu : public CharacterArt {
     p.save();
     p.translate(20, 36 + y);
     p.rotate(pose.armsUp ? -70 : pose.arm * 25);
-    Outline(p, kInk, 0.9);
+    Outline(p, kCharacterInk, 0.9);
     Fill(p, Body().darker(112));
     p.drawEllipse(QRectF(-3, -3, 10, 7));
     p.restore();
@@ -350,7 +350,7 @@ class Sapolu : public CharacterArt {
     MoodBackground(p, face, QColor(255, 240, 214));
     const double y = face == Face::Sadness ? 6 : face == Face::Gladness ? -3 : 0;
     // wings
-    Outline(p, kInk, 1.6);
+    Outline(p, kCharacterInk, 1.6);
     Fill(p, Body().darker(112));
     const double wingTilt = face == Face::Gladness ? -40 : face == Face::Cry ? 25 : 0;
     for (int side = 0; side < 2; ++side) {
@@ -384,7 +384,7 @@ class Sapolu : public CharacterArt {
     p.drawEllipse(QPointF(22, 94 + y), 6, 3.5);
     p.drawEllipse(QPointF(78, 94 + y), 6, 3.5);
     // beak above the mouth
-    Outline(p, kInk, 1.4);
+    Outline(p, kCharacterInk, 1.4);
     Fill(p, QColor(240, 96, 30));
     QPainterPath beak;
     beak.moveTo(43, 88 + y);
@@ -419,7 +419,7 @@ class Kirande : public CharacterArt {
     QPainterPath tail;
     tail.moveTo(15, 44 + y);
     tail.cubicTo(4, 44 + y, 2 + pose.arm * 2, 32 + y, 8 + pose.arm * 3, 24 + y);
-    Outline(p, kInk, 4.6);
+    Outline(p, kCharacterInk, 4.6);
     p.setBrush(Qt::NoBrush);
     p.drawPath(tail);
     Outline(p, Body(), 3.0);
@@ -430,14 +430,14 @@ class Kirande : public CharacterArt {
     const auto [back, front] = Feet(QPointF(20, 49), QPointF(29, 49), pose, ground);
     Leg(p, QPointF(20, 47 + y * 0.5), back, dark, 2.6, dark, 5.5);
     // body
-    Outline(p, kInk, 1.1);
+    Outline(p, kCharacterInk, 1.1);
     Fill(p, Body());
     p.drawEllipse(QPointF(25, 41 + y), 10.5, 9);
     p.setPen(Qt::NoPen);
     Fill(p, QColor(224, 228, 255));
     p.drawEllipse(QPointF(29.5, 43 + y), 5, 6.5);
     // ears
-    Outline(p, kInk, 1.0);
+    Outline(p, kCharacterInk, 1.0);
     Fill(p, Body());
     QPainterPath earBack, earFront;
     earBack.moveTo(21, 16 + y);
@@ -456,7 +456,7 @@ class Kirande : public CharacterArt {
     inner.lineTo(35, 13 + y);
     p.drawPath(inner);
     // head
-    Outline(p, kInk, 1.1);
+    Outline(p, kCharacterInk, 1.1);
     Fill(p, Body());
     p.drawEllipse(QPointF(29, 21 + y), 10.5, 9.5);
     p.setPen(Qt::NoPen);
@@ -468,7 +468,7 @@ class Kirande : public CharacterArt {
     Fill(p, QColor(255, 120, 160));
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(40.5, 23.5 + y), 1.3, 1.0);
-    Outline(p, kInk, 0.6);
+    Outline(p, kCharacterInk, 0.6);
     p.drawLine(QPointF(38, 26 + y), QPointF(44, 25 + y));
     p.drawLine(QPointF(38, 27 + y), QPointF(44, 28.5 + y));
     if (pose.eyes == Eyes::Wide) {
@@ -479,7 +479,7 @@ class Kirande : public CharacterArt {
     p.save();
     p.translate(27, 36 + y);
     p.rotate(pose.armsUp ? -150 : 60 - pose.arm * 45);
-    Outline(p, kInk, 3.4);
+    Outline(p, kCharacterInk, 3.4);
     p.drawLine(QPointF(0, 0), QPointF(7, 0));
     Outline(p, Body(), 2.2);
     p.drawLine(QPointF(0, 0), QPointF(7, 0));
@@ -494,14 +494,14 @@ class Kirande : public CharacterArt {
     const double y = face == Face::Sadness ? 5 : face == Face::Gladness ? -3 : 0;
     const double earDroop = face == Face::Sadness || face == Face::Cry ? 18 : 0;
     // shoulders
-    Outline(p, kInk, 1.6);
+    Outline(p, kCharacterInk, 1.6);
     Fill(p, Body());
     p.drawEllipse(QPointF(50, 138), 38, 26);
     p.setPen(Qt::NoPen);
     Fill(p, QColor(224, 228, 255));
     p.drawEllipse(QPointF(50, 138), 16, 18);
     // ears
-    Outline(p, kInk, 1.6);
+    Outline(p, kCharacterInk, 1.6);
     for (int side = 0; side < 2; ++side) {
       p.save();
       p.translate(side ? 68 : 32, 54 + y);
@@ -521,7 +521,7 @@ class Kirande : public CharacterArt {
       inner.lineTo(5, 2);
       inner.closeSubpath();
       p.drawPath(inner);
-      Outline(p, kInk, 1.6);
+      Outline(p, kCharacterInk, 1.6);
       p.restore();
     }
     // head
@@ -537,7 +537,7 @@ class Kirande : public CharacterArt {
     p.setPen(Qt::NoPen);
     Fill(p, QColor(255, 120, 160));
     p.drawEllipse(QPointF(50, 91 + y), 3.2, 2.3);
-    Outline(p, kInk, 1.0);
+    Outline(p, kCharacterInk, 1.0);
     for (int side = 0; side < 2; ++side) {
       const double s = side ? 1 : -1;
       p.drawLine(QPointF(50 + s * 20, 94 + y), QPointF(50 + s * 36, 91 + y));

@@ -35,7 +35,7 @@ const std::map<std::string, TileStyle>& Styles() {
   return styles;
 }
 
-const QColor kInk(60, 44, 32);
+const QColor kTileInk(60, 44, 32);
 
 void Landscape(QPainter& p) {
   QLinearGradient sky(0, 0, 0, 78);
@@ -87,7 +87,7 @@ void Arrow(QPainter& p, QPointF c, double size, bool right, QColor fill) {
   a.lineTo(c.x() + s * size * 0.1, c.y() + size * 0.35);
   a.lineTo(c.x() - s * size, c.y() + size * 0.35);
   a.closeSubpath();
-  Outline(p, kInk, 1.0);
+  Outline(p, kTileInk, 1.0);
   p.setBrush(fill);
   p.drawPath(a);
 }
@@ -99,7 +99,7 @@ void RiceBall(QPainter& p, QPointF c, double s) {
                c.y() + s * 0.8);
   ball.lineTo(c.x() - s * 0.9, c.y() + s * 0.8);
   ball.cubicTo(c.x() - s * 1.2, c.y() + s * 0.6, c.x() - s * 0.5, c.y() - s, c.x(), c.y() - s);
-  Outline(p, kInk, 1.0);
+  Outline(p, kTileInk, 1.0);
   p.setBrush(kWhite);
   p.drawPath(ball);
   p.setPen(Qt::NoPen);
@@ -108,7 +108,7 @@ void RiceBall(QPainter& p, QPointF c, double s) {
 }
 
 void Snail(QPainter& p, QPointF c, double s) {
-  Outline(p, kInk, 1.0);
+  Outline(p, kTileInk, 1.0);
   p.setBrush(QColor(240, 200, 150));
   p.drawRoundedRect(QRectF(c.x() - s * 1.2, c.y() + s * 0.2, s * 2.4, s * 0.6), s * 0.3, s * 0.3);
   p.setBrush(QColor(250, 230, 120));
@@ -123,7 +123,7 @@ void Zz(QPainter& p, QPointF c, double size) {
   f.setBold(true);
   f.setPixelSize(int(size));
   p.setFont(f);
-  p.setPen(kInk);
+  p.setPen(kTileInk);
   p.drawText(QRectF(c.x() - size, c.y() - size * 0.6, size * 2, size * 1.2), Qt::AlignCenter, "Zz");
 }
 
@@ -137,7 +137,7 @@ void Checker(QPainter& p, QRectF r, double cell) {
 }
 
 void Sign(QPainter& p, const QString& text, QColor colour) {
-  Outline(p, kInk, 1.0);
+  Outline(p, kTileInk, 1.0);
   p.setBrush(QColor(150, 104, 60));
   p.drawRect(QRectF(38, 28, 4, 8));  // the post, mostly behind the walkers
   p.setBrush(QColor(255, 250, 236));
@@ -167,7 +167,7 @@ void Confetti(QPainter& p, double top, double bottom) {
 }
 
 void Bunting(QPainter& p) {
-  Outline(p, kInk, 0.8);
+  Outline(p, kTileInk, 0.8);
   p.drawLine(QPointF(0, 10), QPointF(80, 10));
   const QColor colours[] = {QColor(235, 80, 80), QColor(250, 200, 40), QColor(80, 160, 235)};
   for (int i = 0; i < 5; ++i) {
@@ -213,7 +213,7 @@ void DrawTile(QPainter& p, const std::string& name) {
     for (int i = 0; i < 3; ++i) p.drawEllipse(QPointF(22 + i * 18, 128), 3, 2);
   } else if (name == "goal1") {
     Checker(p, QRectF(8, 123, 64, 12), 4);
-    Outline(p, kInk, 1.0);
+    Outline(p, kTileInk, 1.0);
     p.drawLine(QPointF(72, 84), QPointF(72, 52));  // the goal post
     Checker(p, QRectF(72, 52, 8, 8), 4);
   } else if (name == "goal2") {

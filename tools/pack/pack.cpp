@@ -36,16 +36,8 @@
 namespace marupeko::pack {
 namespace {
 
-std::string U8(const QString& s) {
-  return s.toStdString();
-}
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
-}
-
-// "path: problem", as every message of the tool is put.
-Failure FailAt(const QString& path, const std::string& problem) {
-  return Fail(U8(path) + ": " + problem);
 }
 
 // Pixels for the writer. For sprites a transparent pixel becomes white, the

@@ -11,14 +11,6 @@
 namespace marupeko::pack {
 namespace {
 
-std::string U8(const QString& s) {
-  return s.toStdString();
-}
-
-Failure FailAt(const QString& where, const std::string& problem) {
-  return Fail(U8(where) + ": " + problem);
-}
-
 Result<QJsonObject> JsonObject(ByteView bytes, const QString& where) {
   if (bytes.size() > kMaxJsonBytes)
     return FailAt(where, "larger than " + std::to_string(kMaxJsonBytes) + " bytes");

@@ -18,6 +18,16 @@
 
 namespace marupeko::pack {
 
+// A Qt string as the UTF-8 bytes the data library reads and writes.
+inline std::string U8(const QString& s) {
+  return s.toStdString();
+}
+
+// "path: problem", as every message of the tool is put.
+inline Failure FailAt(const QString& where, const std::string& problem) {
+  return Fail(U8(where) + ": " + problem);
+}
+
 // A character's plain folder is described by its character.json: the name,
 // the sheet's numbers, its lines, and for the default characters which
 // drawing the data maker uses ("art"). Every number is checked whole; the
