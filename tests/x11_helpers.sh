@@ -55,13 +55,22 @@ window_geometry() {
   client_area "$1"
 }
 
-# Pixels of colour $2 (an ImageMagick colour) within 10% in the screen's
-# rectangle $1 (WxH+X+Y).
+# The screen is polled with screen_pixels (its path in SCREEN_PIXELS, which
+# the tests' CMake sets): one small program a look, where ImageMagick takes
+# three and a whole screenshot.
+
+# Pixels of colour $2 (#RRGGBB, red, black or white) within 10% in the
+# screen's rectangle $1 (WxH+X+Y).
 count_colour() {
-  import -window root "$work/count.ppm"
-  convert "$work/count.ppm" -crop "$1" +repage -fuzz 10% -fill '#010203' -opaque "$2" \
-    -fuzz 0 -fill white +opaque '#010203' -fill black -opaque '#010203' \
-    -format '%[fx:round((1-mean)*w*h)]' info:
+  local hex
+  case $2 in
+    red) hex=ff0000 ;;
+    black) hex=000000 ;;
+    white) hex=ffffff ;;
+    \#??????) hex=${2#\#} ;;
+    *) fail "count_colour: not a colour it knows: $2" ;;
+  esac
+  "$SCREEN_PIXELS" "$1:$hex"
 }
 
 # Waits until the title picture (title.bmp, tw x th pixels) is on the screen
@@ -69,10 +78,9 @@ count_colour() {
 # it is not); prints how many pixels differ when it gives up.
 title_shown() {
   local want=${1:-shown} diff=
+  convert title.bmp "$work/title.ppm"
   for _ in $(seq 100); do
-    import -window root "$work/shot.ppm"
-    convert "$work/shot.ppm" -crop "${tw}x${th}+${title_x}+${title_y}" +repage "$work/shown.ppm"
-    diff=$(compare -metric AE "$work/shown.ppm" title.bmp null: 2>&1 || true)
+    diff=$("$SCREEN_PIXELS" "${tw}x${th}+${title_x}+${title_y}=$work/title.ppm")
     if [ "$want" = shown ] && [ "$diff" = 0 ]; then return 0; fi
     if [ "$want" = gone ] && [ "$diff" != 0 ]; then return 0; fi
     sleep 0.1
