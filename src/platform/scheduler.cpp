@@ -7,21 +7,23 @@
 namespace marupeko {
 
 Call EventQueue::Keep(std::function<void()> fn) {
-  auto* kept = new std::function<void()>(std::move(fn));
-  return Call{[](void* self, std::uint64_t, std::uint64_t) {
-                (*static_cast<std::function<void()>*>(self))();
-              },
-              kept, 0, 0};
+  return Call{&EventQueue::RunKept, new std::function<void()>(std::move(fn)), 0, 0};
+}
+
+void EventQueue::RunKept(void* kept, std::uint64_t, std::uint64_t) {
+  std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(kept));
+  (*fn)();
 }
 
 void EventQueue::Drop(Entry& entry) {
-  if (entry.owned) delete static_cast<std::function<void()>*>(entry.call.self);
-  entry.owned = false;
+  if (entry.call.fn == &EventQueue::RunKept)
+    delete static_cast<std::function<void()>*>(entry.call.self);
+  entry.call = Call{};
   entry.token = 0;
 }
 
 EventQueue::~EventQueue() {
-  for (Entry& e : wakes_) Drop(e);
+  for (std::size_t i = 0; i < wakeCount_; ++i) Drop(wakes_[i]);
   for (std::size_t i = postedHead_; i < posted_.size(); ++i) Drop(posted_[i]);
 }
 
@@ -29,6 +31,7 @@ void EventQueue::Swap(EventQueue& other) noexcept {
   std::swap(now_, other.now_);
   std::swap(serial_, other.serial_);
   wakes_.swap(other.wakes_);
+  std::swap(wakeCount_, other.wakeCount_);
   posted_.swap(other.posted_);
   std::swap(postedHead_, other.postedHead_);
   std::swap(livePosted_, other.livePosted_);
@@ -36,10 +39,11 @@ void EventQueue::Swap(EventQueue& other) noexcept {
 
 void EventQueue::Cancel(Token token) {
   if (token == 0) return;
-  for (auto it = wakes_.begin(); it != wakes_.end(); ++it) {
-    if (it->token != token) continue;
-    Drop(*it);
-    wakes_.erase(it);
+  for (std::size_t i = 0; i < wakeCount_; ++i) {
+    if (wakes_[i].token != token) continue;
+    Drop(wakes_[i]);
+    --wakeCount_;
+    for (; i < wakeCount_; ++i) wakes_[i] = wakes_[i + 1];
     return;
   }
   for (std::size_t i = postedHead_; i < posted_.size(); ++i) {
@@ -50,9 +54,8 @@ void EventQueue::Cancel(Token token) {
   }
 }
 
-void EventQueue::RunKept(void* kept) {
-  std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(kept));
-  (*fn)();
+void EventQueue::GrowWakes() {
+  wakes_.resize(std::max<std::size_t>(8, 2 * wakes_.size()));
 }
 
 void EventQueue::RunPostedCalls() {
@@ -64,17 +67,18 @@ void EventQueue::RunPostedCalls() {
     }
     if (next.token == 0) continue;  // cancelled
     --livePosted_;
-    Run(next);
+    next.call();
   }
 }
 
 void EventQueue::RunUntil(std::int64_t gameMs) {
   RunPosted();
-  while (!wakes_.empty() && wakes_.back().due <= gameMs) {
-    const Entry next = wakes_.back();
-    wakes_.pop_back();
-    now_ = std::max(now_, next.due);
-    Run(next);
+  while (wakeCount_ > 0 && wakes_[wakeCount_ - 1].due <= gameMs) {
+    const Entry& next = wakes_[--wakeCount_];
+    const std::int64_t due = next.due;
+    const Call call = next.call;
+    now_ = std::max(now_, due);
+    call();
     RunPosted();
   }
   now_ = std::max(now_, gameMs);  // a nested run may have gone further
@@ -189,6 +193,11 @@ std::int64_t PacedScheduler::WallMsToNext() const {
 void HandlerDepth::Reenter() {
   ++reentries_;
   if (report_) report_();
+}
+
+void HandlerDepth::Settle() {
+  settleAsked_ = false;
+  if (settle_) settle_();
 }
 
 GameTimer::~GameTimer() {

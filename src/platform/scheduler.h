@@ -61,11 +61,11 @@ class EventQueue {
 
   // The game time of the wake-up that runs, or the time last run up to.
   std::int64_t Now() const { return now_; }
-  Token Post(Call call) { return Add(call, false, -1); }
-  Token WakeAt(std::int64_t dueMs, Call call) { return Add(call, false, dueMs); }
-  Token Post(std::function<void()> fn) { return Add(Keep(std::move(fn)), true, -1); }
+  Token Post(Call call) { return AddPosted(call); }
+  Token WakeAt(std::int64_t dueMs, Call call) { return AddWake(dueMs, call); }
+  Token Post(std::function<void()> fn) { return AddPosted(Keep(std::move(fn))); }
   Token WakeAt(std::int64_t dueMs, std::function<void()> fn) {
-    return Add(Keep(std::move(fn)), true, dueMs);
+    return AddWake(dueMs, Keep(std::move(fn)));
   }
   void Cancel(Token token);
   // Runs posted calls only (the clock stays).
@@ -80,9 +80,9 @@ class EventQueue {
   // Moves the clock to `gameMs` when that is later, running nothing.
   void MoveTo(std::int64_t gameMs) { now_ = std::max(now_, gameMs); }
   bool HasPosted() const { return livePosted_ > 0; }
-  bool Idle() const { return livePosted_ == 0 && wakes_.empty(); }
+  bool Idle() const { return livePosted_ == 0 && wakeCount_ == 0; }
   // When the next wake-up falls due; -1 when none is waiting.
-  std::int64_t NextDueMs() const { return wakes_.empty() ? -1 : wakes_.back().due; }
+  std::int64_t NextDueMs() const { return wakeCount_ == 0 ? -1 : wakes_[wakeCount_ - 1].due; }
 
  private:
   // A call with its token. The game keeps a handful scheduled at once (a
@@ -94,42 +94,41 @@ class EventQueue {
     std::int64_t due;  // -1 for a posted call
     Token token;       // 0 once cancelled; later tokens were set later
     Call call;
-    bool owned;  // call.self is a function this queue keeps
   };
 
   void Swap(EventQueue& other) noexcept;
-  Token Add(Call call, bool owned, std::int64_t dueMs) {
+  Token AddPosted(Call call) {
     const Token token = serial_++;
-    if (dueMs < 0) {
-      posted_.push_back(Entry{-1, token, call, owned});
-      ++livePosted_;
-      return token;
-    }
-    // After every wake-up due by then, those set earlier for the same time
-    // included: from the latest end, past those due later.
-    auto at = wakes_.begin();
-    while (at != wakes_.end() && at->due > dueMs) ++at;
-    wakes_.insert(at, Entry{dueMs, token, call, owned});
+    posted_.push_back(Entry{-1, token, call});
+    ++livePosted_;
     return token;
   }
-  // A call of a function kept on the heap until it has run or was cancelled.
-  static Call Keep(std::function<void()> fn);
-  static void Drop(Entry& entry);
-  // Runs a call taken off its list.
-  static void Run(const Entry& entry) {
-    if (entry.owned)
-      RunKept(entry.call.self);
-    else
-      entry.call();
+  Token AddWake(std::int64_t dueMs, Call call) {
+    const Token token = serial_++;
+    // After every wake-up due by then, those set earlier for the same time
+    // included: those due by then move up one, from the end due first. A
+    // timer's next tick is most often due last of all, so few or none move.
+    if (wakeCount_ == wakes_.size()) GrowWakes();
+    std::size_t at = wakeCount_++;
+    for (; at > 0 && wakes_[at - 1].due <= dueMs; --at) wakes_[at] = wakes_[at - 1];
+    wakes_[at] = Entry{dueMs, token, call};
+    return token;
   }
-  // Runs a kept function and lets it go.
-  static void RunKept(void* kept);
+  // A call of a function kept on the heap until it has run or was cancelled:
+  // running the call lets the function go.
+  static Call Keep(std::function<void()> fn);
+  static void RunKept(void* kept, std::uint64_t, std::uint64_t);
+  // Forgets a call that has not run.
+  static void Drop(Entry& entry);
+  void GrowWakes();
   void RunPostedCalls();
 
   std::int64_t now_ = 0;
   Token serial_ = 1;
-  // Wake-ups, the one due first last: on (due, token), latest first.
+  // Wake-ups, the first wakeCount_ of the list, the one due first last: on
+  // (due, token), latest first. The list only grows.
   std::vector<Entry> wakes_;
+  std::size_t wakeCount_ = 0;
   // Posted calls in the order posted, from postedHead_; a cancelled one
   // stays, with token 0, until its turn.
   std::vector<Entry> posted_;
@@ -241,7 +240,7 @@ class HandlerDepth {
       if (escape_) escape_();
       throw;
     }
-    if (depth_ == 1 && settle_) settle_();
+    if (depth_ == 1 && settleAsked_) Settle();
   }
   int Depth() const { return depth_; }
   int Reentries() const { return reentries_; }
@@ -251,9 +250,11 @@ class HandlerDepth {
   // caller: the game stops its timers, so one whose handler throws cannot
   // throw again and again.
   void OnEscape(std::function<void()> stop) { escape_ = std::move(stop); }
-  // Called when an outermost handler has returned normally: what it changed
-  // is shown once, not at every step on the way.
+  // Called when an outermost handler that asked for it (SettleLater) has
+  // returned normally: what it changed is shown once, not at every step on
+  // the way.
   void OnSettle(std::function<void()> settle) { settle_ = std::move(settle); }
+  void SettleLater() { settleAsked_ = true; }
 
  private:
   void Enter() {
@@ -261,8 +262,10 @@ class HandlerDepth {
     ++depth_;
   }
   void Reenter();
+  void Settle();
 
   int depth_ = 0;
+  bool settleAsked_ = false;
   int reentries_ = 0;
   std::function<void()> report_;
   std::function<void()> escape_;

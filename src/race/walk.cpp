@@ -20,13 +20,20 @@ const char* const kGoalLine = "やったー＼(^O^)／、ゴーール";
 // rewrites four labels.
 void WriteNumber(std::string& label, std::int32_t n) {
   char digits[12];
-  const std::size_t length =
-      std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  std::size_t length;
+  if (n >= 0 && n < 100) {  // the usual case: a distance or a stamina
+    length = n < 10 ? 1 : 2;
+    digits[0] = char('0' + (n < 10 ? n : n / 10));
+    digits[1] = char('0' + n % 10);
+  } else {
+    length = std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  }
   if (label.size() != length) {
     label.assign(digits, length);
     return;
   }
-  for (std::size_t i = 0; i < length; ++i) label[i] = digits[i];  // the usual case
+  char* out = label.data();
+  for (std::size_t i = 0; i < length; ++i) out[i] = digits[i];  // the usual case
 }
 
 }  // namespace
@@ -174,7 +181,7 @@ void Walk::WalkTick() {
     const PlayerRecord& p = s.players[std::size_t(i)];
     WriteNumber(shown.distance, kDistanceFrom - p.square);
     WriteNumber(shown.stamina, p.stamina);
-    session_.Screen().ShowLabels(i, shown);
+    if (!session_.Screen().ShowsNothing()) session_.Screen().ShowLabels(i, shown);
   }
 
   if (stepsLeft_ == 0) {
