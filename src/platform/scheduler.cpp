@@ -32,6 +32,7 @@ void EventQueue::Swap(EventQueue& other) noexcept {
   std::swap(serial_, other.serial_);
   wakes_.swap(other.wakes_);
   std::swap(wakeCount_, other.wakeCount_);
+  std::swap(wakeRoom_, other.wakeRoom_);
   posted_.swap(other.posted_);
   std::swap(postedHead_, other.postedHead_);
   std::swap(livePosted_, other.livePosted_);
@@ -49,13 +50,17 @@ void EventQueue::Cancel(Token token) {
   for (std::size_t i = postedHead_; i < posted_.size(); ++i) {
     if (posted_[i].token != token) continue;
     Drop(posted_[i]);
-    --livePosted_;
+    if (--livePosted_ == 0) {
+      posted_.clear();  // what is left was cancelled
+      postedHead_ = 0;
+    }
     return;
   }
 }
 
 void EventQueue::GrowWakes() {
   wakes_.resize(std::max<std::size_t>(8, 2 * wakes_.size()));
+  wakeRoom_ = wakes_.size();
 }
 
 void EventQueue::RunPostedCalls() {

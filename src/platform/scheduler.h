@@ -70,7 +70,7 @@ class EventQueue {
   void Cancel(Token token);
   // Runs posted calls only (the clock stays).
   void RunPosted() {
-    if (postedHead_ < posted_.size()) RunPostedCalls();
+    if (livePosted_ > 0) RunPostedCalls();
   }
   // Runs everything that falls due up to `gameMs`, each wake-up at its own
   // due time with the calls it posts after it; the clock ends at `gameMs`.
@@ -108,7 +108,7 @@ class EventQueue {
     // After every wake-up due by then, those set earlier for the same time
     // included: those due by then move up one, from the end due first. A
     // timer's next tick is most often due last of all, so few or none move.
-    if (wakeCount_ == wakes_.size()) GrowWakes();
+    if (wakeCount_ == wakeRoom_) GrowWakes();
     std::size_t at = wakeCount_++;
     for (; at > 0 && wakes_[at - 1].due <= dueMs; --at) wakes_[at] = wakes_[at - 1];
     wakes_[at] = Entry{dueMs, token, call};
@@ -129,8 +129,9 @@ class EventQueue {
   // (due, token), latest first. The list only grows.
   std::vector<Entry> wakes_;
   std::size_t wakeCount_ = 0;
+  std::size_t wakeRoom_ = 0;  // the list's size
   // Posted calls in the order posted, from postedHead_; a cancelled one
-  // stays, with token 0, until its turn.
+  // stays, with token 0, until its turn or until none is left to run.
   std::vector<Entry> posted_;
   std::size_t postedHead_ = 0;
   std::size_t livePosted_ = 0;

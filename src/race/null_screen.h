@@ -11,7 +11,7 @@ namespace marupeko {
 
 class NullScreen : public RaceScreen, public SlotScreen {
  public:
-  NullScreen() : RaceScreen(true) {}
+  NullScreen() : RaceScreen(true), SlotScreen(true) {}
   void DrawTiles(const std::array<std::int32_t, kStripTiles>&) override {}
   void RestoreBackground(int, const Rect&) override {}
   void SaveBackground(int, const Rect&) override {}
@@ -37,7 +37,7 @@ class NullScreen : public RaceScreen, public SlotScreen {
 
  protected:
   // For a screen that draws some of it after all, on top of this one.
-  explicit NullScreen(bool showsNothing) : RaceScreen(showsNothing) {}
+  explicit NullScreen(bool showsNothing) : RaceScreen(showsNothing), SlotScreen(showsNothing) {}
 
  private:
   Point position_;

@@ -19,21 +19,21 @@ const char* const kGoalLine = "やったー＼(^O^)／、ゴーール";
 // What std::to_string writes, written over `label` in place: a walk's tick
 // rewrites four labels.
 void WriteNumber(std::string& label, std::int32_t n) {
-  char digits[12];
-  std::size_t length;
-  if (n >= 0 && n < 100) {  // the usual case: a distance or a stamina
-    length = n < 10 ? 1 : 2;
-    digits[0] = char('0' + (n < 10 ? n : n / 10));
-    digits[1] = char('0' + n % 10);
-  } else {
-    length = std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
-  }
-  if (label.size() != length) {
-    label.assign(digits, length);
+  // The usual case: a distance or a stamina of one or two digits, over one
+  // as long.
+  if (n >= 0 && n < 10 && label.size() == 1) {
+    label[0] = char('0' + n);
     return;
   }
-  char* out = label.data();
-  for (std::size_t i = 0; i < length; ++i) out[i] = digits[i];  // the usual case
+  if (n >= 10 && n < 100 && label.size() == 2) {
+    label[0] = char('0' + n / 10);
+    label[1] = char('0' + n % 10);
+    return;
+  }
+  char digits[12];
+  const std::size_t length =
+      std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+  label.assign(digits, length);
 }
 
 }  // namespace
