@@ -51,9 +51,12 @@ namespace {
 class OldManualScheduler : public Scheduler {
  public:
   std::int64_t NowMs() const override { return now_; }
-  Token Post(Call call) override { return Post(std::function<void()>(call)); }
-  Token WakeAt(std::int64_t dueMs, Call call) override {
-    return WakeAt(dueMs, std::function<void()>(call));
+  Token PostCall(Call::Fn fn, void* self, std::uint64_t a, std::uint64_t b) override {
+    return Post(std::function<void()>(Call{fn, self, a, b}));
+  }
+  Token WakeCall(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                 std::uint64_t b) override {
+    return WakeAt(dueMs, std::function<void()>(Call{fn, self, a, b}));
   }
   Token Post(std::function<void()> fn) override {
     const Token t = next_++;

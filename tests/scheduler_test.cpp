@@ -61,9 +61,9 @@ TEST(Timer, AHandlerCanReplaceItselfAndStopItsTimer) {
 // A scheduler whose next wake-up comes late, as a busy event loop delivers it.
 class HiccupScheduler : public ManualScheduler {
  public:
-  using ManualScheduler::WakeAt;
-  Token WakeAt(std::int64_t dueMs, Call call) override {
-    return ManualScheduler::WakeAt(dueMs + std::exchange(lateMs, 0), call);
+  Token WakeCall(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                 std::uint64_t b) override {
+    return ManualScheduler::WakeCall(dueMs + std::exchange(lateMs, 0), fn, self, a, b);
   }
   std::int64_t lateMs = 0;
 };

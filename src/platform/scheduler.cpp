@@ -125,14 +125,16 @@ void PacedScheduler::KeepRealTime(bool keep) {
   Changed();
 }
 
-Scheduler::Token PacedScheduler::Post(Call call) {
-  const Token t = queue_.Post(call);
+Scheduler::Token PacedScheduler::PostCall(Call::Fn fn, void* self, std::uint64_t a,
+                                          std::uint64_t b) {
+  const Token t = queue_.Post(Call{fn, self, a, b});
   Changed();
   return t;
 }
 
-Scheduler::Token PacedScheduler::WakeAt(std::int64_t dueMs, Call call) {
-  const Token t = queue_.WakeAt(dueMs, call);
+Scheduler::Token PacedScheduler::WakeCall(std::int64_t dueMs, Call::Fn fn, void* self,
+                                          std::uint64_t a, std::uint64_t b) {
+  const Token t = queue_.WakeAt(dueMs, Call{fn, self, a, b});
   Changed();
   return t;
 }

@@ -16,7 +16,8 @@ namespace marupeko {
 // numbers. The game's timers and messages schedule these, so a tick
 // allocates nothing.
 struct Call {
-  void (*fn)(void* self, std::uint64_t a, std::uint64_t b) = nullptr;
+  using Fn = void (*)(void* self, std::uint64_t a, std::uint64_t b);
+  Fn fn = nullptr;
   void* self = nullptr;
   std::uint64_t a = 0, b = 0;
   void operator()() const { fn(self, a, b); }
@@ -29,9 +30,16 @@ class Scheduler {
   virtual std::int64_t NowMs() const = 0;
   // Runs `call` once the current handler has returned, before any due timer
   // (as a window's message queue has it).
-  virtual Token Post(Call call) = 0;
+  Token Post(Call call) { return PostCall(call.fn, call.self, call.a, call.b); }
   // Runs `call` once at `dueMs` (or as soon after as the loop allows).
-  virtual Token WakeAt(std::int64_t dueMs, Call call) = 0;
+  Token WakeAt(std::int64_t dueMs, Call call) {
+    return WakeCall(dueMs, call.fn, call.self, call.a, call.b);
+  }
+  // What the two above come to, the call in its parts: they are handed over
+  // in registers, where a call as a whole would go through memory.
+  virtual Token PostCall(Call::Fn fn, void* self, std::uint64_t a, std::uint64_t b) = 0;
+  virtual Token WakeCall(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                         std::uint64_t b) = 0;
   // The same for any function; keeping it may allocate.
   virtual Token Post(std::function<void()> fn) = 0;
   virtual Token WakeAt(std::int64_t dueMs, std::function<void()> fn) = 0;
@@ -141,9 +149,16 @@ class EventQueue {
 // messages and due timers run in order, each timer at its own due time.
 class ManualScheduler : public Scheduler {
  public:
+  using Scheduler::Post;
+  using Scheduler::WakeAt;
   std::int64_t NowMs() const override { return queue_.Now(); }
-  Token Post(Call call) override { return queue_.Post(call); }
-  Token WakeAt(std::int64_t dueMs, Call call) override { return queue_.WakeAt(dueMs, call); }
+  Token PostCall(Call::Fn fn, void* self, std::uint64_t a, std::uint64_t b) override {
+    return queue_.Post(Call{fn, self, a, b});
+  }
+  Token WakeCall(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                 std::uint64_t b) override {
+    return queue_.WakeAt(dueMs, Call{fn, self, a, b});
+  }
   Token Post(std::function<void()> fn) override { return queue_.Post(std::move(fn)); }
   Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override {
     return queue_.WakeAt(dueMs, std::move(fn));
@@ -182,9 +197,12 @@ class PacedScheduler : public Scheduler {
   // `wallNowMs` reads the wall clock, in milliseconds.
   explicit PacedScheduler(std::function<std::int64_t()> wallNowMs);
 
+  using Scheduler::Post;
+  using Scheduler::WakeAt;
   std::int64_t NowMs() const override;
-  Token Post(Call call) override;
-  Token WakeAt(std::int64_t dueMs, Call call) override;
+  Token PostCall(Call::Fn fn, void* self, std::uint64_t a, std::uint64_t b) override;
+  Token WakeCall(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                 std::uint64_t b) override;
   Token Post(std::function<void()> fn) override;
   Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override;
   void Cancel(Token token) override;
