@@ -26,26 +26,8 @@ void BoardView::DrawTiles() {
   session_.Screen().DrawTiles(images);
 }
 
-bool BoardView::PlaceSprite(PlayerRecord& player) {
-  const std::int32_t left = SpriteLeft(player.square, player.quarter, session_.State().view);
-  player.visible = left >= 0;
-  if (player.visible) player.x = left;
-  return player.visible;
-}
-
-void BoardView::SaveBackground(int i) {
-  PlayerRecord& p = session_.State().players[std::size_t(i)];
-  p.backDst = Rect{p.x, p.y, p.x + kSpriteWidth, p.y + kSpriteHeight};
-  if (!session_.Screen().ShowsNothing()) session_.Screen().SaveBackground(i, p.backDst);
-}
-
-void BoardView::RestoreBackground(int i) {
-  if (session_.Screen().ShowsNothing()) return;
-  session_.Screen().RestoreBackground(i, session_.State().players[std::size_t(i)].backDst);
-}
-
-void BoardView::DrawSprite(int i) {
-  if (!IsPlayer(i) || session_.Screen().ShowsNothing()) return;
+void BoardView::DrawSpriteShown(int i) {
+  if (!IsPlayer(i)) return;
   const RaceState& s = session_.State();
   const PlayerRecord& p = s.players[std::size_t(i)];
   const RoleTable& roles = s.roles[std::size_t(i)];
@@ -61,11 +43,6 @@ void BoardView::ShiftView(int n) {
 void BoardView::ScrollView(int n) {
   RaceState& s = session_.State();
   if (marupeko::ScrollView(s.view, n, s.squareCount)) DrawTiles();
-}
-
-void BoardView::RedrawView() {
-  if (session_.Screen().ShowsNothing()) return;
-  session_.Screen().RedrawView(session_.State().view.quarter);
 }
 
 }  // namespace marupeko
