@@ -240,14 +240,7 @@ void GameTimer::Arm(std::int64_t due) {
   token_ = scheduler_.WakeAt(due, Call{&GameTimer::Wake, this, std::uint64_t(due), generation_});
 }
 
-void GameTimer::Wake(void* self, std::uint64_t due, std::uint64_t generation) {
-  auto& timer = *static_cast<GameTimer*>(self);
-  if (generation != timer.generation_) return;
-  timer.token_ = 0;
-  timer.Fire(std::int64_t(due));
-}
-
-void GameTimer::Fire(std::int64_t due) {
+inline void GameTimer::Fire(std::int64_t due) {
   // Arm the next tick before the handler runs, so a handler that changes the
   // interval or the handler replaces this schedule.
   // A tick that came late does not stretch the next one; one that came more
@@ -268,6 +261,13 @@ void GameTimer::Fire(std::int64_t due) {
     depth_->Run(handler_);
   else
     handler_();
+}
+
+void GameTimer::Wake(void* self, std::uint64_t due, std::uint64_t generation) {
+  auto& timer = *static_cast<GameTimer*>(self);
+  if (generation != timer.generation_) return;
+  timer.token_ = 0;
+  timer.Fire(std::int64_t(due));
 }
 
 }  // namespace marupeko

@@ -16,24 +16,26 @@ inline constexpr std::int32_t kDistanceFrom = 102;
 const char* const kHungerLine = "腹減った～～(x x)";
 const char* const kGoalLine = "やったー＼(^O^)／、ゴーール";
 
-// What std::to_string writes, written over `label` in place: a walk's tick
-// rewrites four labels.
-void WriteNumber(std::string& label, std::int32_t n) {
-  // The usual case: a distance or a stamina of one or two digits, over one
-  // as long.
-  if (n >= 0 && n < 10 && label.size() == 1) {
-    label[0] = char('0' + n);
-    return;
-  }
-  if (n >= 10 && n < 100 && label.size() == 2) {
-    label[0] = char('0' + n / 10);
-    label[1] = char('0' + n % 10);
-    return;
-  }
+void WriteAnyNumber(std::string& label, std::int32_t n) {
   char digits[12];
   const std::size_t length =
       std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
   label.assign(digits, length);
+}
+
+// What std::to_string writes, written over `label` in place: a walk's tick
+// rewrites four labels.
+inline void WriteNumber(std::string& label, std::int32_t n) {
+  // The usual case: a distance or a stamina of one or two digits, over one
+  // as long.
+  if (n >= 0 && n < 10 && label.size() == 1) {
+    label[0] = char('0' + n);
+  } else if (n >= 10 && n < 100 && label.size() == 2) {
+    label[0] = char('0' + n / 10);
+    label[1] = char('0' + n % 10);
+  } else {
+    WriteAnyNumber(label, n);
+  }
 }
 
 }  // namespace
