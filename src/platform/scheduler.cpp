@@ -58,9 +58,10 @@ void EventQueue::Cancel(Token token) {
   }
 }
 
-void EventQueue::GrowWakes() {
+void EventQueue::AddWakeGrowing(const Entry& entry) {
   wakes_.resize(std::max<std::size_t>(8, 2 * wakes_.size()));
   wakeRoom_ = wakes_.size();
+  PutWake(entry);
 }
 
 void EventQueue::RunPostedCalls() {

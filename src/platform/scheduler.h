@@ -114,13 +114,21 @@ class EventQueue {
   Token AddWake(std::int64_t dueMs, Call call) {
     const Token token = serial_++;
     // After every wake-up due by then, those set earlier for the same time
-    // included: those due by then move up one, from the end due first. A
-    // timer's next tick is most often due last of all, so few or none move.
-    if (wakeCount_ == wakeRoom_) GrowWakes();
-    std::size_t at = wakeCount_++;
-    for (; at > 0 && wakes_[at - 1].due <= dueMs; --at) wakes_[at] = wakes_[at - 1];
-    wakes_[at] = Entry{dueMs, token, call};
+    // included: those due by then move up one, from the end due first. The
+    // game keeps one or two wake-ups waiting, the one ticking fast due
+    // first, so few or none move.
+    if (wakeCount_ == wakeRoom_) {
+      AddWakeGrowing(Entry{dueMs, token, call});
+      return token;
+    }
+    PutWake(Entry{dueMs, token, call});
     return token;
+  }
+  // Puts a wake-up in its place when there is room for it.
+  void PutWake(const Entry& entry) {
+    std::size_t at = wakeCount_++;
+    for (; at > 0 && wakes_[at - 1].due <= entry.due; --at) wakes_[at] = wakes_[at - 1];
+    wakes_[at] = entry;
   }
   // A call of a function kept on the heap until it has run or was cancelled:
   // running the call lets the function go.
@@ -128,7 +136,7 @@ class EventQueue {
   static void RunKept(void* kept, std::uint64_t, std::uint64_t);
   // Forgets a call that has not run.
   static void Drop(Entry& entry);
-  void GrowWakes();
+  void AddWakeGrowing(const Entry& entry);
   void RunPostedCalls();
 
   std::int64_t now_ = 0;
