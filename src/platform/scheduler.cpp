@@ -77,19 +77,6 @@ void EventQueue::RunPostedCalls() {
   }
 }
 
-void EventQueue::RunUntil(std::int64_t gameMs) {
-  RunPosted();
-  while (wakeCount_ > 0 && wakes_[wakeCount_ - 1].due <= gameMs) {
-    const Entry& next = wakes_[--wakeCount_];
-    const std::int64_t due = next.due;
-    const Call call = next.call;
-    now_ = std::max(now_, due);
-    call();
-    RunPosted();
-  }
-  now_ = std::max(now_, gameMs);  // a nested run may have gone further
-}
-
 PacedScheduler::PacedScheduler(std::function<std::int64_t()> wallNowMs)
     : wall_(std::move(wallNowMs)), anchorWall_(wall_()) {}
 

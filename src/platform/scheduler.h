@@ -84,7 +84,17 @@ class EventQueue {
   // due time with the calls it posts after it; the clock ends at `gameMs`.
   // A call may run it again from inside: nested runs go on from where the
   // outer one was.
-  void RunUntil(std::int64_t gameMs);
+  void RunUntil(std::int64_t gameMs) {
+    RunPosted();
+    while (wakeCount_ > 0 && wakes_[wakeCount_ - 1].due <= gameMs) {
+      const Entry& next = wakes_[--wakeCount_];
+      const Call call = next.call;
+      now_ = std::max(now_, next.due);
+      call();
+      RunPosted();
+    }
+    now_ = std::max(now_, gameMs);  // a nested run may have gone further
+  }
   // Moves the clock to `gameMs` when that is later, running nothing.
   void MoveTo(std::int64_t gameMs) { now_ = std::max(now_, gameMs); }
   bool HasPosted() const { return livePosted_ > 0; }
