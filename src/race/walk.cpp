@@ -53,21 +53,6 @@ void SetWalkFrames(RaceState& s, int index, std::int32_t kind) {
     s.players[std::size_t(i)].frame = i == index ? kind : SpriteRole::Wait;
 }
 
-void StepAnimation(int dir, PlayerRecord& p, const RoleTable& roles) {
-  p.quarter += dir;
-  if (p.quarter > 3) {
-    p.quarter -= 4;
-    p.square += 1;
-  } else if (p.quarter < 0) {
-    p.quarter += 4;
-    p.square -= 1;
-  }
-  p.frame += 1;
-  // Frames stay inside the table even for a table without loop markers.
-  if (p.frame < 0 || p.frame >= std::int32_t(roles.size())) p.frame = 1;
-  if (roles[std::size_t(p.frame)] < 0) p.frame = -roles[std::size_t(p.frame)];
-}
-
 void LoseStamina(RaceState& s, int index) {
   if (!IsPlayer(index)) return;
   std::int32_t& stamina = s.players[std::size_t(index)].stamina;

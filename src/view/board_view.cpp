@@ -4,7 +4,7 @@
 namespace marupeko {
 
 void BoardView::DrawTiles() {
-  if (session_.Screen().ShowsNothing()) return;
+  if (!Shown()) return;
   const RaceState& s = session_.State();
   std::array<std::int32_t, kStripTiles> images;
   const std::int32_t first = s.view.first;

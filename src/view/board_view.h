@@ -11,7 +11,9 @@ namespace marupeko {
 
 class BoardView {
  public:
-  explicit BoardView(Session& session) : session_(session) {}
+  // The screen is built before the game, and so is whether it shows anything.
+  explicit BoardView(Session& session)
+      : session_(session), shown_(!session.Screen().ShowsNothing()) {}
 
   // Tiles for squares viewFirst to viewFirst + 7, over whatever the strip held.
   void DrawTiles();
@@ -44,10 +46,11 @@ class BoardView {
   }
 
  private:
-  bool Shown() { return !session_.Screen().ShowsNothing(); }
+  bool Shown() const { return shown_; }
   void DrawSpriteShown(int index);
 
   Session& session_;
+  const bool shown_;
 };
 
 }  // namespace marupeko
