@@ -58,10 +58,11 @@ void EventQueue::Cancel(Token token) {
   }
 }
 
-void EventQueue::AddWakeGrowing(const Entry& entry) {
+Scheduler::Token EventQueue::AddWakeGrowing(std::int64_t dueMs, Call::Fn fn, void* self,
+                                            std::uint64_t a, std::uint64_t b) {
   wakes_.resize(std::max<std::size_t>(8, 2 * wakes_.size()));
   wakeRoom_ = wakes_.size();
-  PutWake(entry);
+  return AddWake(dueMs, Call{fn, self, a, b});
 }
 
 void EventQueue::RunPostedCalls() {

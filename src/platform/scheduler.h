@@ -122,15 +122,12 @@ class EventQueue {
     return token;
   }
   Token AddWake(std::int64_t dueMs, Call call) {
-    const Token token = serial_++;
     // After every wake-up due by then, those set earlier for the same time
     // included: those due by then move up one, from the end due first. The
     // game keeps one or two wake-ups waiting, the one ticking fast due
     // first, so few or none move.
-    if (wakeCount_ == wakeRoom_) {
-      AddWakeGrowing(Entry{dueMs, token, call});
-      return token;
-    }
+    if (wakeCount_ == wakeRoom_) return AddWakeGrowing(dueMs, call.fn, call.self, call.a, call.b);
+    const Token token = serial_++;
     PutWake(Entry{dueMs, token, call});
     return token;
   }
@@ -146,7 +143,10 @@ class EventQueue {
   static void RunKept(void* kept, std::uint64_t, std::uint64_t);
   // Forgets a call that has not run.
   static void Drop(Entry& entry);
-  void AddWakeGrowing(const Entry& entry);
+  // Makes room and adds the wake-up: the call comes in its parts, so that
+  // the usual way above needs no room of its own for it.
+  Token AddWakeGrowing(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                       std::uint64_t b);
   void RunPostedCalls();
 
   std::int64_t now_ = 0;
