@@ -7,9 +7,9 @@
 // Prints each figure beside its floor and exits 1 when one is missed: at most
 // 200 allocations a race (a count, the same on any machine: the scheduler
 // allocates nothing once warm, what is left are the log's lines) and at least
-// 1.8 times the old scheduler's races per CPU second (a ratio of two runs in
+// 3 times the old scheduler's races per CPU second (a ratio of two runs in
 // one process: the race's own rules are the same in both, so the ratio shows
-// only what the queue saves).
+// what the queue and the timers save).
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -202,10 +202,10 @@ int main(int argc, char** argv) {
   const double rateNow = races / now.cpuSeconds, rateOld = races / old.cpuSeconds;
   const double ratio = rateNow / rateOld;
   std::printf("races per CPU second: %.0f (the old scheduler: %.0f)\n", rateNow, rateOld);
-  std::printf("speed-up over the old scheduler: %.2f  (floor: 1.80 at least)\n", ratio);
+  std::printf("speed-up over the old scheduler: %.2f  (floor: 3.00 at least)\n", ratio);
   std::printf("heap allocations a race: %.1f  (floor: 200 at most; the old scheduler: %.1f)\n",
               perRace, double(old.allocations) / races);
-  const bool ok = perRace <= 200 && ratio >= 1.8;
+  const bool ok = perRace <= 200 && ratio >= 3.0;
   if (!ok) std::printf("race_rate: a floor was missed\n");
   return ok ? 0 : 1;
 }
