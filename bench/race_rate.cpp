@@ -2,14 +2,14 @@
 // Races per CPU second and heap allocations per race on the default data set:
 // 1,000 races between two computers on the manual clock, once on today's
 // scheduler and once on the one before it (a multimap of std::function and a
-// map of due times, kept below as it was), side by side in one process.
+// map of due times, kept below as it was), taking turns in one process.
 //   race_rate [RACES]
 // Prints each figure beside its floor and exits 1 when one is missed: at most
 // 200 allocations a race (a count, the same on any machine: the scheduler
 // allocates nothing once warm, what is left are the log's lines) and at least
-// 1.8 times the old scheduler's races per CPU second (a ratio of two runs in
+// 3 times the old scheduler's races per CPU second (a ratio of two runs in
 // one process: the race's own rules are the same in both, so the ratio shows
-// only what the queue saves).
+// what the queue and the timers save).
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -51,9 +51,12 @@ namespace {
 class OldManualScheduler : public Scheduler {
  public:
   std::int64_t NowMs() const override { return now_; }
-  Token Post(Call call) override { return Post(std::function<void()>(call)); }
-  Token WakeAt(std::int64_t dueMs, Call call) override {
-    return WakeAt(dueMs, std::function<void()>(call));
+  Token PostCall(Call::Fn fn, void* self, std::uint64_t a, std::uint64_t b) override {
+    return Post(std::function<void()>(Call{fn, self, a, b}));
+  }
+  Token WakeCall(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                 std::uint64_t b) override {
+    return WakeAt(dueMs, std::function<void()>(Call{fn, self, a, b}));
   }
   Token Post(std::function<void()> fn) override {
     const Token t = next_++;
@@ -118,34 +121,48 @@ class CountLandings : public RaceObserver {
   int landings = 0;
 };
 
+// One game on one scheduler, a computer against a computer. The first race
+// warms up what the game keeps (the log, the queues).
 template <typename Clock>
-Run PlayRaces(const RaceData& data, int races) {
-  Clock clock;
-  GameRandom random(1);
-  NullSound sound;
-  NullScreen screen;
-  Game game(CoreServices{clock, random, sound}, screen, screen);
-  game.TakeRaceData(data);
-  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  CountLandings landings;
-  game.session.observer = &landings;
-  // The first race warms up what the game keeps (the log, the queues).
-  auto race = [&] {
-    game.StartRace();
-    while (game.session.CurrentPhase() != Phase::Result && clock.NextDueMs() >= 0)
-      clock.Advance(clock.NextDueMs() - clock.NowMs());
-  };
-  race();
+class Player {
+ public:
+  explicit Player(const RaceData& data)
+      : game_(CoreServices{clock_, random_, sound_}, screen_, screen_) {
+    game_.TakeRaceData(data);
+    for (PlayerRecord& p : game_.State().players) p.control = Control::Computer;
+    game_.session.observer = &landings_;
+    Race();
+  }
+  ~Player() { game_.LeaveRace(); }
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  // Plays `races` more races into the run's figures.
+  void Play(int races) {
+    const std::size_t allocationsBefore = allocations;
+    const std::clock_t began = std::clock();
+    for (int i = 0; i < races; ++i) Race();
+    run.cpuSeconds += double(std::clock() - began) / CLOCKS_PER_SEC;
+    run.allocations += allocations - allocationsBefore;
+    run.landings = landings_.landings;
+  }
+
   Run run;
-  const std::size_t allocationsBefore = allocations;
-  const std::clock_t began = std::clock();
-  for (int i = 0; i < races; ++i) race();
-  run.cpuSeconds = double(std::clock() - began) / CLOCKS_PER_SEC;
-  run.allocations = allocations - allocationsBefore;
-  run.landings = landings.landings;
-  game.LeaveRace();
-  return run;
-}
+
+ private:
+  void Race() {
+    game_.StartRace();
+    while (game_.session.CurrentPhase() != Phase::Result && clock_.NextDueMs() >= 0)
+      clock_.Advance(clock_.NextDueMs() - clock_.NowMs());
+  }
+
+  Clock clock_;
+  GameRandom random_{1};
+  NullSound sound_;
+  NullScreen screen_;
+  CountLandings landings_;
+  Game game_;
+};
 
 }  // namespace
 }  // namespace marupeko
@@ -159,8 +176,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "race_rate: the default data set did not load from %s\n", GAME_DATA_DIR);
     return 1;
   }
-  const Run now = PlayRaces<ManualScheduler>(data, races);
-  const Run old = PlayRaces<OldManualScheduler>(data, races);
+  // The two take turns, a tenth of the races at a time, the one to start
+  // changing each turn: a change in the machine's load counts against both
+  // alike.
+  Player<ManualScheduler> nowPlayer(data);
+  Player<OldManualScheduler> oldPlayer(data);
+  constexpr int kTurns = 10;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    const int n = races * (turn + 1) / kTurns - races * turn / kTurns;
+    if (turn % 2 == 0) {
+      nowPlayer.Play(n);
+      oldPlayer.Play(n);
+    } else {
+      oldPlayer.Play(n);
+      nowPlayer.Play(n);
+    }
+  }
+  const Run& now = nowPlayer.run;
+  const Run& old = oldPlayer.run;
   if (now.landings != old.landings) {
     std::fprintf(stderr, "race_rate: the two schedulers played different races\n");
     return 1;
@@ -169,10 +202,10 @@ int main(int argc, char** argv) {
   const double rateNow = races / now.cpuSeconds, rateOld = races / old.cpuSeconds;
   const double ratio = rateNow / rateOld;
   std::printf("races per CPU second: %.0f (the old scheduler: %.0f)\n", rateNow, rateOld);
-  std::printf("speed-up over the old scheduler: %.2f  (floor: 1.80 at least)\n", ratio);
+  std::printf("speed-up over the old scheduler: %.2f  (floor: 3.00 at least)\n", ratio);
   std::printf("heap allocations a race: %.1f  (floor: 200 at most; the old scheduler: %.1f)\n",
               perRace, double(old.allocations) / races);
-  const bool ok = perRace <= 200 && ratio >= 1.8;
+  const bool ok = perRace <= 200 && ratio >= 3.0;
   if (!ok) std::printf("race_rate: a floor was missed\n");
   return ok ? 0 : 1;
 }

@@ -137,7 +137,7 @@ bench_race_rate() {
   build/bench/race_rate >"$work/rate.out" || true
   sed 's/^/  /' "$work/rate.out"
   figure "races per CPU second, over the old scheduler's" \
-    "$(sed -nE 's/^speed-up over the old scheduler: ([0-9.]+).*/\1/p' "$work/rate.out")" "" min 1.8 steady
+    "$(sed -nE 's/^speed-up over the old scheduler: ([0-9.]+).*/\1/p' "$work/rate.out")" "" min 3.0 steady
   figure "heap allocations a race" \
     "$(sed -nE 's/^heap allocations a race: ([0-9.]+).*/\1/p' "$work/rate.out")" "" max 200 steady
 }

@@ -648,6 +648,7 @@ TEST_F(RaceTest, RacesBetweenComputersEndWithTheFirstFinisherAsWinner) {
 // whole square the landing was read from, at quarter 0.
 class LandingWatch : public NullScreen, public RaceObserver {
  public:
+  LandingWatch() : NullScreen(false) {}
   void SlotOpened(int) override {}
   void ResultShown(int) override { ++races; }
   void Landed() override {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,9 +61,9 @@ TEST(Timer, AHandlerCanReplaceItselfAndStopItsTimer) {
 // A scheduler whose next wake-up comes late, as a busy event loop delivers it.
 class HiccupScheduler : public ManualScheduler {
  public:
-  using ManualScheduler::WakeAt;
-  Token WakeAt(std::int64_t dueMs, Call call) override {
-    return ManualScheduler::WakeAt(dueMs + std::exchange(lateMs, 0), call);
+  Token WakeCall(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                 std::uint64_t b) override {
+    return ManualScheduler::WakeCall(dueMs + std::exchange(lateMs, 0), fn, self, a, b);
   }
   std::int64_t lateMs = 0;
 };
@@ -162,6 +163,33 @@ TEST(Scheduler, PostedMessagesRunBeforeDueTimersAndCanBeCancelled) {
   clock.Advance(20);
   EXPECT_EQ(log, (std::vector<std::string>{"posted", "tick", "posted by tick", "tick",
                                            "posted by tick"}));
+}
+
+TEST(Scheduler, WakeUpsRunByDueTimeThenInTheOrderSetAndCancelledOnesNever) {
+  // More wake-ups than the queue first makes room for, set out of order,
+  // several due together, some cancelled: the first due, the last due and
+  // ones between.
+  ManualScheduler clock;
+  std::vector<std::string> log;
+  std::vector<Scheduler::Token> tokens;
+  const std::int64_t dues[] = {50, 10, 30, 10, 70, 30, 20, 90, 10, 60, 5, 30, 80, 40, 100, 30};
+  for (std::size_t i = 0; i < std::size(dues); ++i) {
+    const std::string name = std::to_string(dues[i]) + "#" + std::to_string(i);
+    tokens.push_back(clock.WakeAt(dues[i], [&log, name] { log.push_back(name); }));
+  }
+  for (std::size_t i : {10u, 14u, 5u, 8u}) clock.Cancel(tokens[i]);
+  // A posted call that is cancelled leaves nothing waiting; one posted
+  // after it runs.
+  clock.Cancel(clock.Post([&] { log.push_back("cancelled post"); }));
+  clock.Post([&] { log.push_back("post"); });
+  clock.Advance(45);
+  clock.WakeAt(45, [&] { log.push_back("45 set late"); });
+  clock.WakeAt(90, [&] { log.push_back("90 set late"); });
+  clock.Advance(100);
+  EXPECT_EQ(log, (std::vector<std::string>{"post", "10#1", "10#3", "20#6", "30#2", "30#11", "30#15",
+                                           "40#13", "45 set late", "50#0", "60#9", "70#4", "80#12",
+                                           "90#7", "90 set late"}));
+  EXPECT_TRUE(clock.Idle());
 }
 
 TEST(HandlerDepth, CountsAHandlerThatComesInWhileAnotherRuns) {

@@ -7,21 +7,23 @@
 namespace marupeko {
 
 Call EventQueue::Keep(std::function<void()> fn) {
-  auto* kept = new std::function<void()>(std::move(fn));
-  return Call{[](void* self, std::uint64_t, std::uint64_t) {
-                (*static_cast<std::function<void()>*>(self))();
-              },
-              kept, 0, 0};
+  return Call{&EventQueue::RunKept, new std::function<void()>(std::move(fn)), 0, 0};
+}
+
+void EventQueue::RunKept(void* kept, std::uint64_t, std::uint64_t) {
+  std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(kept));
+  (*fn)();
 }
 
 void EventQueue::Drop(Entry& entry) {
-  if (entry.owned) delete static_cast<std::function<void()>*>(entry.call.self);
-  entry.owned = false;
+  if (entry.call.fn == &EventQueue::RunKept)
+    delete static_cast<std::function<void()>*>(entry.call.self);
+  entry.call = Call{};
   entry.token = 0;
 }
 
 EventQueue::~EventQueue() {
-  for (Entry& e : wakes_) Drop(e);
+  for (std::size_t i = 0; i < wakeCount_; ++i) Drop(wakes_[i]);
   for (std::size_t i = postedHead_; i < posted_.size(); ++i) Drop(posted_[i]);
 }
 
@@ -29,6 +31,8 @@ void EventQueue::Swap(EventQueue& other) noexcept {
   std::swap(now_, other.now_);
   std::swap(serial_, other.serial_);
   wakes_.swap(other.wakes_);
+  std::swap(wakeCount_, other.wakeCount_);
+  std::swap(wakeRoom_, other.wakeRoom_);
   posted_.swap(other.posted_);
   std::swap(postedHead_, other.postedHead_);
   std::swap(livePosted_, other.livePosted_);
@@ -36,23 +40,29 @@ void EventQueue::Swap(EventQueue& other) noexcept {
 
 void EventQueue::Cancel(Token token) {
   if (token == 0) return;
-  for (auto it = wakes_.begin(); it != wakes_.end(); ++it) {
-    if (it->token != token) continue;
-    Drop(*it);
-    wakes_.erase(it);
+  for (std::size_t i = 0; i < wakeCount_; ++i) {
+    if (wakes_[i].token != token) continue;
+    Drop(wakes_[i]);
+    --wakeCount_;
+    for (; i < wakeCount_; ++i) wakes_[i] = wakes_[i + 1];
     return;
   }
   for (std::size_t i = postedHead_; i < posted_.size(); ++i) {
     if (posted_[i].token != token) continue;
     Drop(posted_[i]);
-    --livePosted_;
+    if (--livePosted_ == 0) {
+      posted_.clear();  // what is left was cancelled
+      postedHead_ = 0;
+    }
     return;
   }
 }
 
-void EventQueue::RunKept(void* kept) {
-  std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(kept));
-  (*fn)();
+Scheduler::Token EventQueue::AddWakeGrowing(std::int64_t dueMs, Call::Fn fn, void* self,
+                                            std::uint64_t a, std::uint64_t b) {
+  wakes_.resize(std::max<std::size_t>(8, 2 * wakes_.size()));
+  wakeRoom_ = wakes_.size();
+  return AddWake(dueMs, Call{fn, self, a, b});
 }
 
 void EventQueue::RunPostedCalls() {
@@ -64,20 +74,8 @@ void EventQueue::RunPostedCalls() {
     }
     if (next.token == 0) continue;  // cancelled
     --livePosted_;
-    Run(next);
+    next.call();
   }
-}
-
-void EventQueue::RunUntil(std::int64_t gameMs) {
-  RunPosted();
-  while (!wakes_.empty() && wakes_.back().due <= gameMs) {
-    const Entry next = wakes_.back();
-    wakes_.pop_back();
-    now_ = std::max(now_, next.due);
-    Run(next);
-    RunPosted();
-  }
-  now_ = std::max(now_, gameMs);  // a nested run may have gone further
 }
 
 PacedScheduler::PacedScheduler(std::function<std::int64_t()> wallNowMs)
@@ -116,14 +114,16 @@ void PacedScheduler::KeepRealTime(bool keep) {
   Changed();
 }
 
-Scheduler::Token PacedScheduler::Post(Call call) {
-  const Token t = queue_.Post(call);
+Scheduler::Token PacedScheduler::PostCall(Call::Fn fn, void* self, std::uint64_t a,
+                                          std::uint64_t b) {
+  const Token t = queue_.Post(Call{fn, self, a, b});
   Changed();
   return t;
 }
 
-Scheduler::Token PacedScheduler::WakeAt(std::int64_t dueMs, Call call) {
-  const Token t = queue_.WakeAt(dueMs, call);
+Scheduler::Token PacedScheduler::WakeCall(std::int64_t dueMs, Call::Fn fn, void* self,
+                                          std::uint64_t a, std::uint64_t b) {
+  const Token t = queue_.WakeAt(dueMs, Call{fn, self, a, b});
   Changed();
   return t;
 }
@@ -191,6 +191,11 @@ void HandlerDepth::Reenter() {
   if (report_) report_();
 }
 
+void HandlerDepth::Settle() {
+  settleAsked_ = false;
+  if (settle_) settle_();
+}
+
 GameTimer::~GameTimer() {
   if (token_) scheduler_.Cancel(token_);
 }
@@ -224,14 +229,7 @@ void GameTimer::Arm(std::int64_t due) {
   token_ = scheduler_.WakeAt(due, Call{&GameTimer::Wake, this, std::uint64_t(due), generation_});
 }
 
-void GameTimer::Wake(void* self, std::uint64_t due, std::uint64_t generation) {
-  auto& timer = *static_cast<GameTimer*>(self);
-  if (generation != timer.generation_) return;
-  timer.token_ = 0;
-  timer.Fire(std::int64_t(due));
-}
-
-void GameTimer::Fire(std::int64_t due) {
+inline void GameTimer::Fire(std::int64_t due) {
   // Arm the next tick before the handler runs, so a handler that changes the
   // interval or the handler replaces this schedule.
   // A tick that came late does not stretch the next one; one that came more
@@ -252,6 +250,13 @@ void GameTimer::Fire(std::int64_t due) {
     depth_->Run(handler_);
   else
     handler_();
+}
+
+void GameTimer::Wake(void* self, std::uint64_t due, std::uint64_t generation) {
+  auto& timer = *static_cast<GameTimer*>(self);
+  if (generation != timer.generation_) return;
+  timer.token_ = 0;
+  timer.Fire(std::int64_t(due));
 }
 
 }  // namespace marupeko

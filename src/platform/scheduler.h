@@ -16,7 +16,8 @@ namespace marupeko {
 // numbers. The game's timers and messages schedule these, so a tick
 // allocates nothing.
 struct Call {
-  void (*fn)(void* self, std::uint64_t a, std::uint64_t b) = nullptr;
+  using Fn = void (*)(void* self, std::uint64_t a, std::uint64_t b);
+  Fn fn = nullptr;
   void* self = nullptr;
   std::uint64_t a = 0, b = 0;
   void operator()() const { fn(self, a, b); }
@@ -29,9 +30,16 @@ class Scheduler {
   virtual std::int64_t NowMs() const = 0;
   // Runs `call` once the current handler has returned, before any due timer
   // (as a window's message queue has it).
-  virtual Token Post(Call call) = 0;
+  Token Post(Call call) { return PostCall(call.fn, call.self, call.a, call.b); }
   // Runs `call` once at `dueMs` (or as soon after as the loop allows).
-  virtual Token WakeAt(std::int64_t dueMs, Call call) = 0;
+  Token WakeAt(std::int64_t dueMs, Call call) {
+    return WakeCall(dueMs, call.fn, call.self, call.a, call.b);
+  }
+  // What the two above come to, the call in its parts: they are handed over
+  // in registers, where a call as a whole would go through memory.
+  virtual Token PostCall(Call::Fn fn, void* self, std::uint64_t a, std::uint64_t b) = 0;
+  virtual Token WakeCall(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                         std::uint64_t b) = 0;
   // The same for any function; keeping it may allocate.
   virtual Token Post(std::function<void()> fn) = 0;
   virtual Token WakeAt(std::int64_t dueMs, std::function<void()> fn) = 0;
@@ -61,28 +69,38 @@ class EventQueue {
 
   // The game time of the wake-up that runs, or the time last run up to.
   std::int64_t Now() const { return now_; }
-  Token Post(Call call) { return Add(call, false, -1); }
-  Token WakeAt(std::int64_t dueMs, Call call) { return Add(call, false, dueMs); }
-  Token Post(std::function<void()> fn) { return Add(Keep(std::move(fn)), true, -1); }
+  Token Post(Call call) { return AddPosted(call); }
+  Token WakeAt(std::int64_t dueMs, Call call) { return AddWake(dueMs, call); }
+  Token Post(std::function<void()> fn) { return AddPosted(Keep(std::move(fn))); }
   Token WakeAt(std::int64_t dueMs, std::function<void()> fn) {
-    return Add(Keep(std::move(fn)), true, dueMs);
+    return AddWake(dueMs, Keep(std::move(fn)));
   }
   void Cancel(Token token);
   // Runs posted calls only (the clock stays).
   void RunPosted() {
-    if (postedHead_ < posted_.size()) RunPostedCalls();
+    if (livePosted_ > 0) RunPostedCalls();
   }
   // Runs everything that falls due up to `gameMs`, each wake-up at its own
   // due time with the calls it posts after it; the clock ends at `gameMs`.
   // A call may run it again from inside: nested runs go on from where the
   // outer one was.
-  void RunUntil(std::int64_t gameMs);
+  void RunUntil(std::int64_t gameMs) {
+    RunPosted();
+    while (wakeCount_ > 0 && wakes_[wakeCount_ - 1].due <= gameMs) {
+      const Entry& next = wakes_[--wakeCount_];
+      const Call call = next.call;
+      now_ = std::max(now_, next.due);
+      call();
+      RunPosted();
+    }
+    now_ = std::max(now_, gameMs);  // a nested run may have gone further
+  }
   // Moves the clock to `gameMs` when that is later, running nothing.
   void MoveTo(std::int64_t gameMs) { now_ = std::max(now_, gameMs); }
   bool HasPosted() const { return livePosted_ > 0; }
-  bool Idle() const { return livePosted_ == 0 && wakes_.empty(); }
+  bool Idle() const { return livePosted_ == 0 && wakeCount_ == 0; }
   // When the next wake-up falls due; -1 when none is waiting.
-  std::int64_t NextDueMs() const { return wakes_.empty() ? -1 : wakes_.back().due; }
+  std::int64_t NextDueMs() const { return wakeCount_ == 0 ? -1 : wakes_[wakeCount_ - 1].due; }
 
  private:
   // A call with its token. The game keeps a handful scheduled at once (a
@@ -94,44 +112,52 @@ class EventQueue {
     std::int64_t due;  // -1 for a posted call
     Token token;       // 0 once cancelled; later tokens were set later
     Call call;
-    bool owned;  // call.self is a function this queue keeps
   };
 
   void Swap(EventQueue& other) noexcept;
-  Token Add(Call call, bool owned, std::int64_t dueMs) {
+  Token AddPosted(Call call) {
     const Token token = serial_++;
-    if (dueMs < 0) {
-      posted_.push_back(Entry{-1, token, call, owned});
-      ++livePosted_;
-      return token;
-    }
-    // After every wake-up due by then, those set earlier for the same time
-    // included: from the latest end, past those due later.
-    auto at = wakes_.begin();
-    while (at != wakes_.end() && at->due > dueMs) ++at;
-    wakes_.insert(at, Entry{dueMs, token, call, owned});
+    posted_.push_back(Entry{-1, token, call});
+    ++livePosted_;
     return token;
   }
-  // A call of a function kept on the heap until it has run or was cancelled.
-  static Call Keep(std::function<void()> fn);
-  static void Drop(Entry& entry);
-  // Runs a call taken off its list.
-  static void Run(const Entry& entry) {
-    if (entry.owned)
-      RunKept(entry.call.self);
-    else
-      entry.call();
+  Token AddWake(std::int64_t dueMs, Call call) {
+    // After every wake-up due by then, those set earlier for the same time
+    // included: those due by then move up one, from the end due first. The
+    // game keeps one or two wake-ups waiting, the one ticking fast due
+    // first, so few or none move.
+    if (wakeCount_ == wakeRoom_) return AddWakeGrowing(dueMs, call.fn, call.self, call.a, call.b);
+    const Token token = serial_++;
+    PutWake(Entry{dueMs, token, call});
+    return token;
   }
-  // Runs a kept function and lets it go.
-  static void RunKept(void* kept);
+  // Puts a wake-up in its place when there is room for it.
+  void PutWake(const Entry& entry) {
+    std::size_t at = wakeCount_++;
+    for (; at > 0 && wakes_[at - 1].due <= entry.due; --at) wakes_[at] = wakes_[at - 1];
+    wakes_[at] = entry;
+  }
+  // A call of a function kept on the heap until it has run or was cancelled:
+  // running the call lets the function go.
+  static Call Keep(std::function<void()> fn);
+  static void RunKept(void* kept, std::uint64_t, std::uint64_t);
+  // Forgets a call that has not run.
+  static void Drop(Entry& entry);
+  // Makes room and adds the wake-up: the call comes in its parts, so that
+  // the usual way above needs no room of its own for it.
+  Token AddWakeGrowing(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                       std::uint64_t b);
   void RunPostedCalls();
 
   std::int64_t now_ = 0;
   Token serial_ = 1;
-  // Wake-ups, the one due first last: on (due, token), latest first.
+  // Wake-ups, the first wakeCount_ of the list, the one due first last: on
+  // (due, token), latest first. The list only grows.
   std::vector<Entry> wakes_;
+  std::size_t wakeCount_ = 0;
+  std::size_t wakeRoom_ = 0;  // the list's size
   // Posted calls in the order posted, from postedHead_; a cancelled one
-  // stays, with token 0, until its turn.
+  // stays, with token 0, until its turn or until none is left to run.
   std::vector<Entry> posted_;
   std::size_t postedHead_ = 0;
   std::size_t livePosted_ = 0;
@@ -141,9 +167,16 @@ class EventQueue {
 // messages and due timers run in order, each timer at its own due time.
 class ManualScheduler : public Scheduler {
  public:
+  using Scheduler::Post;
+  using Scheduler::WakeAt;
   std::int64_t NowMs() const override { return queue_.Now(); }
-  Token Post(Call call) override { return queue_.Post(call); }
-  Token WakeAt(std::int64_t dueMs, Call call) override { return queue_.WakeAt(dueMs, call); }
+  Token PostCall(Call::Fn fn, void* self, std::uint64_t a, std::uint64_t b) override {
+    return queue_.Post(Call{fn, self, a, b});
+  }
+  Token WakeCall(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                 std::uint64_t b) override {
+    return queue_.WakeAt(dueMs, Call{fn, self, a, b});
+  }
   Token Post(std::function<void()> fn) override { return queue_.Post(std::move(fn)); }
   Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override {
     return queue_.WakeAt(dueMs, std::move(fn));
@@ -182,9 +215,12 @@ class PacedScheduler : public Scheduler {
   // `wallNowMs` reads the wall clock, in milliseconds.
   explicit PacedScheduler(std::function<std::int64_t()> wallNowMs);
 
+  using Scheduler::Post;
+  using Scheduler::WakeAt;
   std::int64_t NowMs() const override;
-  Token Post(Call call) override;
-  Token WakeAt(std::int64_t dueMs, Call call) override;
+  Token PostCall(Call::Fn fn, void* self, std::uint64_t a, std::uint64_t b) override;
+  Token WakeCall(std::int64_t dueMs, Call::Fn fn, void* self, std::uint64_t a,
+                 std::uint64_t b) override;
   Token Post(std::function<void()> fn) override;
   Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override;
   void Cancel(Token token) override;
@@ -241,7 +277,7 @@ class HandlerDepth {
       if (escape_) escape_();
       throw;
     }
-    if (depth_ == 1 && settle_) settle_();
+    if (depth_ == 1 && settleAsked_) Settle();
   }
   int Depth() const { return depth_; }
   int Reentries() const { return reentries_; }
@@ -251,9 +287,11 @@ class HandlerDepth {
   // caller: the game stops its timers, so one whose handler throws cannot
   // throw again and again.
   void OnEscape(std::function<void()> stop) { escape_ = std::move(stop); }
-  // Called when an outermost handler has returned normally: what it changed
-  // is shown once, not at every step on the way.
+  // Called when an outermost handler that asked for it (SettleLater) has
+  // returned normally: what it changed is shown once, not at every step on
+  // the way.
   void OnSettle(std::function<void()> settle) { settle_ = std::move(settle); }
+  void SettleLater() { settleAsked_ = true; }
 
  private:
   void Enter() {
@@ -261,8 +299,10 @@ class HandlerDepth {
     ++depth_;
   }
   void Reenter();
+  void Settle();
 
   int depth_ = 0;
+  bool settleAsked_ = false;
   int reentries_ = 0;
   std::function<void()> report_;
   std::function<void()> escape_;

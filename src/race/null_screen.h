@@ -11,6 +11,7 @@ namespace marupeko {
 
 class NullScreen : public RaceScreen, public SlotScreen {
  public:
+  NullScreen() : RaceScreen(true), SlotScreen(true) {}
   void DrawTiles(const std::array<std::int32_t, kStripTiles>&) override {}
   void RestoreBackground(int, const Rect&) override {}
   void SaveBackground(int, const Rect&) override {}
@@ -33,6 +34,10 @@ class NullScreen : public RaceScreen, public SlotScreen {
   void ShowReel(const Rect&, const Rect&) override {}
   // The panel stays where it was shown: nobody drags it.
   Point Position() const override { return position_; }
+
+ protected:
+  // For a screen that draws some of it after all, on top of this one.
+  explicit NullScreen(bool showsNothing) : RaceScreen(showsNothing), SlotScreen(showsNothing) {}
 
  private:
   Point position_;

@@ -20,6 +20,10 @@ class RaceScreen {
  public:
   virtual ~RaceScreen() = default;
 
+  // A screen that shows nothing at all (the simulator's): the race then
+  // leaves out what it works out only to draw it, the state stays the same.
+  bool ShowsNothing() const { return showsNothing_; }
+
   // The board strip: tile image `images[i]` of the tile list at (80 i, 0).
   virtual void DrawTiles(const std::array<std::int32_t, kStripTiles>& images) = 0;
   // Puts the player's saved background back onto the strip at `at`.
@@ -43,6 +47,13 @@ class RaceScreen {
   // until ClearResult.
   virtual void ShowResult(const RaceResultView& result) = 0;
   virtual void ClearResult() = 0;
+
+ protected:
+  RaceScreen() = default;
+  explicit RaceScreen(bool showsNothing) : showsNothing_(showsNothing) {}
+
+ private:
+  bool showsNothing_ = false;
 };
 
 }  // namespace marupeko

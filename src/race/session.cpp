@@ -85,7 +85,10 @@ bool Session::Input(RaceInput input) {
 
 void Session::LogChanged() {
   logChanged_ = true;
-  if (depth.Depth() == 0) ShowChangedLog();
+  if (depth.Depth() == 0)
+    ShowChangedLog();
+  else
+    depth.SettleLater();
 }
 
 void Session::ShowChangedLog() {

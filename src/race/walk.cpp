@@ -16,17 +16,26 @@ inline constexpr std::int32_t kDistanceFrom = 102;
 const char* const kHungerLine = "腹減った～～(x x)";
 const char* const kGoalLine = "やったー＼(^O^)／、ゴーール";
 
-// What std::to_string writes, written over `label` in place: a walk's tick
-// rewrites four labels.
-void WriteNumber(std::string& label, std::int32_t n) {
+void WriteAnyNumber(std::string& label, std::int32_t n) {
   char digits[12];
   const std::size_t length =
       std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
-  if (label.size() != length) {
-    label.assign(digits, length);
-    return;
+  label.assign(digits, length);
+}
+
+// What std::to_string writes, written over `label` in place: a walk's tick
+// rewrites four labels.
+inline void WriteNumber(std::string& label, std::int32_t n) {
+  // The usual case: a distance or a stamina of one or two digits, over one
+  // as long.
+  if (n >= 0 && n < 10 && label.size() == 1) {
+    label[0] = char('0' + n);
+  } else if (n >= 10 && n < 100 && label.size() == 2) {
+    label[0] = char('0' + n / 10);
+    label[1] = char('0' + n % 10);
+  } else {
+    WriteAnyNumber(label, n);
   }
-  for (std::size_t i = 0; i < length; ++i) label[i] = digits[i];  // the usual case
 }
 
 }  // namespace
@@ -42,21 +51,6 @@ void SetWalkFrames(RaceState& s, int index, std::int32_t kind) {
   if (!IsPlayer(index)) return;
   for (int i = 0; i < kPlayers; ++i)
     s.players[std::size_t(i)].frame = i == index ? kind : SpriteRole::Wait;
-}
-
-void StepAnimation(int dir, PlayerRecord& p, const RoleTable& roles) {
-  p.quarter += dir;
-  if (p.quarter > 3) {
-    p.quarter -= 4;
-    p.square += 1;
-  } else if (p.quarter < 0) {
-    p.quarter += 4;
-    p.square -= 1;
-  }
-  p.frame += 1;
-  // Frames stay inside the table even for a table without loop markers.
-  if (p.frame < 0 || p.frame >= std::int32_t(roles.size())) p.frame = 1;
-  if (roles[std::size_t(p.frame)] < 0) p.frame = -roles[std::size_t(p.frame)];
 }
 
 void LoseStamina(RaceState& s, int index) {
@@ -174,7 +168,7 @@ void Walk::WalkTick() {
     const PlayerRecord& p = s.players[std::size_t(i)];
     WriteNumber(shown.distance, kDistanceFrom - p.square);
     WriteNumber(shown.stamina, p.stamina);
-    session_.Screen().ShowLabels(i, shown);
+    if (!session_.Screen().ShowsNothing()) session_.Screen().ShowLabels(i, shown);
   }
 
   if (stepsLeft_ == 0) {

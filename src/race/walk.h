@@ -23,7 +23,20 @@ void SetWalkFrames(RaceState& state, int index, std::int32_t kind);
 
 // Moves a player by `dir` quarter steps (-1, 0 or +1) and advances its
 // animation frame, following the loop markers of its role table.
-void StepAnimation(int dir, PlayerRecord& player, const RoleTable& roles);
+inline void StepAnimation(int dir, PlayerRecord& p, const RoleTable& roles) {
+  p.quarter += dir;
+  if (p.quarter > 3) {
+    p.quarter -= 4;
+    p.square += 1;
+  } else if (p.quarter < 0) {
+    p.quarter += 4;
+    p.square -= 1;
+  }
+  p.frame += 1;
+  // Frames stay inside the table even for a table without loop markers.
+  if (p.frame < 0 || p.frame >= std::int32_t(roles.size())) p.frame = 1;
+  if (roles[std::size_t(p.frame)] < 0) p.frame = -roles[std::size_t(p.frame)];
+}
 
 // One stamina point off the player of `index`; stamina never goes below 0.
 void LoseStamina(RaceState& state, int index);

@@ -103,11 +103,13 @@ void SlotReel::SlotTimerTimer() {
     r.reel[1] = r.reel[0];
     r.reel[0] = r.reelNext;
     r.reelNext = session_.Random().Below(kReelDigits);
-    slot.ScrollReel();
-    slot.DrawReelDigit(r.reelNext, 0);
+    if (!slot.ShowsNothing()) {
+      slot.ScrollReel();
+      slot.DrawReelDigit(r.reelNext, 0);
+    }
   }
   r.reelSrc = Rect{0, r.reelOffset, 30, r.reelOffset + 3 * kReelCell};
-  slot.ShowReel(r.reelSrc, r.reelDst);
+  if (!slot.ShowsNothing()) slot.ShowReel(r.reelSrc, r.reelDst);
   if (stopNow) {
     session_.SlotTimer.SetInterval(kPace.slotHide);
     session_.SlotTimer.SetHandler([this] { HideSlotTick(); });

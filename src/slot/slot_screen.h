@@ -19,6 +19,10 @@ class SlotScreen {
  public:
   virtual ~SlotScreen() = default;
 
+  // A panel that shows nothing at all (the simulator's): the reel then
+  // leaves out the pictures of its turning, the state stays the same.
+  bool ShowsNothing() const { return showsNothing_; }
+
   // Moves the panel's top-left corner to `at` and shows it.
   virtual void Show(Point at) = 0;
   virtual void Hide() = 0;
@@ -39,6 +43,13 @@ class SlotScreen {
   virtual void ShowReel(const Rect& source, const Rect& at) = 0;
 
   virtual Point Position() const = 0;
+
+ protected:
+  SlotScreen() = default;
+  explicit SlotScreen(bool showsNothing) : showsNothing_(showsNothing) {}
+
+ private:
+  bool showsNothing_ = false;
 };
 
 }  // namespace marupeko

@@ -4,37 +4,29 @@
 namespace marupeko {
 
 void BoardView::DrawTiles() {
+  if (!Shown()) return;
   const RaceState& s = session_.State();
-  std::array<std::int32_t, kStripTiles> images{};
-  for (int i = 0; i < kStripTiles; ++i) {
-    const std::int32_t index = s.view.first + i;
-    // Boards are refused unless the view stays on them; this guards the read.
-    const std::int32_t kind = index >= 0 && index < s.squareCount
-                                  ? s.squares[std::size_t(index)].kind
-                                  : SquareKind::Other;
-    images[std::size_t(i)] = s.tileRoles[std::size_t(kind)];
+  std::array<std::int32_t, kStripTiles> images;
+  const std::int32_t first = s.view.first;
+  if (first >= 0 && first + kStripTiles <= s.squareCount) {
+    // The usual case: the whole strip is on the board.
+    const Square* square = &s.squares[std::size_t(first)];
+    for (std::size_t i = 0; i < kStripTiles; ++i)
+      images[i] = s.tileRoles[std::size_t(square[i].kind)];
+  } else {
+    for (int i = 0; i < kStripTiles; ++i) {
+      const std::int32_t index = first + i;
+      // Boards are refused unless the view stays on them; this guards the read.
+      const std::int32_t kind = index >= 0 && index < s.squareCount
+                                    ? s.squares[std::size_t(index)].kind
+                                    : SquareKind::Other;
+      images[std::size_t(i)] = s.tileRoles[std::size_t(kind)];
+    }
   }
   session_.Screen().DrawTiles(images);
 }
 
-bool BoardView::PlaceSprite(PlayerRecord& player) {
-  const std::int32_t left = SpriteLeft(player.square, player.quarter, session_.State().view);
-  player.visible = left >= 0;
-  if (player.visible) player.x = left;
-  return player.visible;
-}
-
-void BoardView::SaveBackground(int i) {
-  PlayerRecord& p = session_.State().players[std::size_t(i)];
-  p.backDst = Rect{p.x, p.y, p.x + kSpriteWidth, p.y + kSpriteHeight};
-  session_.Screen().SaveBackground(i, p.backDst);
-}
-
-void BoardView::RestoreBackground(int i) {
-  session_.Screen().RestoreBackground(i, session_.State().players[std::size_t(i)].backDst);
-}
-
-void BoardView::DrawSprite(int i) {
+void BoardView::DrawSpriteShown(int i) {
   if (!IsPlayer(i)) return;
   const RaceState& s = session_.State();
   const PlayerRecord& p = s.players[std::size_t(i)];
@@ -51,10 +43,6 @@ void BoardView::ShiftView(int n) {
 void BoardView::ScrollView(int n) {
   RaceState& s = session_.State();
   if (marupeko::ScrollView(s.view, n, s.squareCount)) DrawTiles();
-}
-
-void BoardView::RedrawView() {
-  session_.Screen().RedrawView(session_.State().view.quarter);
 }
 
 }  // namespace marupeko

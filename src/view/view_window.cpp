@@ -38,11 +38,6 @@ bool ScrollView(ViewWindow& v, int n, std::int32_t squareCount) {
   return false;
 }
 
-std::int32_t SpriteLeft(std::int32_t square, std::int32_t quarter, const ViewWindow& v) {
-  if (square < v.first || square > v.last) return -1;
-  return (square - v.first) * kSquarePixels + quarter * kQuarterPixels + 15;
-}
-
 std::int32_t ReachableTarget(std::int32_t target, std::int32_t squareCount) {
   const std::int32_t lastFirst = std::max(squareCount - 1 - kStripTiles, 0);
   return std::clamp(target, 0, lastFirst);

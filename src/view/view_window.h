@@ -31,7 +31,10 @@ bool ScrollView(ViewWindow& view, int n, std::int32_t squareCount);
 
 // The left edge of a sprite on the strip, or -1 when its square is outside
 // the window.
-std::int32_t SpriteLeft(std::int32_t square, std::int32_t quarter, const ViewWindow& view);
+inline std::int32_t SpriteLeft(std::int32_t square, std::int32_t quarter, const ViewWindow& view) {
+  if (square < view.first || square > view.last) return -1;
+  return (square - view.first) * kSquarePixels + quarter * kQuarterPixels + 15;
+}
 
 // The square the camera can bring to tile 0 nearest to `target`: the view
 // stays on the board.
