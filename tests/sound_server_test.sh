@@ -14,7 +14,10 @@ set -euo pipefail
 game=$(realpath "$1") data=$(realpath "$2") mode=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+# The stalled server is named as well: once it outlived a run, holding the
+# test's output open, when the list of jobs did not have it.
+server=
+trap 'kill $(jobs -p) $server 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$data"/* "$work"/
 cd "$work"
 # Folders of its own: the user's own sound server and settings are never
@@ -88,6 +91,7 @@ s.bind(sys.argv[1]); s.listen(64)
 held = []
 while True:
     held.append(s.accept()[0])' "$socket" &
+  server=$!
   for _ in $(seq 100); do [ -S "$socket" ] && break; sleep 0.05; done
   start_game
   start_race
@@ -105,6 +109,9 @@ while True:
   close_game
   awk -v t="$took" 'BEGIN { exit !(t <= 2) }' || fail "the game took $took s to end after the close"
   echo "the game ended $took s after the close"
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  server=
   ;;
 late)
   start_game
