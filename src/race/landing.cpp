@@ -7,13 +7,6 @@
 
 namespace marupeko {
 
-std::int32_t ExpressionRole(const RaceState& s, std::int32_t squareIndex) {
-  const std::int32_t kind = squareIndex >= 0 && squareIndex < std::int32_t(s.squares.size())
-                                ? s.squares[std::size_t(squareIndex)].kind
-                                : SquareKind::Other;
-  return KindRow(kind).expression;
-}
-
 std::string LandingMessage(const Square& square) {
   std::string message = KindRow(square.kind).message;
   if (const std::size_t n = message.find("{n}"); n != std::string::npos)
@@ -103,10 +96,7 @@ Landing::Landing(Session& session) : session_(session) {
 
 void Landing::OnLanded() {
   RaceState& s = session_.State();
-  const std::int32_t i = s.view.first + 2;
-  static const Square kNoSquare;
-  const Square& square =
-      i >= 0 && i < std::int32_t(s.squares.size()) ? s.squares[std::size_t(i)] : kNoSquare;
+  const Square& square = LandedSquare(s);
 
   session_.EnterPhase(Phase::LandingPause);
   session_.BoardClick = [this] { PauseSkipClick(); };
@@ -114,7 +104,7 @@ void Landing::OnLanded() {
 
   if (IsPlayer(s.current)) {
     const std::size_t p = std::size_t(s.current);
-    s.portrait[p] = s.roles[p][std::size_t(ExpressionRole(s, i))];
+    s.portrait[p] = s.roles[p][std::size_t(KindRow(square.kind).expression)];
     session_.Screen().ShowPortrait(int(p), s.portrait[p]);
   }
 

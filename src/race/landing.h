@@ -11,9 +11,6 @@
 
 namespace marupeko {
 
-// The portrait role for the kind of `squares[squareIndex]`.
-std::int32_t ExpressionRole(const RaceState& state, std::int32_t squareIndex);
-
 // What the log says of landing on `square`: empty for kinds without a message.
 std::string LandingMessage(const Square& square);
 

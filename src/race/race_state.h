@@ -112,6 +112,18 @@ struct RaceState {
   std::array<std::int32_t, kPlayers> portrait{-1, -1};
 };
 
+// The square at `index`, or one of no kind (SquareKind::Other) off the board.
+inline const Square& SquareAt(const RaceState& s, std::int32_t index) {
+  static const Square kNoSquare;
+  return index >= 0 && index < std::int32_t(s.squares.size()) ? s.squares[std::size_t(index)]
+                                                              : kNoSquare;
+}
+// The square a walk ended on: the third of the strip, where the camera keeps
+// the walker.
+inline const Square& LandedSquare(const RaceState& s) {
+  return SquareAt(s, s.view.first + 2);
+}
+
 // Every line of the log moves down one place; line 0 is empty until the
 // caller writes it.
 void PushLogLine(std::vector<std::string>& log);

@@ -47,10 +47,7 @@ void TurnSequence::OnEffect() {
     session_.Send(UM_RACE_OVER, 0, 0);
     return;
   }
-  const std::int32_t i = s.view.first + 2;
-  static const Square kNoSquare;
-  const Square& square =
-      i >= 0 && i < std::int32_t(s.squares.size()) ? s.squares[std::size_t(i)] : kNoSquare;
+  const Square& square = LandedSquare(s);
   // Back and advance squares walk on at once; the turn is not handed on.
   if (ApplySquareEffect(session_, square)) return;
   // The slot opens where this player last left it, dragged or not.

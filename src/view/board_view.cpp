@@ -7,22 +7,9 @@ void BoardView::DrawTiles() {
   if (!Shown()) return;
   const RaceState& s = session_.State();
   std::array<std::int32_t, kStripTiles> images;
-  const std::int32_t first = s.view.first;
-  if (first >= 0 && first + kStripTiles <= s.squareCount) {
-    // The usual case: the whole strip is on the board.
-    const Square* square = &s.squares[std::size_t(first)];
-    for (std::size_t i = 0; i < kStripTiles; ++i)
-      images[i] = s.tileRoles[std::size_t(square[i].kind)];
-  } else {
-    for (int i = 0; i < kStripTiles; ++i) {
-      const std::int32_t index = first + i;
-      // Boards are refused unless the view stays on them; this guards the read.
-      const std::int32_t kind = index >= 0 && index < s.squareCount
-                                    ? s.squares[std::size_t(index)].kind
-                                    : SquareKind::Other;
-      images[std::size_t(i)] = s.tileRoles[std::size_t(kind)];
-    }
-  }
+  // Boards are refused unless the view stays on them; SquareAt guards the read.
+  for (int i = 0; i < kStripTiles; ++i)
+    images[std::size_t(i)] = s.tileRoles[std::size_t(SquareAt(s, s.view.first + i).kind)];
   session_.Screen().DrawTiles(images);
 }
 

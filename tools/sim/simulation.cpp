@@ -181,9 +181,7 @@ class Recorder : public RaceObserver {
     if (!out_) return;
     const RaceState& s = game_.State();
     const std::int32_t square = s.view.first + 2;
-    const std::int32_t kind = square >= 0 && square < std::int32_t(s.squares.size())
-                                  ? s.squares[std::size_t(square)].kind
-                                  : SquareKind::Other;
+    const std::int32_t kind = SquareAt(s, square).kind;
     std::ostream& o = *out_;
     o << "{\"race\":" << race_ << ",\"event\":\"landing\",\"player\":" << s.current + 1
       << ",\"walk\":\"" << WalkName(game_.walk.Kind()) << "\",\"count\":" << game_.walk.Count()
