@@ -16,7 +16,6 @@
 
 #include "app/slot_panel.h"
 #include "race/roster.h"
-#include "run_until.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -24,8 +23,6 @@ namespace {
 
 class GameKeysTest : public WindowTest {
  public:
-  bool RunUntil(const std::function<bool()>& reached) { return marupeko::RunUntil(clock, reached); }
-  Phase phase() { return core().session.CurrentPhase(); }
   QPushButton* Button11() const { return W<QPushButton>("Button11"); }
 
   // `autoRepeat`: a repeat the window system marked as one. Each event is

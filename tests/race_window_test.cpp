@@ -9,7 +9,6 @@
 
 #include "app/slot_panel.h"
 #include "race/landing.h"
-#include "run_until.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -17,7 +16,6 @@ namespace {
 
 class RaceWindowTest : public WindowTest {
  public:
-  bool RunUntil(const std::function<bool()>& reached) { return marupeko::RunUntil(clock, reached); }
   bool SlotOpen() const { return Panel7()->isVisible() && Button11()->isEnabled(); }
   QWidget* Panel7() const { return W("Panel7"); }
   QPushButton* Button11() const { return W<QPushButton>("Button11"); }

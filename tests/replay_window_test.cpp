@@ -17,7 +17,6 @@
 #include "dialogs/registration.h"
 #include "race/replay.h"
 #include "race/roster.h"
-#include "run_until.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -25,9 +24,7 @@ namespace {
 
 class ReplayWindowTest : public WindowTest {
  public:
-  bool RunUntil(const std::function<bool()>& reached) { return marupeko::RunUntil(clock, reached); }
-  Phase CurrentPhase() { return core().session.CurrentPhase(); }
-  bool ResultUp() { return CurrentPhase() == Phase::Result && form->Result().has_value(); }
+  bool ResultUp() { return phase() == Phase::Result && form->Result().has_value(); }
 
   // The replays kept so far, oldest first.
   QStringList Kept() {
@@ -48,15 +45,15 @@ class ReplayWindowTest : public WindowTest {
     std::int64_t pressAt = 0;
     int presses = 0;
     while (!ResultUp()) {
-      const Phase phase = CurrentPhase();
-      if (phase != seen) {
-        seen = phase;
+      const Phase now = phase();
+      if (now != seen) {
+        seen = now;
         pressAt = clock.NowMs() + 23 + 41 * (presses++ % 9);
       }
-      const bool press = phase == Phase::SlotWaitingForPerson || phase == Phase::ReelSpinning ||
-                         (phase == Phase::LandingPause && presses % 3 == 0);
+      const bool press = now == Phase::SlotWaitingForPerson || now == Phase::ReelSpinning ||
+                         (now == Phase::LandingPause && presses % 3 == 0);
       if (press && clock.NowMs() >= pressAt) {
-        if (phase == Phase::LandingPause)
+        if (now == Phase::LandingPause)
           core().ClickBoard();
         else
           W<QPushButton>("Button11")->click();
@@ -178,9 +175,9 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   ASSERT_TRUE(form->Watching());
   EXPECT_EQ(state().players[0].name, "サポル");
   // The watcher's own presses do nothing: the replay's are the only ones.
-  ASSERT_TRUE(RunUntil([this] { return CurrentPhase() == Phase::SlotWaitingForPerson; }));
+  ASSERT_TRUE(RunUntil([this] { return phase() == Phase::SlotWaitingForPerson; }));
   W<QPushButton>("Button11")->click();
-  EXPECT_EQ(CurrentPhase(), Phase::SlotWaitingForPerson);
+  EXPECT_EQ(phase(), Phase::SlotWaitingForPerson);
   ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
   ExpectSameRace(form->Races().LastRace(), recorded);
   QCoreApplication::processEvents();

@@ -45,14 +45,6 @@ class SetupPanelsTest : public WindowTest {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &release);
   }
-  // Runs the clock until `reached`, or fails when nothing is left to run.
-  bool RunUntil(const std::function<bool()>& reached) {
-    while (!reached()) {
-      if (clock.Idle() || clock.NowMs() > 3'600'000) return false;
-      clock.Advance(clock.NextDueMs() - clock.NowMs());
-    }
-    return true;
-  }
   QPushButton* SlotButton() const { return W<QPushButton>("Button11"); }
   // The slot opened for `player` (1 or 2).
   bool SlotOpenFor(int player) {

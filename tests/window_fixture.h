@@ -23,6 +23,7 @@
 #include "ok.h"
 #include "platform/qt_data.h"
 #include "recording_services.h"
+#include "run_until.h"
 
 #ifndef GAME_DATA_DIR
 #error "GAME_DATA_DIR must name the folder of the default data set"
@@ -115,6 +116,9 @@ class WindowTest : public ::testing::Test {
   }
 
   Game& core() { return form->Core(); }
+  Phase phase() { return core().session.CurrentPhase(); }
+  // Runs the window's clock until `reached` holds; false when it cannot.
+  bool RunUntil(const std::function<bool()>& reached) { return marupeko::RunUntil(clock, reached); }
   RaceState& state() { return form->Core().State(); }
   // A widget or menu command of the window by its design name.
   template <typename T = QWidget>
