@@ -4,19 +4,12 @@
 # UndefinedBehaviorSanitizer (in the fuzz build, build-fuzz/, made by clang)
 # and runs them: any error stops a test with a report. The default data they
 # read is the main build's: build the project first (scripts/build.sh).
-#   scripts/sanitize.sh           builds and runs them
-#   scripts/sanitize.sh --build   only builds them
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_only=0
-if [ "${1:-}" = --build ]; then build_only=1; fi
 build=build-fuzz
-# libdbus keeps a little memory until exit, in the data maker's Qt start-up.
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 scripts/fuzz.sh --build data_tests core_tests
-[ "$build_only" = 0 ] || exit 0
 failed=0
 for t in data_tests core_tests; do
   echo "$t under the sanitizers:"
