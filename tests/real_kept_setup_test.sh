@@ -29,10 +29,10 @@ start() {
   read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
   title_x=$((client_x + (WIDTH - tw) / 2)) title_y=$((client_y + (HEIGHT - th) / 3))
   title_shown >/dev/null || fail "the title did not come up: $(cat "$work/game.err")"
-  shot title
   # The player setup panel, placed as the game places it on the outer size.
   setup=("$(((WIDTH - 265) / 2))" "$(((HEIGHT - 209) / 3))" 265 209)
   row2=("${setup[0]}" "$((setup[1] + 88))" 241 73)  # player 2's group box
+  title_sum=$(setup_area)
 }
 # open_setup NAME: opens the player setup panel; screenshot NAME once drawn.
 open_setup() {
@@ -40,10 +40,12 @@ open_setup() {
   poll 10 panel_up || fail "the player setup panel did not open"
   settled "$1" "${setup[@]}"
 }
+# The checksum of the panel's place on the screen.
+setup_area() { "$SCREEN_PIXELS" "$(client_rect "${setup[@]}")"; }
 # shellcheck disable=SC2317  # called by poll
-panel_up() { shot now && differ_at title now "${setup[@]}"; }
+panel_up() { [ "$(setup_area)" != "$title_sum" ]; }
 # shellcheck disable=SC2317  # called by poll
-panel_gone() { shot now && same_at title now "${setup[@]}"; }
+panel_gone() { [ "$(setup_area)" = "$title_sum" ]; }
 ok_setup() {
   click $((setup[0] + 88 + 37)) $((setup[1] + 176 + 12))  # Button4: OK
   poll 10 panel_gone || fail "OK did not close the player setup panel"

@@ -172,17 +172,19 @@ shot_until() {
 # settled NAME X Y W H: screenshot NAME once that rectangle has stopped
 # changing (the main window has been repainted where a dialog was).
 settled() {
-  local name=$1
-  shift
-  shot "$name"
-  # shellcheck disable=SC2317  # called by poll
-  unchanged() {
-    mv "$shots/$name.$ext" "$shots/$name-before.$ext"
-    shot "$name" && same_at "$name-before" "$name" "$@"
-  }
-  poll 10 unchanged "$@" || fail "the screen kept changing at $* (screenshot $name)"
-  rm -f "$shots/$name-before.$ext"
+  local name=$1 last= now
+  for _ in $(seq 100); do
+    now=$("$SCREEN_PIXELS" "$(client_rect "$2" "$3" "$4" "$5")")
+    if [ "$now" = "$last" ]; then shot "$name"; return 0; fi
+    last=$now
+    sleep 0.1
+  done
+  fail "the screen kept changing at ${*:2} (screenshot $name)"
 }
+
+# client_rect X Y W H: that rectangle of the client area as screen_pixels and
+# ImageMagick name it (WxH+X+Y on the screen).
+client_rect() { echo "$3x$4+$((client_x + $1))+$((client_y + $2))"; }
 
 # short_board PACK_TOOL: map.ybd in the working folder becomes a short board:
 # the goal on square 8, a stamina and a slot-slower square on the way.
