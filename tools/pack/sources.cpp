@@ -26,6 +26,8 @@ Result<std::int32_t> IntField(const QJsonObject& o, const char* key, const QStri
   const QJsonValue v = o.value(QLatin1String(key));
   const double d = v.toDouble(0.5);
   if (!v.isDouble() || !(d >= -2147483648.0 && d <= 2147483647.0) || d != double(std::int32_t(d)))
+    // Appended, not "\"" + std::string(key): GCC 12 wrongly warns of the
+    // latter at -O3 (-Wrestrict).
     return FailAt(where, std::string(1, '"').append(key).append("\" must be a whole number"));
   return std::int32_t(d);
 }
