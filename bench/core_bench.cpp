@@ -3,11 +3,11 @@
 // opening played to the first turn on the manual clock, with nothing drawn.
 #include <benchmark/benchmark.h>
 
-#include "data/race_data.h"
-#include "platform/random.h"
-#include "platform/scheduler.h"
-#include "race/game.h"
-#include "race/null_screen.h"
+#include "core/data/race_data.h"
+#include "core/platform/random.h"
+#include "core/platform/scheduler.h"
+#include "core/race/game.h"
+#include "core/race/null_screen.h"
 
 namespace marupeko {
 namespace {

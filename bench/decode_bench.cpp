@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "data/archive_writer.h"
-#include "data/image_archive.h"
+#include "core/data/archive_writer.h"
+#include "core/data/image_archive.h"
 
 namespace {
 

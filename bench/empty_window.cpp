@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
-#include "platform/startup_probe.h"
+#include "shell/platform/startup_probe.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "pack.h"
-#include "platform/qt_data.h"
 #include "preview.h"
+#include "shell/qt_data/qt_data.h"
 
 namespace {
 

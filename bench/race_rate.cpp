@@ -18,11 +18,11 @@
 #include <new>
 #include <string>
 
-#include "data/race_data.h"
-#include "platform/random.h"
-#include "platform/scheduler.h"
-#include "race/game.h"
-#include "race/null_screen.h"
+#include "core/data/race_data.h"
+#include "core/platform/random.h"
+#include "core/platform/scheduler.h"
+#include "core/race/game.h"
+#include "core/race/null_screen.h"
 
 namespace {
 

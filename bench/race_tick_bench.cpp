@@ -12,13 +12,13 @@
 #include <functional>
 #include <memory>
 
-#include "app/main_window.h"
-#include "platform/qt_services.h"
-#include "platform/scheduler.h"
-#include "race/landing.h"
-#include "race/messages.h"
-#include "race/null_screen.h"
-#include "race/pace.h"
+#include "core/platform/scheduler.h"
+#include "core/race/landing.h"
+#include "core/race/messages.h"
+#include "core/race/null_screen.h"
+#include "core/race/pace.h"
+#include "shell/app/main_window.h"
+#include "shell/platform/qt_services.h"
 
 namespace marupeko {
 namespace {

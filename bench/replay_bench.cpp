@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "data/file_io.h"
-#include "race/replay.h"
+#include "core/data/file_io.h"
+#include "core/race/replay.h"
 #include "simulation.h"
 
 using namespace marupeko;

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/replay_keeper.h"
-#include "platform/qt_data.h"
+#include "shell/app/replay_keeper.h"
+#include "shell/qt_data/qt_data.h"
 #include "simulation.h"
 
 using namespace marupeko;

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/main_window.h"
-#include "platform/qt_scheduler.h"
-#include "platform/qt_services.h"
-#include "race/messages.h"
-#include "race/null_screen.h"
+#include "core/race/messages.h"
+#include "core/race/null_screen.h"
+#include "shell/app/main_window.h"
+#include "shell/platform/qt_scheduler.h"
+#include "shell/platform/qt_services.h"
 
 namespace marupeko {
 namespace {

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/bmp.h"
-#include "data/wav.h"
+#include "core/data/bmp.h"
+#include "core/data/wav.h"
 
 // The two other files the game reads from outside: the title picture and the footsteps.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/character_file.h"
+#include "core/data/character_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto load = marupeko::ParseBoard(marupeko::ByteView(data, size));

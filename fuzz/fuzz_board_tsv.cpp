@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/board_map.h"
+#include "core/data/board_map.h"
 #include "sources.h"
 
 // A board's board.tsv: what it packs into reads back as a board of as many squares.

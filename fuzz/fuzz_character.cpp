@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/character_file.h"
-#include "data/roles.h"
+#include "core/data/character_file.h"
+#include "core/data/roles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto load = marupeko::ParseCharacter(marupeko::ByteView(data, size));

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/image_archive.h"
+#include "core/data/image_archive.h"
 #include "sources.h"
 
 // An unpacked archive's manifest.json, for a character (with its sheet) and for tiles.

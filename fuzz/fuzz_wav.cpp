@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/wav.h"
+#include "core/data/wav.h"
 
 // The footstep decoder, on top of the check that lets a file be played.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

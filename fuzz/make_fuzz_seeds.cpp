@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "data/archive_writer.h"
-#include "data/board_map.h"
-#include "data/character_sheet.h"
-#include "data/file_io.h"
-#include "data/replay_file.h"
-#include "data/roles.h"
-#include "platform/random.h"
+#include "core/data/archive_writer.h"
+#include "core/data/board_map.h"
+#include "core/data/character_sheet.h"
+#include "core/data/file_io.h"
+#include "core/data/replay_file.h"
+#include "core/data/roles.h"
+#include "core/platform/random.h"
 
 using namespace marupeko;
 

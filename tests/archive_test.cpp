@@ -3,9 +3,9 @@
 
 #include <random>
 
-#include "data/archive_writer.h"
-#include "data/character_file.h"
-#include "data/image_archive.h"
+#include "core/data/archive_writer.h"
+#include "core/data/character_file.h"
+#include "core/data/image_archive.h"
 #include "ok.h"
 
 namespace marupeko {

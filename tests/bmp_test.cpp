@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "data/bmp.h"
+#include "core/data/bmp.h"
 
 namespace marupeko {
 namespace {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "data/board_map.h"
-#include "data/character_file.h"
+#include "core/data/board_map.h"
+#include "core/data/character_file.h"
 #include "ok.h"
 
 namespace marupeko {

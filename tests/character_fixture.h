@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "data/archive_writer.h"
-#include "data/character_sheet.h"
-#include "data/roles.h"
+#include "core/data/archive_writer.h"
+#include "core/data/character_sheet.h"
+#include "core/data/roles.h"
 #include "ok.h"
 
 namespace marupeko {

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "data/race_data.h"
-#include "platform/random.h"
-#include "platform/scheduler.h"
-#include "race/game.h"
+#include "core/data/race_data.h"
+#include "core/platform/random.h"
+#include "core/platform/scheduler.h"
+#include "core/race/game.h"
 #include "recording_services.h"
 
 #ifndef GAME_DATA_DIR

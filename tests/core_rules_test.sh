@@ -7,6 +7,8 @@
 #    does not compile, while the same file without them does.
 # 2. No core library needs a Qt symbol, and the core's test binary loads no
 #    Qt library.
+# 3. Every folder of src/ feeds one library, no core file includes the shell
+#    or Qt, and no folder includes another in a circle (house_rules_test.py).
 set -euo pipefail
 cxx=$1 header=$2 build=$3 binary=$4
 shift 4
@@ -62,3 +64,7 @@ done
 echo "the core's libraries need no Qt symbol: $(for l in "$@"; do basename "$l"; done | tr '\n' ' ')"
 if ldd "$binary" | grep -i 'libQt'; then fail "$(basename "$binary") loads Qt"; fi
 echo "$(basename "$binary") runs without Qt's libraries"
+
+# 3. The house.
+python3 "$(dirname "$0")/house_rules_test.py" "$(dirname "$0")/.." "$build" ||
+  fail "the house rules of src/ are broken (above)"

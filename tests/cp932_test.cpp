@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "data/cp932.h"
+#include "core/data/cp932.h"
 
 namespace marupeko {
 namespace {

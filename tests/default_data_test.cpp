@@ -11,9 +11,9 @@
 #include <set>
 #include <sstream>
 
-#include "data/character_file.h"
-#include "data/file_io.h"
-#include "data/roles.h"
+#include "core/data/character_file.h"
+#include "core/data/file_io.h"
+#include "core/data/roles.h"
 #include "ok.h"
 #include "pack.h"
 #include "simulation.h"

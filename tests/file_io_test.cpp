@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data/file_io.h"
+#include "core/data/file_io.h"
 #include "ok.h"
 
 namespace marupeko {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "data/wav.h"
+#include "core/data/wav.h"
 #include "ok.h"
-#include "platform/footstep_mixer.h"
+#include "shell/sound/footstep_mixer.h"
 
 namespace marupeko {
 namespace {

@@ -14,8 +14,8 @@
 #include <QWindow>
 #include <functional>
 
-#include "app/slot_panel.h"
-#include "race/roster.h"
+#include "core/race/roster.h"
+#include "shell/app/slot_panel.h"
 #include "window_fixture.h"
 
 namespace marupeko {

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "character_fixture.h"
-#include "data/file_io.h"
+#include "core/data/file_io.h"
 #include "window_fixture.h"
 
 namespace marupeko {

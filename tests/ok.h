@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/result.h"
+#include "core/data/result.h"
 
 namespace marupeko {
 

@@ -18,14 +18,14 @@
 #include <csignal>
 #include <map>
 
-#include "data/archive_writer.h"
-#include "data/board_map.h"
-#include "data/character_file.h"
-#include "data/file_io.h"
-#include "data/roles.h"
+#include "core/data/archive_writer.h"
+#include "core/data/board_map.h"
+#include "core/data/character_file.h"
+#include "core/data/file_io.h"
+#include "core/data/roles.h"
 #include "ok.h"
 #include "pack.h"
-#include "platform/qt_data.h"
+#include "shell/qt_data/qt_data.h"
 
 namespace marupeko::pack {
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "data/race_data.h"
-#include "platform/random.h"
-#include "platform/scheduler.h"
-#include "race/game.h"
-#include "race/null_screen.h"
-#include "race/pace.h"
+#include "core/data/race_data.h"
+#include "core/platform/random.h"
+#include "core/platform/scheduler.h"
+#include "core/race/game.h"
+#include "core/race/null_screen.h"
+#include "core/race/pace.h"
 #include "recording_services.h"
 
 #ifndef GAME_DATA_DIR

@@ -17,9 +17,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/application.h"
-#include "platform/instance_lock.h"
-#include "platform/qt_scheduler.h"
+#include "shell/app/application.h"
+#include "shell/platform/instance_lock.h"
+#include "shell/platform/qt_scheduler.h"
 
 namespace marupeko {
 namespace {

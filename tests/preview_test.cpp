@@ -13,14 +13,14 @@
 #include <cstdio>
 #include <functional>
 
-#include "data/archive_writer.h"
-#include "data/character_sheet.h"
-#include "data/file_io.h"
-#include "data/image_archive.h"
+#include "core/data/archive_writer.h"
+#include "core/data/character_sheet.h"
+#include "core/data/file_io.h"
+#include "core/data/image_archive.h"
 #include "ok.h"
 #include "pack.h"
-#include "platform/qt_data.h"
 #include "preview.h"
+#include "shell/qt_data/qt_data.h"
 
 namespace marupeko::pack {
 namespace {

@@ -8,14 +8,14 @@
 #include <tuple>
 #include <vector>
 
+#include "core/race/landing.h"
+#include "core/race/messages.h"
+#include "core/race/null_screen.h"
+#include "core/race/race_setup.h"
+#include "core/race/result.h"
+#include "core/race/turn.h"
+#include "core/race/walk.h"
 #include "core_fixture.h"
-#include "race/landing.h"
-#include "race/messages.h"
-#include "race/null_screen.h"
-#include "race/race_setup.h"
-#include "race/result.h"
-#include "race/turn.h"
-#include "race/walk.h"
 #include "run_until.h"
 
 namespace marupeko {

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <functional>
 
-#include "app/slot_panel.h"
-#include "race/landing.h"
+#include "core/race/landing.h"
+#include "shell/app/slot_panel.h"
 #include "window_fixture.h"
 
 namespace marupeko {

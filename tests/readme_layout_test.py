@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The README's layout table names every folder of the tree that holds
-the project's files (src/ and tools/ one level down), and only folders that are
+the project's files (src/ two levels down, tools/ one), and only folders that are
 there."""
 import pathlib
 import re
@@ -24,7 +24,7 @@ except (OSError, subprocess.CalledProcessError):
 folders = set()
 for path in tracked:
     parts = path.split("/")
-    depth = 2 if parts[0] in ("src", "tools") else 1
+    depth = {"src": 3, "tools": 2}.get(parts[0], 1)
     if len(parts) > depth:
         folders.add("/".join(parts[:depth]))
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "data/wav.h"
-#include "platform/services.h"
-#include "race/race_screen.h"
-#include "slot/slot_screen.h"
+#include "core/data/wav.h"
+#include "core/platform/services.h"
+#include "core/race/race_screen.h"
+#include "core/race/slot_screen.h"
 
 namespace marupeko {
 

@@ -14,12 +14,12 @@
 #include <functional>
 #include <sstream>
 
-#include "data/file_io.h"
-#include "data/replay_file.h"
-#include "data/sha256.h"
-#include "race/messages.h"
-#include "race/replay.h"
-#include "race/roster.h"
+#include "core/data/file_io.h"
+#include "core/data/replay_file.h"
+#include "core/data/sha256.h"
+#include "core/race/messages.h"
+#include "core/race/replay.h"
+#include "core/race/roster.h"
 #include "simulation.h"
 
 namespace marupeko {

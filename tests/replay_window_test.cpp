@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/replay_keeper.h"
-#include "dialogs/registration.h"
-#include "race/replay.h"
-#include "race/roster.h"
+#include "core/race/replay.h"
+#include "core/race/roster.h"
+#include "shell/app/replay_keeper.h"
+#include "shell/dialogs/registration.h"
 #include "window_fixture.h"
 
 namespace marupeko {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include "data/roles.h"
+#include "core/data/roles.h"
 
 namespace marupeko {
 namespace {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "character_fixture.h"
+#include "core/data/character_file.h"
+#include "core/race/roster.h"
 #include "core_fixture.h"
-#include "data/character_file.h"
 #include "ok.h"
-#include "race/roster.h"
 
 namespace marupeko {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/scheduler.h"
+#include "core/platform/scheduler.h"
 
 namespace marupeko {
 

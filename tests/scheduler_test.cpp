@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/scheduler.h"
+#include "core/platform/scheduler.h"
 
 namespace marupeko {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "race/messages.h"
-#include "race/race_setup.h"
+#include "core/race/messages.h"
+#include "core/race/race_setup.h"
 
 namespace marupeko {
 namespace {

@@ -10,10 +10,10 @@
 #include <functional>
 
 #include "character_fixture.h"
-#include "data/file_io.h"
-#include "dialogs/player_setup.h"
-#include "dialogs/registration.h"
+#include "core/data/file_io.h"
 #include "ok.h"
+#include "shell/dialogs/player_setup.h"
+#include "shell/dialogs/registration.h"
 #include "window_fixture.h"
 
 namespace marupeko {

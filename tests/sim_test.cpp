@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "balance.h"
-#include "data/board_map.h"
-#include "data/file_io.h"
-#include "data/race_data.h"
+#include "core/data/board_map.h"
+#include "core/data/file_io.h"
+#include "core/data/race_data.h"
 #include "ok.h"
 #include "report_picture.h"
 #include "simulation.h"

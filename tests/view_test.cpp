@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "core/race/messages.h"
+#include "core/race/view_window.h"
+#include "core/race/walk.h"
 #include "core_fixture.h"
-#include "race/messages.h"
-#include "race/walk.h"
-#include "view/view_window.h"
 
 namespace marupeko {
 namespace {

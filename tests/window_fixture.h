@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/replay_keeper.h"
-#include "dialogs/about.h"
 #include "ok.h"
-#include "platform/qt_data.h"
 #include "recording_services.h"
 #include "run_until.h"
+#include "shell/app/main_window.h"
+#include "shell/app/replay_keeper.h"
+#include "shell/dialogs/about.h"
+#include "shell/qt_data/qt_data.h"
 
 #ifndef GAME_DATA_DIR
 #error "GAME_DATA_DIR must name the folder of the default data set"

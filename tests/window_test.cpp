@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/slot_panel.h"
-#include "platform/qt_services.h"
+#include "shell/app/slot_panel.h"
+#include "shell/platform/qt_services.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -633,7 +633,7 @@ TEST_F(MainWindowTest, AboutWindowsOkButtonShowsOnEitherPageAndClosesIt) {
 }  // namespace
 }  // namespace marupeko
 
-#include "platform/qt_services.h"
+#include "shell/platform/qt_services.h"
 
 namespace marupeko {
 namespace {

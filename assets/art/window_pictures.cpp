@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "face.h"
-#include "platform/qt_data.h"
+#include "shell/qt_data/qt_data.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QPainter>
 
-#include "platform/qt_data.h"
+#include "shell/qt_data/qt_data.h"
 
 namespace marupeko::makedata {
 namespace {

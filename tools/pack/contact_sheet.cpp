@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "data/image_archive.h"
+#include "core/data/image_archive.h"
 #include "pack.h"
-#include "platform/qt_data.h"
+#include "shell/qt_data/qt_data.h"
 
 namespace marupeko::pack {
 

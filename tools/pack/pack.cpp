@@ -23,14 +23,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "data/archive_writer.h"
-#include "data/board_map.h"
-#include "data/character_file.h"
-#include "data/character_sheet.h"
-#include "data/file_io.h"
-#include "data/image_archive.h"
-#include "data/roles.h"
-#include "platform/qt_data.h"
+#include "core/data/archive_writer.h"
+#include "core/data/board_map.h"
+#include "core/data/character_file.h"
+#include "core/data/character_sheet.h"
+#include "core/data/file_io.h"
+#include "core/data/image_archive.h"
+#include "core/data/roles.h"
+#include "shell/qt_data/qt_data.h"
 #include "sources.h"
 
 namespace marupeko::pack {

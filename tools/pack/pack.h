@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "data/bytes.h"
-#include "data/character_sheet.h"
-#include "data/result.h"
+#include "core/data/bytes.h"
+#include "core/data/character_sheet.h"
+#include "core/data/result.h"
 #include "sources.h"
 
 namespace marupeko::pack {

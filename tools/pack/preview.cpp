@@ -13,19 +13,19 @@
 #include <cstdio>
 #include <map>
 
-#include "data/board_map.h"
-#include "data/character_sheet.h"
-#include "data/image_archive.h"
-#include "data/roles.h"
-#include "platform/image_list.h"
-#include "platform/qt_data.h"
-#include "platform/widgets.h"
-#include "race/messages.h"
-#include "race/pace.h"
-#include "race/player_record.h"
-#include "race/walk.h"
-#include "view/strip_painter.h"
-#include "view/view_window.h"
+#include "core/data/board_map.h"
+#include "core/data/character_sheet.h"
+#include "core/data/image_archive.h"
+#include "core/data/roles.h"
+#include "core/race/messages.h"
+#include "core/race/pace.h"
+#include "core/race/player_record.h"
+#include "core/race/view_window.h"
+#include "core/race/walk.h"
+#include "shell/board/strip_painter.h"
+#include "shell/platform/widgets.h"
+#include "shell/qt_data/image_list.h"
+#include "shell/qt_data/qt_data.h"
 
 namespace marupeko::pack {
 

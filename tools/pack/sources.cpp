@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
-#include "data/image_archive.h"
+#include "core/data/image_archive.h"
 
 namespace marupeko::pack {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "data/board_map.h"
-#include "data/bytes.h"
-#include "data/character_sheet.h"
-#include "data/result.h"
+#include "core/data/board_map.h"
+#include "core/data/bytes.h"
+#include "core/data/character_sheet.h"
+#include "core/data/result.h"
 
 namespace marupeko::pack {
 

@@ -7,11 +7,11 @@
 #include <numeric>
 #include <ostream>
 
-#include "data/board_map.h"
-#include "platform/scheduler.h"
-#include "race/game.h"
-#include "race/messages.h"
-#include "race/roster.h"
+#include "core/data/board_map.h"
+#include "core/platform/scheduler.h"
+#include "core/race/game.h"
+#include "core/race/messages.h"
+#include "core/race/roster.h"
 
 namespace marupeko::sim {
 

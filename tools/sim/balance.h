@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "race/session.h"
+#include "core/race/session.h"
 
 namespace marupeko {
 class Game;

@@ -4,9 +4,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "data/file_io.h"
-#include "data/replay_file.h"
-#include "race/replay.h"
+#include "core/data/file_io.h"
+#include "core/data/replay_file.h"
+#include "core/race/replay.h"
 #include "simulation.h"
 
 namespace marupeko::sim {

@@ -14,7 +14,7 @@
 #include <numeric>
 
 #include "balance.h"
-#include "platform/qt_data.h"
+#include "shell/qt_data/qt_data.h"
 
 namespace marupeko::sim {
 

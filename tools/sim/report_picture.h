@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "data/image_archive.h"
-#include "data/result.h"
-#include "data/roles.h"
+#include "core/data/image_archive.h"
+#include "core/data/result.h"
+#include "core/data/roles.h"
 
 namespace marupeko::sim {
 

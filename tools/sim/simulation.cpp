@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "simulation.h"
 
-#include "data/result.h"
+#include "core/data/result.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,14 +14,14 @@
 #include <sstream>
 
 #include "balance.h"
-#include "data/file_io.h"
-#include "data/race_data.h"
-#include "platform/random.h"
-#include "platform/scheduler.h"
-#include "race/game.h"
-#include "race/messages.h"
-#include "race/null_screen.h"
-#include "race/replay.h"
+#include "core/data/file_io.h"
+#include "core/data/race_data.h"
+#include "core/platform/random.h"
+#include "core/platform/scheduler.h"
+#include "core/race/game.h"
+#include "core/race/messages.h"
+#include "core/race/null_screen.h"
+#include "core/race/replay.h"
 #include "report_picture.h"
 
 namespace marupeko::sim {

@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/data/replay_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/data/file_io.h"
+#include "core/data/sha256.h"
+#include "core/data/zlib_body.h"
+#include "core/platform/random.h"
+
+namespace marupeko {
+namespace {
+
+constexpr const char* kFileNames[kReplayFiles] = {"player 1's character", "player 2's character",
+                                                  "the tile archive", "the board map"};
+// Magic, format, the version's length byte, inflated and compressed sizes.
+constexpr std::size_t kFixedHeader = 4 + 4 + 1 + 4 + 4;
+constexpr std::size_t kStopBytes = 4 + 1 + 1 + 4 + 1;
+constexpr std::size_t kInputBytes = 1 + 8;
+constexpr std::size_t kLandingBytes = 4 + 1 + 4 + 4;
+
+class Writer {
+ public:
+  void U8(std::uint32_t v) { bytes_.push_back(std::uint8_t(v)); }
+  void U16(std::uint32_t v) { Le(v, 2); }
+  void U32(std::uint32_t v) { Le(v, 4); }
+  void I32(std::int32_t v) { Le(std::uint64_t(std::uint32_t(v)), 4); }
+  void I64(std::int64_t v) { Le(std::uint64_t(v), 8); }
+  void Raw(ByteView b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
+  Bytes& bytes() { return bytes_; }
+
+ private:
+  void Le(std::uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes_.push_back(std::uint8_t(v >> (8 * i)));
+  }
+  Bytes bytes_;
+};
+
+// Reads forward; every read checks that its bytes are there, and the first
+// that is not leaves the reader failed with nothing more read.
+class Cursor {
+ public:
+  explicit Cursor(ByteView data) : data_(data) {}
+  bool ok() const { return ok_; }
+  std::size_t left() const { return data_.size() - pos_; }
+  ByteView Take(std::size_t n) {
+    if (!ok_ || n > left()) {
+      ok_ = false;
+      return {};
+    }
+    ByteView out = data_.subspan(pos_, n);
+    pos_ += n;
+    return out;
+  }
+  std::uint64_t Le(std::size_t n) {
+    const ByteView b = Take(n);
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < b.size(); ++i) v |= std::uint64_t(b[i]) << (8 * i);
+    return v;
+  }
+  std::uint32_t U8() { return std::uint32_t(Le(1)); }
+  std::uint32_t U16() { return std::uint32_t(Le(2)); }
+  std::uint32_t U32() { return std::uint32_t(Le(4)); }
+  std::int32_t I32() { return std::int32_t(std::uint32_t(Le(4))); }
+  std::int64_t I64() { return std::int64_t(Le(8)); }
+
+ private:
+  ByteView data_;
+  std::size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+std::string Text(ByteView b) {
+  return std::string(b.begin(), b.end());
+}
+
+Result<> CheckCount(const char* what, std::size_t count) {
+  if (count > kMaxReplayEvents)
+    return Fail(std::to_string(count) + " " + what + " (a replay holds at most " +
+                std::to_string(kMaxReplayEvents) + ")");
+  return {};
+}
+
+Result<Replay> ReadBody(ByteView body) {
+  Cursor c(body);
+  Replay r;
+  for (std::size_t i = 0; i < kReplayFiles; ++i) {
+    const std::uint32_t length = c.U32();
+    if (c.ok() && length > kMaxDataFileBytes)
+      return Fail(std::string(kFileNames[i]) + " is " + std::to_string(length) +
+                  " bytes, over the game's limit for a data file");
+    const ByteView file = c.Take(length);
+    const ByteView digest = c.Take(32);
+    if (!c.ok()) return Fail(std::string(kFileNames[i]) + " is cut short");
+    if (!std::equal(digest.begin(), digest.end(), Sha256(file).begin()))
+      return Fail(std::string(kFileNames[i]) + " does not match its SHA-256");
+    r.files[i].assign(file.begin(), file.end());
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    ReplaySide& p = r.players[i];
+    const std::uint32_t length = c.U16();
+    if (c.ok() && length > kMaxReplayName)
+      return Fail("player " + std::to_string(i + 1) + "'s name is over " +
+                  std::to_string(kMaxReplayName) + " bytes");
+    p.name = Text(c.Take(length));
+    p.control = std::int32_t(c.U8());
+    if (c.ok() && p.control != 1 && p.control != 2)
+      return Fail("player " + std::to_string(i + 1) + "'s controller " + std::to_string(p.control) +
+                  " is neither the computer (1) nor a person (2)");
+  }
+  const std::uint32_t engineLength = c.U16();
+  if (c.ok() && engineLength > kMaxReplayEngine)
+    return Fail("the random state is over " + std::to_string(kMaxReplayEngine) + " bytes");
+  r.chance.engine = Text(c.Take(engineLength));
+  if (c.ok() && !GameRandom(0).RestoreState(r.chance.engine))
+    return Fail("the random state at the race's start does not read");
+  r.chance.reelNext = c.I32();
+  for (std::int32_t& d : r.chance.reel) d = c.I32();
+  r.chance.reelOffset = c.I32();
+  if (!c.ok()) return Fail("the body is cut short before its stops");
+
+  const std::uint32_t stops = c.U32();
+  if (Result<> n = CheckCount("stops", stops); !n.ok()) return Fail(n.problem);
+  if (stops * kStopBytes > c.left()) return Fail("the body is cut short in its stops");
+  for (std::uint32_t i = 0; i < stops; ++i) {
+    ReplayStop s;
+    s.turn = c.I32();
+    s.player = std::int32_t(c.U8());
+    const std::uint32_t byPerson = c.U8();
+    s.byPerson = byPerson == 1;
+    s.moves = c.I32();
+    s.digit = std::int32_t(c.U8());
+    if (s.turn < 1 || (s.player != 1 && s.player != 2) || byPerson > 1 || s.moves < 0 ||
+        s.digit < 1 || s.digit > 6)
+      return Fail("stop " + std::to_string(i + 1) + " is not one a race can make");
+    r.stops.push_back(s);
+  }
+  const std::uint32_t inputs = c.U32();
+  if (Result<> n = CheckCount("inputs", inputs); !n.ok()) return Fail(n.problem);
+  if (inputs * kInputBytes > c.left()) return Fail("the body is cut short in its inputs");
+  std::int64_t last = 0;
+  for (std::uint32_t i = 0; i < inputs; ++i) {
+    const std::uint32_t kind = c.U8();
+    const std::int64_t ms = c.I64();
+    if (kind > 1 || ms < last)
+      return Fail("input " + std::to_string(i + 1) + " is not one a race can take");
+    last = ms;
+    r.inputs.push_back({ReplayInputKind(kind), ms});
+  }
+  r.outcome.winner = std::int32_t(c.U8());
+  r.outcome.turns = c.I32();
+  const std::uint32_t landings = c.U32();
+  if (!c.ok()) return Fail("the body is cut short before its outcome");
+  if (r.outcome.winner != 1 && r.outcome.winner != 2)
+    return Fail("the winner " + std::to_string(r.outcome.winner) + " is neither player 1 nor 2");
+  if (r.outcome.turns < 0) return Fail("the outcome's turns are below 0");
+  if (Result<> n = CheckCount("landings", landings); !n.ok()) return Fail(n.problem);
+  if (landings * kLandingBytes > c.left()) return Fail("the body is cut short in its landings");
+  for (std::uint32_t i = 0; i < landings; ++i) {
+    ReplayLanding l;
+    l.turn = c.I32();
+    l.player = std::int32_t(c.U8());
+    l.count = c.I32();
+    l.square = c.I32();
+    if (l.turn < 1 || (l.player != 1 && l.player != 2) || l.square < 0)
+      return Fail("landing " + std::to_string(i + 1) + " is not one a race can make");
+    r.outcome.landings.push_back(l);
+  }
+  if (c.left() != 0)
+    return Fail("there are " + std::to_string(c.left()) + " bytes after the outcome");
+  return r;
+}
+
+}  // namespace
+
+std::size_t MaxReplayBody() {
+  return kReplayFiles * (4 + kMaxDataFileBytes + 32) + 2 * (2 + kMaxReplayName + 1) +
+         (2 + kMaxReplayEngine + 5 * 4) + 4 + kMaxReplayEvents * kStopBytes + 4 +
+         kMaxReplayEvents * kInputBytes + 1 + 4 + 4 + kMaxReplayEvents * kLandingBytes;
+}
+
+Result<Bytes> WriteReplay(const Replay& replay) {
+  if (replay.gameVersion.empty() || replay.gameVersion.size() > kMaxReplayVersion)
+    return Fail("the game version must be 1 to " + std::to_string(kMaxReplayVersion) + " bytes");
+  Writer body;
+  for (std::size_t i = 0; i < kReplayFiles; ++i) {
+    const Bytes& file = replay.files[i];
+    if (file.size() > kMaxDataFileBytes)
+      return Fail(std::string(kFileNames[i]) + " is over the game's limit for a data file");
+    body.U32(std::uint32_t(file.size()));
+    body.Raw(file);
+    body.Raw(Sha256(file));
+  }
+  for (const ReplaySide& p : replay.players) {
+    if (p.name.size() > kMaxReplayName) return Fail("a player's name is too long for a replay");
+    body.U16(std::uint32_t(p.name.size()));
+    body.Raw(AsBytes(p.name));
+    body.U8(std::uint32_t(p.control));
+  }
+  if (replay.chance.engine.size() > kMaxReplayEngine)
+    return Fail("the random state is too long for a replay");
+  body.U16(std::uint32_t(replay.chance.engine.size()));
+  body.Raw(AsBytes(replay.chance.engine));
+  body.I32(replay.chance.reelNext);
+  for (std::int32_t d : replay.chance.reel) body.I32(d);
+  body.I32(replay.chance.reelOffset);
+  for (auto [what, n] :
+       {std::pair{"stops", replay.stops.size()}, std::pair{"inputs", replay.inputs.size()},
+        std::pair{"landings", replay.outcome.landings.size()}})
+    if (Result<> ok = CheckCount(what, n); !ok.ok()) return Fail(ok.problem);
+  body.U32(std::uint32_t(replay.stops.size()));
+  for (const ReplayStop& s : replay.stops) {
+    body.I32(s.turn);
+    body.U8(std::uint32_t(s.player));
+    body.U8(s.byPerson ? 1 : 0);
+    body.I32(s.moves);
+    body.U8(std::uint32_t(s.digit));
+  }
+  body.U32(std::uint32_t(replay.inputs.size()));
+  for (const ReplayInput& in : replay.inputs) {
+    body.U8(std::uint32_t(in.kind));
+    body.I64(in.gameMs);
+  }
+  body.U8(std::uint32_t(replay.outcome.winner));
+  body.I32(replay.outcome.turns);
+  body.U32(std::uint32_t(replay.outcome.landings.size()));
+  for (const ReplayLanding& l : replay.outcome.landings) {
+    body.I32(l.turn);
+    body.U8(std::uint32_t(l.player));
+    body.I32(l.count);
+    body.I32(l.square);
+  }
+
+  const Bytes& plain = body.bytes();
+  Result<Bytes> packed = Deflate(plain);
+  if (!packed.ok()) return Fail(packed.problem);
+
+  Writer out;
+  out.Raw(kReplayMagic);
+  out.U32(kReplayFormat);
+  out.U8(std::uint32_t(replay.gameVersion.size()));
+  out.Raw(AsBytes(replay.gameVersion));
+  out.U32(std::uint32_t(plain.size()));
+  out.U32(std::uint32_t(packed->size()));
+  out.Raw(*packed);
+  return std::move(out.bytes());
+}
+
+Result<LoadedReplay> ReadReplay(ByteView file) {
+  Cursor c(file);
+  const ByteView magic = c.Take(4);
+  if (!c.ok() || !std::equal(magic.begin(), magic.end(), kReplayMagic.begin()))
+    return Fail("not a replay: it does not begin with MPRP");
+  const std::uint32_t format = c.U32();
+  const std::uint32_t versionLength = c.U8();
+  std::string version = Text(c.Take(versionLength));
+  if (!c.ok()) return Fail("the header is cut short");
+  const bool versionReads =
+      !version.empty() && version.size() <= kMaxReplayVersion &&
+      std::all_of(version.begin(), version.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; });
+  if (!versionReads) version = "(unreadable)";
+  if (format != kReplayFormat)
+    return Fail("written by version " + version + " of the game in replay format " +
+                std::to_string(format) + "; this game reads replay format " +
+                std::to_string(kReplayFormat) + (format > kReplayFormat ? " only" : ""));
+  if (!versionReads) return Fail("the game version in the header does not read");
+  const std::uint32_t inflated = c.U32();
+  const std::uint32_t compressed = c.U32();
+  if (!c.ok()) return Fail("the header is cut short");
+  if (inflated > MaxReplayBody())
+    return Fail("the body would inflate to " + std::to_string(inflated) + " bytes, over the " +
+                std::to_string(MaxReplayBody()) + " a replay can hold");
+  if (compressed != c.left())
+    return Fail("the compressed body should be " + std::to_string(compressed) + " bytes but " +
+                std::to_string(c.left()) + " follow the header" +
+                (compressed > c.left() ? " (the file is cut short)" : ""));
+  Result<Bytes> body = InflateExactly(c.Take(compressed), inflated);
+  if (!body.ok()) return Fail(body.problem);
+  Result<Replay> replay = ReadBody(*body);
+  if (!replay.ok()) return Fail(replay.problem);
+  replay->gameVersion = version;
+
+  LoadedReplay loaded;
+  loaded.data.folder = "(replay)";
+  for (std::size_t i = 0; i < 2; ++i) {
+    loaded.data.characters[i] = ParseCharacter(replay->files[i]);
+    if (!loaded.data.characters[i].ok())
+      return Fail(std::string(kFileNames[i]) + " is refused: " + loaded.data.characters[i].problem);
+  }
+  ArchiveReadResult tiles = ReadImageArchive(replay->files[TileFile], ArchiveLayout::Tiles());
+  if (!tiles.ok()) return Fail(std::string(kFileNames[TileFile]) + " is refused: " + tiles.problem);
+  loaded.data.tiles.status = LoadStatus::Ok;
+  loaded.data.tiles.archive = std::move(tiles);
+  loaded.data.board = ParseBoard(replay->files[BoardFile]);
+  if (!loaded.data.board.ok())
+    return Fail(std::string(kFileNames[BoardFile]) + " is refused: " + loaded.data.board.problem);
+  loaded.replay = *std::move(replay);
+  return loaded;
+}
+
+Result<LoadedReplay> LoadReplay(const std::string& path) {
+  FileReadResult file =
+      ReadWholeFile(path, kFixedHeader + kMaxReplayVersion + DeflateBound(MaxReplayBody()));
+  if (file.status == FileReadStatus::Missing) return Fail("cannot be opened");
+  if (!file.ok()) return Fail(file.problem);
+  return ReadReplay(file.bytes);
+}
+
+}  // namespace marupeko

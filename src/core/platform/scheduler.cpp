@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/platform/scheduler.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace marupeko {
+
+Call EventQueue::Keep(std::function<void()> fn) {
+  return Call{&EventQueue::RunKept, new std::function<void()>(std::move(fn)), 0, 0};
+}
+
+void EventQueue::RunKept(void* kept, std::uint64_t, std::uint64_t) {
+  std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(kept));
+  (*fn)();
+}
+
+void EventQueue::Drop(Entry& entry) {
+  if (entry.call.fn == &EventQueue::RunKept)
+    delete static_cast<std::function<void()>*>(entry.call.self);
+  entry.call = Call{};
+  entry.token = 0;
+}
+
+EventQueue::~EventQueue() {
+  for (std::size_t i = 0; i < wakeCount_; ++i) Drop(wakes_[i]);
+  for (std::size_t i = postedHead_; i < posted_.size(); ++i) Drop(posted_[i]);
+}
+
+void EventQueue::Swap(EventQueue& other) noexcept {
+  std::swap(now_, other.now_);
+  std::swap(serial_, other.serial_);
+  wakes_.swap(other.wakes_);
+  std::swap(wakeCount_, other.wakeCount_);
+  std::swap(wakeRoom_, other.wakeRoom_);
+  posted_.swap(other.posted_);
+  std::swap(postedHead_, other.postedHead_);
+  std::swap(livePosted_, other.livePosted_);
+}
+
+void EventQueue::Cancel(Token token) {
+  if (token == 0) return;
+  for (std::size_t i = 0; i < wakeCount_; ++i) {
+    if (wakes_[i].token != token) continue;
+    Drop(wakes_[i]);
+    --wakeCount_;
+    for (; i < wakeCount_; ++i) wakes_[i] = wakes_[i + 1];
+    return;
+  }
+  for (std::size_t i = postedHead_; i < posted_.size(); ++i) {
+    if (posted_[i].token != token) continue;
+    Drop(posted_[i]);
+    if (--livePosted_ == 0) {
+      posted_.clear();  // what is left was cancelled
+      postedHead_ = 0;
+    }
+    return;
+  }
+}
+
+Scheduler::Token EventQueue::AddWakeGrowing(std::int64_t dueMs, Call::Fn fn, void* self,
+                                            std::uint64_t a, std::uint64_t b) {
+  wakes_.resize(std::max<std::size_t>(8, 2 * wakes_.size()));
+  wakeRoom_ = wakes_.size();
+  return AddWake(dueMs, Call{fn, self, a, b});
+}
+
+void EventQueue::RunPostedCalls() {
+  while (postedHead_ < posted_.size()) {
+    const Entry next = posted_[postedHead_++];
+    if (postedHead_ == posted_.size()) {
+      posted_.clear();  // keeps its room
+      postedHead_ = 0;
+    }
+    if (next.token == 0) continue;  // cancelled
+    --livePosted_;
+    next.call();
+  }
+}
+
+PacedScheduler::PacedScheduler(std::function<std::int64_t()> wallNowMs)
+    : wall_(std::move(wallNowMs)), anchorWall_(wall_()) {}
+
+std::int64_t PacedScheduler::GameAt(std::int64_t wallMs) const {
+  return anchorGame_ + (wallMs - anchorWall_) * Rate();
+}
+
+std::int64_t PacedScheduler::NowMs() const {
+  // A handler runs at its own due time; between handlers the game clock
+  // follows the wall clock.
+  if (running_ > 0) return queue_.Now();
+  lastNow_ = std::max({lastNow_, queue_.Now(), GameAt(wall_())});
+  return lastNow_;
+}
+
+void PacedScheduler::Reanchor() {
+  const std::int64_t wall = wall_();
+  anchorGame_ = std::max(GameAt(wall), running_ > 0 ? queue_.Now() : lastNow_);
+  anchorWall_ = wall;
+}
+
+void PacedScheduler::SetRate(int rate) {
+  rate = std::max(rate, 1);
+  if (rate == chosenRate_) return;
+  Reanchor();
+  chosenRate_ = rate;
+  Changed();
+}
+
+void PacedScheduler::KeepRealTime(bool keep) {
+  if (keep == keepRealTime_) return;
+  Reanchor();
+  keepRealTime_ = keep;
+  Changed();
+}
+
+Scheduler::Token PacedScheduler::PostCall(Call::Fn fn, void* self, std::uint64_t a,
+                                          std::uint64_t b) {
+  const Token t = queue_.Post(Call{fn, self, a, b});
+  Changed();
+  return t;
+}
+
+Scheduler::Token PacedScheduler::WakeCall(std::int64_t dueMs, Call::Fn fn, void* self,
+                                          std::uint64_t a, std::uint64_t b) {
+  const Token t = queue_.WakeAt(dueMs, Call{fn, self, a, b});
+  Changed();
+  return t;
+}
+
+Scheduler::Token PacedScheduler::Post(std::function<void()> fn) {
+  const Token t = queue_.Post(std::move(fn));
+  Changed();
+  return t;
+}
+
+Scheduler::Token PacedScheduler::WakeAt(std::int64_t dueMs, std::function<void()> fn) {
+  const Token t = queue_.WakeAt(dueMs, std::move(fn));
+  Changed();
+  return t;
+}
+
+void PacedScheduler::Cancel(Token token) {
+  queue_.Cancel(token);
+  Changed();
+}
+
+void PacedScheduler::Changed() {
+  if (changed_) changed_();
+}
+
+void PacedScheduler::RunDue() {
+  const std::int64_t wall = wall_();
+  std::int64_t target = std::max(GameAt(wall), lastNow_);
+  const std::int64_t due = queue_.NextDueMs();
+  if (due >= 0 && target - due > kMaxLateMs) {
+    // A stall: the game clock waits for it instead of racing to catch up,
+    // and goes on from the wake-up it missed.
+    target = std::max(due, lastNow_);
+    anchorGame_ = target;
+    anchorWall_ = wall;
+  }
+  // Posted calls run at the time the clock has reached, but never past a
+  // wake-up that is still to run.
+  queue_.MoveTo(due >= 0 ? std::min(target, due) : target);
+  struct Leave {
+    PacedScheduler& self;
+    ~Leave() {
+      --self.running_;
+      self.lastNow_ = std::max(self.lastNow_, self.queue_.Now());
+      self.Changed();  // even when a handler threw: the next wake-up is armed
+    }
+  };
+  ++running_;
+  Leave leave{*this};
+  queue_.RunUntil(target);
+}
+
+std::int64_t PacedScheduler::WallMsToNext() const {
+  if (queue_.HasPosted()) return 0;
+  const std::int64_t due = queue_.NextDueMs();
+  if (due < 0) return -1;
+  const std::int64_t ahead = due - std::max(lastNow_, GameAt(wall_()));
+  if (ahead <= 0) return 0;
+  const int rate = Rate();
+  return (ahead + rate - 1) / rate;
+}
+
+void HandlerDepth::Reenter() {
+  ++reentries_;
+  if (report_) report_();
+}
+
+void HandlerDepth::Settle() {
+  settleAsked_ = false;
+  if (settle_) settle_();
+}
+
+GameTimer::~GameTimer() {
+  if (token_) scheduler_.Cancel(token_);
+}
+
+void GameTimer::SetInterval(int ms) {
+  if (ms == interval_) return;  // the same interval leaves a running timer alone
+  interval_ = ms;
+  Restart();
+}
+
+void GameTimer::SetHandler(std::function<void()> handler) {
+  hasHandler_ = bool(handler);
+  if (firing_ > 0) {
+    // The running handler is not destroyed under itself.
+    replacement_ = std::move(handler);
+    replaced_ = true;
+  } else {
+    handler_ = std::move(handler);
+  }
+  Restart();
+}
+
+void GameTimer::Restart() {
+  if (token_) scheduler_.Cancel(token_);
+  token_ = 0;
+  ++generation_;
+  if (interval_ > 0 && hasHandler_) Arm(scheduler_.NowMs() + interval_);
+}
+
+void GameTimer::Arm(std::int64_t due) {
+  token_ = scheduler_.WakeAt(due, Call{&GameTimer::Wake, this, std::uint64_t(due), generation_});
+}
+
+inline void GameTimer::Fire(std::int64_t due) {
+  // Arm the next tick before the handler runs, so a handler that changes the
+  // interval or the handler replaces this schedule.
+  // A tick that came late does not stretch the next one; one that came more
+  // than a whole interval late is not made up twice.
+  Arm(std::max(due + interval_, scheduler_.NowMs()));
+  struct Firing {
+    GameTimer& timer;
+    explicit Firing(GameTimer& t) : timer(t) { ++timer.firing_; }
+    ~Firing() {
+      if (--timer.firing_ == 0 && timer.replaced_) {
+        timer.handler_ = std::move(timer.replacement_);
+        timer.replacement_ = nullptr;
+        timer.replaced_ = false;
+      }
+    }
+  } firing(*this);
+  if (depth_)
+    depth_->Run(handler_);
+  else
+    handler_();
+}
+
+void GameTimer::Wake(void* self, std::uint64_t due, std::uint64_t generation) {
+  auto& timer = *static_cast<GameTimer*>(self);
+  if (generation != timer.generation_) return;
+  timer.token_ = 0;
+  timer.Fire(std::int64_t(due));
+}
+
+}  // namespace marupeko

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/race/camera.h"
+
+#include "core/race/messages.h"
+#include "core/race/pace.h"
+
+namespace marupeko {
+
+Camera::Camera(Session& session, BoardView& board) : session_(session), board_(board) {
+  session_.Timer2.SetHandler([this] { CameraTick(); });
+}
+
+void Camera::PanTo(std::int32_t target) {
+  session_.EnterPhase(Phase::CameraPan);
+  target_ = target;
+  session_.Timer2.SetInterval(kPace.cameraTick);
+}
+
+void Camera::CameraTick() {
+  RaceState& s = session_.State();
+  const bool arrived = CameraStep(s.view, target_, s.squareCount);
+  board_.DrawTiles();
+  for (PlayerRecord& p : s.players) board_.PlaceSprite(p);
+  for (int i = 0; i < kPlayers; ++i) board_.SaveBackground(i);
+  for (int i = 0; i < kPlayers; ++i)
+    if (s.players[std::size_t(i)].visible) board_.DrawSprite(i);
+  if (arrived) {
+    session_.Timer2.SetInterval(0);
+    // posted, not sent: the slot opens after this tick has shown the view
+    session_.Post(UM_TURN, 1, 0);
+  }
+  board_.RedrawView();
+}
+
+}  // namespace marupeko

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/race/reel.h"
+
+#include "core/race/messages.h"
+#include "core/race/pace.h"
+
+namespace marupeko {
+
+SlotReel::SlotReel(Session& session) : session_(session) {
+  InitReel();
+}
+
+void SlotReel::InitReel() {
+  SlotReelState& r = session_.State().reel;
+  GameRandom& random = session_.Random();
+  r.reelNext = random.Below(kReelDigits);
+  for (std::int32_t& cell : r.reel) cell = random.Below(kReelDigits);
+  r.reelOffset = kReelCell;
+  r.reelDst = Rect{0, 0, 30, 90};
+  r.reelSrc = Rect{0, 30, 30, 120};
+  DrawCells();
+}
+
+void SlotReel::DrawCells() {
+  SlotReelState& r = session_.State().reel;
+  SlotScreen& slot = session_.Slot();
+  slot.DrawReelDigit(r.reelNext, 0);
+  for (std::size_t c = 0; c < r.reel.size(); ++c)
+    slot.DrawReelDigit(r.reel[c], kReelCell * std::int32_t(c + 1));
+  slot.ShowReel(r.reelSrc, r.reelDst);
+}
+
+void SlotReel::ShowCellsInPlace() {
+  SlotReelState& r = session_.State().reel;
+  r.reelSrc = Rect{0, 30, 30, 120};
+  session_.Slot().ShowReel(r.reelSrc, r.reelDst);
+}
+
+PlayerRecord* SlotReel::Active() {
+  RaceState& s = session_.State();
+  if (!IsPlayer(s.slotPlayer)) return nullptr;
+  return &s.players[std::size_t(s.slotPlayer)];
+}
+
+void SlotReel::OpenSlot(int index) {
+  RaceState& s = session_.State();
+  if (!IsPlayer(index)) return;
+  s.slotPlayer = index;
+  spinMoves_ = 0;
+  const PlayerRecord& p = s.players[std::size_t(index)];
+  SlotScreen& slot = session_.Slot();
+  if (p.control == Control::Person) {
+    slot.SetButton(SlotButton::Start, true);
+    session_.SlotButtonClick = [this] { SpinClick(); };
+  } else if (p.control == Control::Computer) {
+    slot.SetButton(SlotButton::Computer, false);
+    session_.Timer3.SetInterval(kPace.computerSpin);
+    session_.Timer3.SetHandler([this] { ComputerSpinTick(); });
+  }
+  slot.SetName(p.name);
+  slot.SetArrowTop(p.arrowRow * kReelCell);
+  slot.Show(Point{p.slotLeft, p.slotTop});
+  session_.SlotTimer.SetHandler([this] { SlotTimerTimer(); });
+  session_.SlotTimer.SetInterval(0);
+  if (p.control == Control::Person) slot.FocusButton();
+  if (p.control == Control::Person) session_.EnterPhase(Phase::SlotWaitingForPerson);
+  if (p.control == Control::Computer) session_.EnterPhase(Phase::ComputerSpinning);
+  if (session_.observer) session_.observer->SlotOpened(index);
+}
+
+void SlotReel::SpinClick() {
+  session_.EnterPhase(Phase::ReelSpinning);
+  session_.SlotButtonClick = [this] { StopClick(); };
+  spinMoves_ = 0;
+  session_.State().reel.stopRequested = 0;
+  if (const PlayerRecord* p = Active()) session_.SlotTimer.SetInterval(p->spinInterval);
+  session_.State().log.clear();
+  session_.LogChanged();
+}
+
+void SlotReel::StopClick() {
+  // The caption changes; further presses find no handler.
+  session_.Slot().SetButton(SlotButton::Wait, true);
+  session_.SlotButtonClick = nullptr;
+  session_.State().reel.stopRequested = 1;
+  stopMoves_ = spinMoves_;
+  session_.EnterPhase(Phase::ReelStopping);
+}
+
+void SlotReel::SlotTimerTimer() {
+  RaceState& s = session_.State();
+  SlotReelState& r = s.reel;
+  const PlayerRecord* p = Active();
+  if (!p) return;
+  ++spinMoves_;
+  r.reelOffset -= p->spinStep;
+  const bool stopNow = r.reelOffset <= 0 && r.stopRequested == 1;
+  SlotScreen& slot = session_.Slot();
+  if (r.reelOffset <= 0) {
+    // The next digit has fully entered: every cell moves down one.
+    r.reelOffset += kReelCell;
+    r.reel[2] = r.reel[1];
+    r.reel[1] = r.reel[0];
+    r.reel[0] = r.reelNext;
+    r.reelNext = session_.Random().Below(kReelDigits);
+    if (!slot.ShowsNothing()) {
+      slot.ScrollReel();
+      slot.DrawReelDigit(r.reelNext, 0);
+    }
+  }
+  r.reelSrc = Rect{0, r.reelOffset, 30, r.reelOffset + 3 * kReelCell};
+  if (!slot.ShowsNothing()) slot.ShowReel(r.reelSrc, r.reelDst);
+  if (stopNow) {
+    session_.SlotTimer.SetInterval(kPace.slotHide);
+    session_.SlotTimer.SetHandler([this] { HideSlotTick(); });
+    const std::int32_t row = p->arrowRow >= 0 && p->arrowRow < 3 ? p->arrowRow : 0;
+    const std::int32_t digit = r.reel[std::size_t(row)] + 1;
+    session_.EnterPhase(Phase::SlotHiding);
+    if (session_.observer)
+      session_.observer->ReelStopped(
+          ReelStop{s.slotPlayer, p->control == Control::Person, stopMoves_, digit});
+    session_.Send(UM_WALK, WalkKind::Forward, digit);
+  }
+}
+
+void SlotReel::HideSlotTick() {
+  session_.SlotTimer.SetInterval(0);
+  session_.SlotTimer.ClearHandler();
+  session_.Slot().Hide();
+}
+
+void SlotReel::ComputerSpinTick() {
+  spinMoves_ = 0;
+  session_.State().reel.stopRequested = 0;
+  if (const PlayerRecord* p = Active()) session_.SlotTimer.SetInterval(p->spinInterval);
+  session_.State().log.clear();
+  session_.LogChanged();
+  session_.Timer3.SetInterval(kPace.computerStop);
+  session_.Timer3.SetHandler([this] { ComputerStopTick(); });
+}
+
+void SlotReel::ComputerStopTick() {
+  session_.Slot().SetButton(SlotButton::Wait, false);
+  session_.State().reel.stopRequested = 1;
+  session_.Timer3.SetInterval(0);
+  session_.Timer3.ClearHandler();
+  stopMoves_ = spinMoves_;
+  session_.EnterPhase(Phase::ReelStopping);
+}
+
+}  // namespace marupeko

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/race/replay.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/race/roster.h"
+
+namespace marupeko {
+
+const char* const kGameVersion = MARUPEKO_GAME_VERSION;
+
+namespace {
+
+// As the simulator gives up on a race: a million seconds of game time.
+constexpr std::int64_t kRaceLimitMs = 1'000'000'000;
+
+std::string Describe(const ReplayStop& s) {
+  return std::string(s.byPerson ? "a person" : "the computer") + " stopped player " +
+         std::to_string(s.player) + "'s reel after " + std::to_string(s.moves) + " moves on " +
+         std::to_string(s.digit);
+}
+
+std::string Describe(const ReplayLanding& l) {
+  return "player " + std::to_string(l.player) + " landed on square " + std::to_string(l.square) +
+         " after a " + std::to_string(l.count);
+}
+
+// The first of `want` and `got` that differ, by the turn it came in.
+template <typename Event>
+void FirstDifference(const std::vector<Event>& want, const std::vector<Event>& got,
+                     ReplayVerdict& verdict) {
+  const std::size_t common = std::min(want.size(), got.size());
+  std::size_t i = 0;
+  while (i < common && want[i] == got[i]) ++i;
+  if (i == want.size() && i == got.size()) return;
+  const std::int32_t turn = i < want.size() && i < got.size()
+                                ? std::min(want[i].turn, got[i].turn)
+                                : (i < want.size() ? want[i].turn : got[i].turn);
+  if (verdict.turn != 0 && verdict.turn <= turn) return;
+  verdict.turn = turn;
+  const std::string wanted = i < want.size() ? Describe(want[i]) : "nothing more";
+  const std::string happened = i < got.size() ? Describe(got[i]) : "nothing more";
+  verdict.difference = "the replay says " + wanted + "; the race played: " + happened;
+}
+
+}  // namespace
+
+ReplayVerdict CompareRace(const Replay& want, Replay played, const std::string& stuck) {
+  ReplayVerdict verdict;
+  verdict.played = std::move(played);
+  const Replay& got = verdict.played;
+  FirstDifference(want.stops, got.stops, verdict);
+  FirstDifference(want.outcome.landings, got.outcome.landings, verdict);
+  if (verdict.turn == 0 && !stuck.empty()) {
+    verdict.turn = std::max(got.outcome.turns, 1);
+    verdict.difference = stuck;
+  }
+  if (verdict.turn == 0 &&
+      (want.outcome.winner != got.outcome.winner || want.outcome.turns != got.outcome.turns)) {
+    verdict.turn = std::min(want.outcome.turns, got.outcome.turns);
+    verdict.difference = "the replay says player " + std::to_string(want.outcome.winner) +
+                         " won in " + std::to_string(want.outcome.turns) +
+                         " turns; the race played: player " + std::to_string(got.outcome.winner) +
+                         " in " + std::to_string(got.outcome.turns);
+  }
+  verdict.matches = verdict.turn == 0;
+  return verdict;
+}
+
+ReplayRecorder::ReplayRecorder(const Game& game, const Scheduler& scheduler,
+                               std::array<Bytes, kReplayFiles> files)
+    : game_(game), clock_(scheduler), files_(std::move(files)) {}
+
+Result<Bytes> ReplayRecorder::Write() const {
+  if (!hasLast_) return Fail("no race was played to its result");
+  return WriteReplay(last_);
+}
+
+void ReplayRecorder::PhaseChanged(Phase phase) {
+  if (phase == Phase::Opening) {
+    // The race has just been set up: names and controllers are the race's.
+    current_ = Replay{};
+    current_.gameVersion = kGameVersion;
+    current_.files = files_;
+    const RaceState& s = game_.State();
+    for (std::size_t i = 0; i < kPlayers; ++i)
+      current_.players[i] = ReplaySide{s.players[i].name, s.players[i].control};
+    const ChanceState& c = game_.ChanceAtStart();
+    current_.chance = ReplayChance{c.engine, c.reelNext, c.reel, c.reelOffset};
+    startMs_ = clock_.NowMs();
+    recording_ = true;
+  } else if (phase == Phase::Idle) {
+    recording_ = false;
+  }
+}
+
+void ReplayRecorder::SlotOpened(int /*player*/) {
+  if (recording_) ++current_.outcome.turns;
+}
+
+void ReplayRecorder::ReelStopped(const ReelStop& stop) {
+  if (recording_)
+    current_.stops.push_back(
+        {current_.outcome.turns, stop.player + 1, stop.byPerson, stop.moves, stop.digit});
+}
+
+void ReplayRecorder::InputTaken(RaceInput input, std::int64_t gameMs) {
+  if (recording_)
+    current_.inputs.push_back(
+        {input == RaceInput::Board ? ReplayInputKind::Board : ReplayInputKind::SlotButton,
+         gameMs - startMs_});
+}
+
+void ReplayRecorder::Landed() {
+  if (recording_) {
+    const RaceState& s = game_.State();
+    current_.outcome.landings.push_back(
+        {current_.outcome.turns, s.current + 1, game_.walk.Count(), s.view.first + 2});
+  }
+}
+
+void ReplayRecorder::ResultShown(int winner) {
+  if (recording_) {
+    current_.outcome.winner = winner + 1;
+    last_ = current_;
+    hasLast_ = true;
+    recording_ = false;
+  }
+}
+
+ReplayRun::ReplayRun(const LoadedReplay& loaded)
+    : loaded_(loaded), game_(CoreServices{clock_, random_, sound_}, screen_, screen_) {}
+
+Result<ReplayVerdict> ReplayRun::Play() {
+  const Replay& want = loaded_.replay;
+  game_.TakeRaceData(loaded_.data);
+  for (int p = 0; p < kPlayers; ++p) {
+    const ReplaySide& side = want.players[std::size_t(p)];
+    if (!SetControl(game_, p, side.control) || !Rename(game_, p, side.name))
+      return Fail("player " + std::to_string(p + 1) + "'s controller cannot be set");
+  }
+  const ReplayChance& c = want.chance;
+  if (!game_.RestoreChance(ChanceState{c.engine, c.reelNext, c.reel, c.reelOffset}))
+    return Fail("the reel's state at the race's start is not one the reel can have");
+
+  ReplayRecorder recorder(game_, clock_, want.files);
+  RaceObservers observers{&recorder, watcher_};
+  game_.session.observer = &observers;
+  Session& session = game_.session;
+  const std::int64_t start = clock_.NowMs();
+  game_.StartRace();
+
+  std::vector<std::int32_t> personMoves;
+  for (const ReplayStop& s : want.stops)
+    if (s.byPerson) personMoves.push_back(s.moves);
+  std::size_t nextInput = 0, nextStop = 0;
+  std::string stuck;
+  while (session.CurrentPhase() != Phase::Result) {
+    const Phase phase = session.CurrentPhase();
+    if (clock_.NowMs() - start > kRaceLimitMs) {
+      stuck = "the race was still running after a million seconds of game time";
+      break;
+    }
+    std::int64_t until = clock_.NextDueMs();
+    if (nextInput < want.inputs.size()) {
+      const ReplayInput& in = want.inputs[nextInput];
+      if (in.kind == ReplayInputKind::SlotButton && phase == Phase::ReelSpinning) {
+        // The stop press: once the reel has made the recorded moves.
+        if (nextStop >= personMoves.size()) {
+          stuck = "a person's reel was spinning, and the replay has no stop for it";
+          break;
+        }
+        if (game_.reel.SpinMoves() >= personMoves[nextStop]) {
+          session.Input(RaceInput::SlotButton);
+          ++nextInput;
+          ++nextStop;
+          continue;
+        }
+      } else {
+        const std::int64_t at = start + in.gameMs;
+        if (clock_.NowMs() >= at) {
+          if (in.kind == ReplayInputKind::Board) {
+            // A click that ends the pause early; one that comes after it
+            // changes nothing.
+            if (phase == Phase::LandingPause) session.Input(RaceInput::Board);
+            ++nextInput;
+            continue;
+          }
+          if (phase == Phase::SlotWaitingForPerson) {
+            session.Input(RaceInput::SlotButton);
+            ++nextInput;
+            continue;
+          }
+          // The start press waits for the person's slot.
+        } else if (until < 0 || until > at) {
+          until = at;
+        }
+      }
+    }
+    if (until < 0) {
+      stuck = std::string("the race stopped with nothing left to run") +
+              (phase == Phase::SlotWaitingForPerson ? ": a person's slot waits for a press" : "");
+      break;
+    }
+    clock_.Advance(until - clock_.NowMs());
+  }
+
+  ReplayVerdict verdict =
+      CompareRace(want, recorder.HasRace() ? recorder.LastRace() : recorder.Current(), stuck);
+  game_.session.observer = nullptr;
+  game_.LeaveRace();
+  return verdict;
+}
+
+ReplayFeeder::ReplayFeeder(Game& game, Scheduler& scheduler, const Replay& replay)
+    : game_(game), clock_(scheduler), replay_(replay) {
+  for (const ReplayStop& s : replay.stops)
+    if (s.byPerson) personMoves_.push_back(s.moves);
+}
+
+ReplayFeeder::~ReplayFeeder() {
+  Cancel();
+}
+
+void ReplayFeeder::Cancel() {
+  if (posted_) clock_.Cancel(posted_);
+  if (wake_) clock_.Cancel(wake_);
+  posted_ = wake_ = 0;
+}
+
+void ReplayFeeder::RaceStarted() {
+  Cancel();
+  nextInput_ = nextStop_ = 0;
+  startMs_ = clock_.NowMs();
+  spinMs_ = -1;
+  running_ = true;
+  stuck_.clear();
+}
+
+void ReplayFeeder::PhaseChanged(Phase phase) {
+  if (phase == Phase::Idle || phase == Phase::Result) {
+    running_ = false;
+    Cancel();
+    return;
+  }
+  // Never from inside the step that changed the phase: a press is a
+  // person's, and comes in between the game's steps.
+  if (running_) Later();
+}
+
+void ReplayFeeder::Later() {
+  if (posted_) return;
+  posted_ = clock_.Post(Call{[](void* self, std::uint64_t, std::uint64_t) {
+                               auto& feeder = *static_cast<ReplayFeeder*>(self);
+                               feeder.posted_ = 0;
+                               feeder.Pump();
+                             },
+                             this});
+}
+
+void ReplayFeeder::WakeAt(std::int64_t gameMs) {
+  if (wake_) clock_.Cancel(wake_);
+  wake_ = clock_.WakeAt(gameMs, Call{[](void* self, std::uint64_t, std::uint64_t) {
+                                       auto& feeder = *static_cast<ReplayFeeder*>(self);
+                                       feeder.wake_ = 0;
+                                       feeder.Pump();
+                                     },
+                                     this});
+}
+
+void ReplayFeeder::GetStuck(std::string why) {
+  running_ = false;
+  Cancel();
+  stuck_ = std::move(why);
+  if (onStuck) onStuck();
+}
+
+// As ReplayRun plays: the start press and board clicks at their game time
+// (the start press waiting for the person's slot, a click after the pause
+// changing nothing), the stop press once the reel has made the recorded
+// moves.
+void ReplayFeeder::Pump() {
+  Session& session = game_.session;
+  const std::vector<ReplayInput>& inputs = replay_.inputs;
+  while (running_) {
+    const Phase phase = session.CurrentPhase();
+    const std::int64_t now = clock_.NowMs();
+    if (nextInput_ >= inputs.size()) {
+      if (phase == Phase::SlotWaitingForPerson)
+        GetStuck("a person's slot waits for a press, and the replay has none left");
+      else if (phase == Phase::ReelSpinning)
+        GetStuck("a person's reel was spinning, and the replay has no stop for it");
+      return;
+    }
+    const ReplayInput& in = inputs[nextInput_];
+    if (in.kind == ReplayInputKind::SlotButton && phase == Phase::ReelSpinning) {
+      if (nextStop_ >= personMoves_.size())
+        return GetStuck("a person's reel was spinning, and the replay has no stop for it");
+      const std::int32_t moves = personMoves_[nextStop_];
+      if (game_.reel.SpinMoves() >= moves) {
+        session.Input(RaceInput::SlotButton);
+        ++nextInput_;
+        ++nextStop_;
+        continue;
+      }
+      // The reel's move `moves` falls due with its timer's tick that many
+      // intervals after the spin; a wake-up due with it but set before it
+      // runs first, and looks again after it.
+      const RaceState& s = session.State();
+      const std::int32_t interval =
+          IsPlayer(s.slotPlayer) ? std::max(s.players[std::size_t(s.slotPlayer)].spinInterval, 1)
+                                 : 1;
+      if (spinMs_ < 0) spinMs_ = now;
+      std::int64_t at = spinMs_ + std::int64_t(moves) * interval;
+      if (at <= now) {
+        at = retried_ ? now + 1 : now;
+        retried_ = true;
+      }
+      return WakeAt(at);
+    }
+    const std::int64_t at = startMs_ + in.gameMs;
+    if (now < at) return WakeAt(at);
+    if (in.kind == ReplayInputKind::Board) {
+      if (phase == Phase::LandingPause) session.Input(RaceInput::Board);
+      ++nextInput_;
+      continue;
+    }
+    if (phase != Phase::SlotWaitingForPerson) return;  // the start press waits for the slot
+    session.Input(RaceInput::SlotButton);
+    spinMs_ = clock_.NowMs();
+    retried_ = false;
+    ++nextInput_;
+  }
+}
+
+}  // namespace marupeko

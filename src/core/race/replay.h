@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Replays on the core: a recorder that watches races and keeps the last one
+// that reached its result as a replay, and a run that plays a replay back
+// from its own carried data and says whether it went the same way.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/replay_file.h"
+#include "core/platform/random.h"
+#include "core/platform/scheduler.h"
+#include "core/race/game.h"
+#include "core/race/null_screen.h"
+
+namespace marupeko {
+
+// The version a replay says wrote it.
+extern const char* const kGameVersion;
+
+// Watches the races of `game` (set it as the session's observer, alone or
+// among `RaceObservers`). A race is recorded from its start
+// (the opening) to its result; leaving a race drops it.
+class ReplayRecorder : public RaceObserver {
+ public:
+  // `files`: the bytes of the data the races are played with, in the
+  // replay's order (player 1's and player 2's characters, tiles, board).
+  ReplayRecorder(const Game& game, const Scheduler& scheduler,
+                 std::array<Bytes, kReplayFiles> files);
+
+  // Another file for a slot, for the races that start after this (a
+  // character registered between races).
+  void SetFile(ReplayFileSlot slot, Bytes bytes) { files_[slot] = std::move(bytes); }
+
+  // A race was recorded to its result.
+  bool HasRace() const { return hasLast_; }
+  // The last race recorded to its result.
+  const Replay& LastRace() const { return last_; }
+  // The race being recorded, as far as it has gone.
+  const Replay& Current() const { return current_; }
+  // The last race recorded to its result, as a file's bytes.
+  Result<Bytes> Write() const;
+
+  void SlotOpened(int player) override;
+  void Landed() override;
+  void ResultShown(int winner) override;
+  void PhaseChanged(Phase phase) override;
+  void ReelStopped(const ReelStop& stop) override;
+  void InputTaken(RaceInput input, std::int64_t gameMs) override;
+
+ private:
+  const Game& game_;
+  const Scheduler& clock_;
+  std::array<Bytes, kReplayFiles> files_;
+  bool recording_ = false;
+  std::int64_t startMs_ = 0;
+  Replay current_;
+  Replay last_;
+  bool hasLast_ = false;
+};
+
+struct ReplayVerdict {
+  bool matches = false;
+  // The first turn that went another way (0 when it matches), and how.
+  std::int32_t turn = 0;
+  std::string difference;
+  Replay played;  // what the core played from the replay
+};
+
+// `played` against the replay `want`: stops and landings in order, then the
+// winner and turns. `stuck`, when not empty, says why the race could go no
+// further (told when nothing before it differed).
+ReplayVerdict CompareRace(const Replay& want, Replay played, const std::string& stuck = {});
+
+// One replay played on the core alone: a game of its own with a manual clock
+// and a screen that shows nothing, the replay's data, names, controllers and
+// chance. A computer's stops come from chance alone; a person's stop press is
+// made once the reel has made the recorded moves, and a person's other
+// presses at their recorded game time.
+class ReplayRun {
+ public:
+  explicit ReplayRun(const LoadedReplay& loaded);
+  ReplayRun(const ReplayRun&) = delete;
+  ReplayRun& operator=(const ReplayRun&) = delete;
+
+  const Game& game() const { return game_; }
+  const ManualScheduler& ManualClock() const { return clock_; }
+  // Hears everything the race does, as the recorder passes it on.
+  void Watch(RaceObserver* watcher) { watcher_ = watcher; }
+
+  // Plays the race to its result, or until it can go no further; fails only
+  // for a replay the core cannot start (its chance does not read).
+  Result<ReplayVerdict> Play();
+
+ private:
+  const LoadedReplay& loaded_;
+  ManualScheduler clock_;
+  GameRandom random_{0};
+  NullScreen screen_;
+  NullSound sound_;
+  Game game_;
+  RaceObserver* watcher_ = nullptr;
+};
+
+// Plays a replay's inputs into a game that runs on a clock of its own (the
+// window's, at the game's pace): the same presses ReplayRun makes, at the
+// same game times, without owning the clock. Tell it of each change of phase
+// (from the session's observer); it looks again once the current handler has
+// returned and waits on the clock for what is due later. The game must have
+// the replay's data, names, controllers and chance.
+class ReplayFeeder {
+ public:
+  ReplayFeeder(Game& game, Scheduler& scheduler, const Replay& replay);
+  ~ReplayFeeder();
+  ReplayFeeder(const ReplayFeeder&) = delete;
+  ReplayFeeder& operator=(const ReplayFeeder&) = delete;
+
+  // The race has just started (its opening phase): inputs count from now.
+  void RaceStarted();
+  void PhaseChanged(Phase phase);
+  // Why the race cannot go on as the replay says; empty while it can.
+  const std::string& Stuck() const { return stuck_; }
+  // Told once when the race gets stuck (from a call of the clock's).
+  std::function<void()> onStuck;
+
+ private:
+  void Later();
+  void WakeAt(std::int64_t gameMs);
+  void Cancel();
+  void Pump();
+  void GetStuck(std::string why);
+
+  Game& game_;
+  Scheduler& clock_;
+  const Replay& replay_;
+  std::vector<std::int32_t> personMoves_;
+  std::size_t nextInput_ = 0, nextStop_ = 0;
+  std::int64_t startMs_ = 0;
+  std::int64_t spinMs_ = -1;  // when the person's reel now spinning was started
+  bool retried_ = false;      // the stop was looked for again at its own time
+  bool running_ = false;
+  std::string stuck_;
+  Scheduler::Token posted_ = 0, wake_ = 0;
+};
+
+}  // namespace marupeko

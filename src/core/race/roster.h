@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The roster: who plays each side (a person or the computer) and with which
+// character: its name, starting values, lines, image names and role table.
+// The setup panels change it only through these, and only while no race
+// runs; each returns false, changing nothing, while one does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/data/character_file.h"
+#include "core/race/game.h"
+
+namespace marupeko {
+
+// Puts a character that was read whole into side `index` (0 or 1): its name
+// from the archive's header, its values, its lines (slots it has no line for
+// stay empty), its image names and a role table bound anew from them.
+// Start-up loading and registration both come through here.
+void PutCharacter(RaceState& state, int index, const CharacterLoad& load);
+
+// `index` is the player's, 0 or 1, in all of these; any other is refused.
+// Control::Computer or Control::Person; the slot reads it when a turn opens.
+bool SetControl(Game& game, int index, std::int32_t control);
+// The character's display name, as typed: it may be empty.
+bool Rename(Game& game, int index, const std::string& name);
+// Another character for the player of `index`; `load` must have been read
+// whole.
+bool RegisterCharacter(Game& game, int index, const CharacterLoad& load);
+
+}  // namespace marupeko

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Menu commands and the switch between the title and race screens.
+#include "shell/app/main_window.h"
+#include "shell/app/slot_panel.h"
+#include "shell/dialogs/about.h"
+#include "shell/dialogs/player_setup.h"
+#include "shell/dialogs/registration.h"
+
+namespace marupeko {
+
+void TForm1::ShowPanels(bool show) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(players_[0].panel), static_cast<QWidget*>(players_[1].panel),
+        static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Memo1)})
+    w->setVisible(show);
+}
+
+void TForm1::EnableMenus(bool enable) {
+  for (QAction* a : {K2, K3, K4, K5, K8, Close1}) a->setEnabled(enable);
+}
+
+void TForm1::K2Click() {
+  if (watched_ && !RewindWatched()) return;
+  if (!game_->CanStartRace()) {
+    // Say why rather than do nothing: a player cannot tell otherwise.
+    const RaceState& s = game_->State();
+    std::string text = "レースを始められません。次のファイルがないか使えません。";
+    if (!s.mapLoaded) text += std::string("\n　") + kBoardFile;
+    for (std::size_t i = 0; i < 2; ++i)
+      if (!s.sheetLoaded[i])
+        text += std::string("\n　") + kCharacterFiles[i] +
+                (i == 0 ? "（プレイヤー１）" : "（プレイヤー２）");
+    if (!s.tilesLoaded) text += std::string("\n　") + kTileFile;
+    services_.messages.ShowMessage(text);
+    return;
+  }
+  Image4->hide();
+  K4->setEnabled(false);
+  K8->setEnabled(false);
+  K3->setEnabled(true);
+  K5->setEnabled(true);
+  Close1->setEnabled(false);
+  ShowPanels(true);
+  game_->StartRace();
+  K2->setEnabled(false);
+}
+
+void TForm1::K3Click() {
+  if (watched_ && watched_->only) {
+    // The window was opened to watch one replay: watching ends with it.
+    game_->LeaveRace();
+    close();
+    return;
+  }
+  ShowPanels(false);
+  game_->LeaveRace();
+  StopWatching();
+  K2->setEnabled(true);
+  K4->setEnabled(true);
+  K8->setEnabled(true);
+  K3->setEnabled(false);
+  K5->setEnabled(false);
+  Close1->setEnabled(true);
+  Image4->show();
+}
+
+void TForm1::Close1Click() {
+  close();
+}
+
+void TForm1::K6Click() {
+  if (watched_) return;  // a replay plays its own set-up
+  Panel11->K6Click();
+}
+
+void TForm1::K7Click() {
+  if (watched_) return;  // a replay plays its own set-up
+  Panel11->K7Click();
+}
+
+void TForm1::K8Click() {
+  if (watched_) return;  // a replay plays its own set-up
+  Panel12->K8Click();
+}
+
+void TForm1::K10Click() {
+  if (aboutWindow_) aboutWindow_->ShowPage(TForm5::kVersionPage);
+}
+
+void TForm1::K11Click() {
+  if (aboutWindow_) aboutWindow_->ShowPage(TForm5::kTextPage);
+}
+
+}  // namespace marupeko
