@@ -220,21 +220,27 @@ TEST_F(KeptSettingsTest, AKeptFileThatCannotBeUsedIsNamedAtStartAndForgotten) {
 // Qt's settings file as a player might have left it, one value spoilt at a
 // time: only that value is lost, with one line naming it.
 TEST_F(KeptSettingsTest, EachDamagedValueIsIgnoredAloneWithOneLine) {
+  // Each side has a kept character, so each row shows that a damaged value
+  // beside it leaves the character kept.
   const std::string piyo = Character("piyo.ycd", "ぴよ");
+  const std::string hoshi = Character("hoshi.ycd", "ほし");
   const auto file = [&](const std::string& key, const std::string& value) {
-    std::map<std::string, std::string> v = {
-        {"fastPlay", "true"},       {"muted", "true"},
-        {"player1/name", "まる"},   {"player1/controller", "computer"},
-        {"player2/name", "ぴよ2"},  {"player2/controller", "computer"},
-        {"player2/character", piyo}};
+    std::map<std::string, std::string> v = {{"fastPlay", "true"},
+                                            {"muted", "true"},
+                                            {"player1/name", "まる"},
+                                            {"player1/controller", "computer"},
+                                            {"player1/character", hoshi},
+                                            {"player2/name", "ぴよ2"},
+                                            {"player2/controller", "computer"},
+                                            {"player2/character", piyo}};
     if (!key.empty()) v[key] = value;
     return QByteArray::fromStdString(
         "[General]\nfastPlay=" + v["fastPlay"] + "\nmuted=" + v["muted"] +
         "\n\n[player1]\nname=" + v["player1/name"] + "\ncontroller=" + v["player1/controller"] +
-        "\n\n[player2]\nname=" + v["player2/name"] + "\ncontroller=" + v["player2/controller"] +
-        "\ncharacter=" + v["player2/character"] + "\n");
+        "\ncharacter=" + v["player1/character"] + "\n\n[player2]\nname=" + v["player2/name"] +
+        "\ncontroller=" + v["player2/controller"] + "\ncharacter=" + v["player2/character"] + "\n");
   };
-  const std::string p1 = " | まる/まる computer 78 10", p2 = " | ぴよ2/ぴよ2 computer 33 10";
+  const std::string p1 = " | まる/まる computer 33 10", p2 = " | ぴよ2/ぴよ2 computer 33 10";
   struct Case {
     std::string key, value;  // none: the whole file as a player keeps it
     std::string seen;
@@ -243,8 +249,8 @@ TEST_F(KeptSettingsTest, EachDamagedValueIsIgnoredAloneWithOneLine) {
       {"", "", "fastx4 marked muted" + p1 + p2},
       {"fastPlay", "banana", "normalx1 muted" + p1 + p2},
       {"muted", "true, false", "fastx4 marked sound" + p1 + p2},  // a list, not a text
-      {"player1/name", "a, b", "fastx4 marked muted | サポル/サポル computer 78 10" + p2},
-      {"player1/controller", "robot", "fastx4 marked muted | まる/まる person 78 10" + p2},
+      {"player1/name", "a, b", "fastx4 marked muted | ほし/ほし computer 33 10" + p2},
+      {"player1/controller", "robot", "fastx4 marked muted | まる/まる person 33 10" + p2},
       {"player2/character", "piyo.ycd",
        "fastx4 marked muted" + p1 + " | ぴよ2/ぴよ2 computer 80 10"},
       {"player2/character", "", "fastx4 marked muted" + p1 + " | ぴよ2/ぴよ2 computer 80 10"},

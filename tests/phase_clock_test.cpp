@@ -251,7 +251,7 @@ TEST(GameClock, RateFourPlaysAComputersRaceInAQuarterOfTheWallTime) {
   EXPECT_LE(double(wallAt[1]), 0.27 * double(wallAt[0])) << wallAt[1] << " of " << wallAt[0];
 }
 
-TEST(GameClock, APersonsReelRunsInRealTimeWhateverTheRate) {
+TEST(GameClock, APersonsReelRunsInRealTimeAndTheComputersTurnAtTheRate) {
   for (int pressMs : {700, 1234}) {
     int moves[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
@@ -260,7 +260,7 @@ TEST(GameClock, APersonsReelRunsInRealTimeWhateverTheRate) {
                    std::to_string(pressMs) + " ms");
       FakeWall wall;
       wall.clock.SetRate(rate);
-      Table t(wall.clock);
+      Table t(wall.clock);  // a person against the computer
       t.game->State().players[0].control = Control::Person;
       t.game->StartRace();
       ASSERT_TRUE(wall.RunUntil([&] { return t.phase() == Phase::SlotWaitingForPerson; }));
@@ -274,6 +274,22 @@ TEST(GameClock, APersonsReelRunsInRealTimeWhateverTheRate) {
       EXPECT_EQ(wall.clock.Rate(), rate) << "the chosen rate again at once";
       ASSERT_EQ(t.transcript->stops.size(), 1u);
       moves[i] = t.transcript->stops[0].moves;
+
+      // The computer's turn that follows runs at the chosen rate throughout,
+      // its reel's stop included: only a person's reel keeps real time.
+      std::vector<Phase> slowed;
+      bool computerStopping = false;
+      ASSERT_TRUE(wall.RunUntil(
+          [&] { return t.phase() == Phase::LandingPause && t.game->State().current == 1; },
+          [&] {
+            if (t.game->State().current != 1) return;
+            computerStopping = computerStopping || t.phase() == Phase::ReelStopping;
+            if (wall.clock.Rate() != rate) slowed.push_back(t.phase());
+          }));
+      EXPECT_TRUE(computerStopping) << "the computer's reel stop was waited through";
+      ASSERT_EQ(t.transcript->stops.size(), 2u);
+      EXPECT_FALSE(t.transcript->stops[1].byPerson);
+      for (Phase p : slowed) ADD_FAILURE() << "the computer's " << PhaseName(p) << " ran at x1";
     }
     EXPECT_EQ(moves[1], moves[0]);
     EXPECT_GT(moves[0], 0);

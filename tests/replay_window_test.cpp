@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -77,6 +78,19 @@ class ReplayWindowTest : public WindowTest {
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form.get(), &drop);
     QCoreApplication::processEvents();
+  }
+
+  // A key pressed and let go in the window, as the window system sends it.
+  void Tap(int key) {
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent e(type, key, Qt::NoModifier);
+      QCoreApplication::sendEvent(form->windowHandle(), &e);
+    }
+  }
+  // The player's settings file as it stands.
+  static QByteArray SettingsBytes() {
+    QFile f(QString::fromStdString(SettingsStore::ForUser().File()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
   // The stops and landings of two races, as they were played.
@@ -166,6 +180,9 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   ASSERT_TRUE(Rename(core(), 0, "ほし") && Rename(core(), 1, "ぴよ"));
   ASSERT_TRUE(SetControl(core(), 0, Control::Computer) && SetControl(core(), 1, Control::Person));
   form->SetFastPlay(true);
+  const bool ownMute = form->Muted();
+  const QByteArray ownSettings = SettingsBytes();
+  ASSERT_FALSE(ownSettings.isEmpty());
   const RaceState own = state();
   const QImage ownSprite = *form->Player(0).sprites.At(0);
   const QImage ownTile = *form->Tiles().At(0);
@@ -178,6 +195,11 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   ASSERT_TRUE(RunUntil([this] { return phase() == Phase::SlotWaitingForPerson; }));
   W<QPushButton>("Button11")->click();
   EXPECT_EQ(phase(), Phase::SlotWaitingForPerson);
+  // F and M work while watching, for the watching alone.
+  Tap(Qt::Key_F);
+  Tap(Qt::Key_M);
+  EXPECT_FALSE(form->FastPlay());
+  EXPECT_NE(form->Muted(), ownMute);
   ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
   ExpectSameRace(form->Races().LastRace(), recorded);
   QCoreApplication::processEvents();
@@ -190,6 +212,8 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   form->K3Click();  // "タイトルへ戻る"
   EXPECT_FALSE(form->Watching());
   EXPECT_TRUE(form->FastPlay());
+  EXPECT_EQ(form->Muted(), ownMute);
+  EXPECT_EQ(SettingsBytes(), ownSettings) << "watching wrote the player's settings";
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(state().players[i].name, own.players[i].name);
     EXPECT_EQ(state().players[i].control, own.players[i].control);
@@ -205,6 +229,11 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   form->K2Click();
   EXPECT_EQ(form->Player(0).Label(1)->text().toStdString(), "ほし");
   form->K3Click();
+  // And the next start finds fast play and mute as the player left them.
+  CloseWindow();
+  Start();
+  EXPECT_TRUE(form->FastPlay());
+  EXPECT_EQ(form->Muted(), ownMute);
 }
 
 TEST_F(ReplayWindowTest, AReplayThatGoesAnotherWaySaysAtWhichTurn) {
