@@ -26,9 +26,10 @@
 namespace marupeko {
 namespace {
 
-// How far the stream runs ahead of the sink: a footstep is heard about this
-// much after it is asked for, and the sound's thread may stall this long
-// without a gap.
+// How far the stream runs ahead of what is heard, all told: a footstep is
+// heard at most about this much after it is asked for, and the sound's
+// thread may stall for a good part of it without a gap. At 50 ms a busy
+// machine let the server run dry inside footsteps.
 constexpr int kStreamAheadMs = 80;
 
 // How long a sound server has to answer, and then to open the stream,
