@@ -26,6 +26,7 @@ startup      time     start-up to the title drawn, against an empty Qt window
 report       time     what marupeko-sim --report adds to 1000 races
 hostile      time     pack and check on ten 4000 x 4000 pictures: refused, time and memory
 preview      time     marupeko-pack preview redrawn after a save of a default character
+footstep     time     a footstep from the game's sound to the sink of a sound server of its own
 "
 
 steady=0
@@ -191,6 +192,30 @@ bench_startup() {
   # page faults and font loading more than the empty window's linking).
   figure "wall-clock time to the title, game over empty" "$(ratio wall-clock)" "" max 1.30
   figure "CPU time to the title, game over empty" "$(ratio CPU)" "" max 1.30
+}
+
+bench_footstep() {
+  # A sound server of the benchmark's own, with a null sink, as the tests'.
+  local run=$work/run server
+  mkdir -m 700 "$run"
+  DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR=$run HOME=$work \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --realtime=no --high-priority=no \
+    --log-target=file:"$work/pulse.log" \
+    -L "module-null-sink sink_name=heard rate=44100 norewinds=1" \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$run/native" &
+  server=$!
+  local status=0
+  for _ in $(seq 100); do PULSE_SERVER=unix:$run/native pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  PULSE_SERVER=unix:$run/native XDG_RUNTIME_DIR=$run build/bench/footstep_latency heard.monitor 30 \
+    >"$work/footstep.out" || status=$?
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  sed 's/^/  /' "$work/footstep.out"
+  [ "$status" = 0 ] || return 1
+  field() { sed -nE "s/^step_to_sink_$1_ms: ([0-9.]+)$/\1/p" "$work/footstep.out"; }
+  # The stream runs 80 ms ahead, all told.
+  figure "a footstep's step to the sink, median" "$(field median)" ms max 100
+  figure "the same, the slowest of 30" "$(field max)" ms
 }
 
 chosen() {

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package made from the built tree (run under xvfb-run): lintian
 # finds no error in it, its programs are stripped, its dependencies name the
-# libraries the programs use and the fonts; unpacked (never installed), with
-# its menu entry pointed at the unpacked tree, it starts as the entry says,
-# reaches the title and loads its sound module.
+# libraries the programs use (the sound server's client library, no media
+# framework) and the fonts; unpacked (never installed), with its menu entry
+# pointed at the unpacked tree, it starts as the entry says, reaches the
+# title and loads its sound module.
 #   package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -20,10 +21,13 @@ deb=$(echo "$work"/package/marupeko_*.deb)
 echo "package: $(basename "$deb"), $(( $(stat -c %s "$deb") / 1024 )) KiB"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for want in libc6 libqt6core6 libqt6widgets6 libqt6multimedia6 qt6-qpa-plugins \
+for want in libc6 libqt6core6 libqt6widgets6 libpulse0 qt6-qpa-plugins \
             fonts-ipafont-gothic fonts-ipafont-mincho; do
   grep -qE "(^|, )$want( |,|$)" <<<"$depends" || fail "Depends lacks $want: $depends"
 done
+# The footsteps go to the sound server through its own client library: no
+# media framework comes with the game.
+if grep -qE "(^|, )libqt6multimedia" <<<"$depends"; then fail "Depends names Qt Multimedia: $depends"; fi
 echo "Depends: $depends"
 
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||

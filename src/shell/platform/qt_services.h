@@ -39,14 +39,14 @@ class QtMessageBox : public MessageBoxService {
   QPointer<QWidget> parent_;
 };
 
-// Footsteps through Qt Multimedia, in the sound module beside the game. The
-// files are read at once; the module is loaded a moment later from the event
-// loop, and looks for the sound server and opens its stream from a thread of
-// its own, so that a slow or stalled server never holds up the game. A
-// footstep asked for while there is no stream is dropped, and the server
-// looked for again, at most every few seconds. Without the module or a sound
-// server the footsteps are silent; nothing is reported, as nothing can be
-// done about it.
+// Footsteps through the sound server's own client library, in the sound
+// module beside the game. The files are read at once; the module is loaded a
+// moment later from the event loop, and looks for the sound server and opens
+// its stream from a thread of its own, so that a slow or stalled server never
+// holds up the game. A footstep asked for while there is no stream is
+// dropped, and the server looked for again, at most every few seconds.
+// Without the module or a sound server the footsteps are silent; nothing is
+// reported, as nothing can be done about it.
 class QtSound : public SoundService {
  public:
   // `moduleDir`: where the sound module is; empty for beside the game.

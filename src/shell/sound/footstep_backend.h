@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The interface between the game and its sound module. The module links Qt
-// Multimedia and is loaded once the title is up, so starting the game does
-// not wait for the sound system; nothing of it waits on the game's thread.
+// The interface between the game and its sound module. The module links the
+// sound server's client library and is loaded once the title is up, so
+// starting the game does not wait for the sound system; nothing of it waits
+// on the game's thread.
 #pragma once
 
 #include <cstddef>
