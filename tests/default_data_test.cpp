@@ -128,9 +128,9 @@ TEST(DefaultData, TheMakerRefusesASheetThePackToolWouldRefuse) {
   };
   const std::vector<Case> cases = {
       {"a number written as text", "\"stamina\": 78", "\"stamina\": \"78\"",
-       "sapolu.json: \"stamina\" must be a whole number"},
+       "sapolu.json:4: \"stamina\" is \"78\", a text in quotes; it must be a whole number"},
       {"a fraction", "\"spinStep\": 5", "\"spinStep\": 5.5",
-       "sapolu.json: \"spinStep\" must be a whole number"},
+       "sapolu.json:8: \"spinStep\" is 5.5; it must be a whole number from 1 to 30"},
       {"a drawing the maker does not have", "\"art\": \"sapolu\"", "\"art\": \"hoshi\"",
        "sapolu.json: no drawing is called \"hoshi\""},
   };

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include <sys/resource.h>
@@ -467,9 +471,9 @@ TEST(Pack, PicturesOfTheWrongSizeAreRefusedBeforeTheyAreDecoded) {
   EXPECT_NE(LineWith(t.lines,
                      std::string(kTileNames[1]) + ".png: is 79 x 150 pixels; a tile is 80 x 150"),
             "");
-  EXPECT_NE(
-      LineWith(t.lines, std::string(kTileNames[2]) + ".png: missing or not a readable picture"),
-      "");
+  EXPECT_NE(LineWith(t.lines, std::string(kTileNames[2]) +
+                                  ".png: is not a PNG picture (nor any picture format known)"),
+            "");
 }
 
 // The names of a folder's entries, sorted, with each file's bytes.
@@ -562,5 +566,259 @@ TEST(Pack, ImageNamesFromAFileCannotLeaveTheFolder) {
   EXPECT_EQ(SafeFilePart(""), "_");
 }
 
+// A character.json a maker would write; each case below edits it.
+constexpr const char* kSheetJson = R"({
+  "name": "かえる",
+  "stamina": 60,
+  "stepSound": 1,
+  "arrowRow": 1,
+  "spinInterval": 40,
+  "spinStep": 5,
+  "lines": [
+    "a",
+    "b",
+    "c",
+    "d",
+    "e"
+  ]
+}
+)";
+
+TEST(Pack, CharacterJsonMessagesNameTheLineAndTheFix) {
+  struct Case {
+    const char* what;
+    const char* from;  // replaced once in kSheetJson
+    const char* to;
+    const char* said;  // a line of the failure, or of the notes when it reads
+    bool reads = false;
+  };
+  const std::string frog = "\"name\": \"\xF0\x9F\x90\xB8\",";
+  std::string longLine = "    \"";
+  for (int i = 0; i < 80; ++i) longLine += "あ";
+  longLine += "\",";
+  const std::string fifteen =
+      "\"name\": \"" + std::string("かえるかえるかえるかえるかえる") + "\",";
+  const Case cases[] = {
+      {"trailing comma", "\"e\"\n", "\"e\",\n",
+       "c.json:13:8: not valid JSON: a comma after the last entry; remove it"},
+      {"smart quotes", "\"stamina\"", "\xE2\x80\x9Cstamina\xE2\x80\x9D",
+       "c.json:3:3: not valid JSON: a typographic quote; keys and texts need the plain \""},
+      {"smart quote closing a text", "\"a\",", "\"a\xE2\x80\x9D,",
+       "c.json:9:7: not valid JSON: a typographic quote ends the text opened at column 5"},
+      {"other syntax", "\"stepSound\": 1,", "\"stepSound\": tru,",
+       "c.json:4:19: not valid JSON: illegal value"},
+      {"misspelt key", "\"stamina\"", "\"stamnia\"",
+       "c.json: \"stamina\" is missing; \"stamnia\" on line 3 looks like a slip for it"},
+      {"capital letter", "\"name\"", "\"Name\"",
+       "c.json: \"name\" is missing; \"Name\" on line 2 looks like a slip for it"},
+      {"unknown key", "\"spinStep\": 5,", "\"spinStep\": 5,\n  \"spinIntervall\": 30,",
+       "c.json:8: \"spinIntervall\" is not a key of character.json and is ignored; did you mean "
+       "\"spinInterval\"?",
+       true},
+      {"comment keys", "\"spinStep\": 5,", "\"spinStep\": 5,\n  \"//spinStep\": \"faster\",", "",
+       true},
+      {"too large", "\"stamina\": 60", "\"stamina\": 99999999999",
+       "c.json:3: \"stamina\" is 99999999999; it must be a whole number from 1 to 2147483647"},
+      {"not whole", "\"spinInterval\": 40", "\"spinInterval\": 40.5",
+       "c.json:6: \"spinInterval\" is 40.5; it must be a whole number from 1 to 2147483647"},
+      {"in quotes", "\"stamina\": 60", "\"stamina\": \"60\"",
+       "c.json:3: \"stamina\" is \"60\", a text in quotes; it must be"},
+      {"out of range", "\"arrowRow\": 1", "\"arrowRow\": 5",
+       "c.json:5: \"arrowRow\" is 5; it must be 0, 1 or 2"},
+      {"spinStep over 30", "\"spinStep\": 5", "\"spinStep\": 31",
+       "c.json:7: \"spinStep\" is 31; it must be a whole number from 1 to 30"},
+      {"emoji", "\"name\": \"かえる\",", frog.c_str(),
+       "c.json:2: \"name\" has \"\xF0\x9F\x90\xB8\" (U+1F438), which code page 932"},
+      {"empty name", "\"name\": \"かえる\"", "\"name\": \"\"", "c.json:2: \"name\" is empty"},
+      {"long name", "\"name\": \"かえる\",", fifteen.c_str(),
+       "c.json:2: \"name\" is 15 characters, 30 bytes in code page 932; it holds at most 29 "
+       "bytes: 14 full-width or 29 half-width characters"},
+      {"long line", "    \"d\",", longLine.c_str(),
+       "c.json:12: entry 3 of \"lines\" (from 0) is 80 characters, 160 bytes in code page 932; "
+       "it holds at most 149 bytes"},
+      {"a line not a text", "    \"b\",", "    7,",
+       "c.json:10: entry 1 of \"lines\" (from 0) is 7; it must be a text"},
+      {"eight lines", "\"e\"\n", "\"e\", \"f\", \"g\", \"h\"\n",
+       "c.json:8: \"lines\" has 8 entries; a character has at most 7"},
+      {"no lines", "\"lines\"", "\"line\"", "c.json: \"lines\" is missing; \"line\" on line 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string json = kSheetJson;
+    const std::size_t at = json.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, std::strlen(c.from), c.to);
+    const Result<CharacterDescription> read = ParseCharacterJson(AsBytes(json), "c.json");
+    ASSERT_EQ(read.ok(), c.reads) << (read.ok() ? "" : read.problem);
+    if (!c.reads) {
+      EXPECT_NE(read.problem.find(c.said), std::string::npos) << read.problem;
+    } else if (*c.said) {
+      ASSERT_EQ(read->notes.size(), 1u);
+      EXPECT_EQ(read->notes[0], c.said);
+    } else {
+      EXPECT_TRUE(read->notes.empty());
+    }
+  }
+  const Result<CharacterDescription> list =
+      ParseCharacterJson(AsBytes(std::string("[1]")), "c.json");
+  ASSERT_FALSE(list.ok());
+  EXPECT_EQ(list.problem, "c.json: not a JSON object: the file must be one { ... }");
+  // Every problem is told at once, one to a line.
+  std::string two = kSheetJson;
+  two.replace(two.find("\"arrowRow\": 1"), 13, "\"arrowRow\": 9");
+  two.replace(two.find("\"stamina\""), 9, "\"Stamina\"");
+  const Result<CharacterDescription> both = ParseCharacterJson(AsBytes(two), "c.json");
+  ASSERT_FALSE(both.ok());
+  EXPECT_EQ(std::count(both.problem.begin(), both.problem.end(), '\n'), 1) << both.problem;
+}
+
+TEST(Pack, ANewCharacterPacksAndChecksWithNothingToReport) {
+  QTemporaryDir tmp;
+  const QString dir = tmp.filePath("kaeru");
+  ASSERT_TRUE(Ok(NewCharacter(dir, "")));
+  const CheckReport report = Check(dir);
+  EXPECT_EQ(report.errors, 0);
+  EXPECT_TRUE(report.lines.empty()) << report.lines.front();
+  CheckReport packed;
+  ASSERT_TRUE(Ok(Pack(dir, tmp.filePath("kaeru.ycd"), &packed)));
+  EXPECT_TRUE(packed.lines.empty());
+  const auto read = ParseCharacter(ReadWholeFile(LocalPath(tmp.filePath("kaeru.ycd"))).bytes);
+  ASSERT_TRUE(Ok(read));
+  EXPECT_EQ(read.archive.header.name, "kaeru");
+  EXPECT_EQ(read.sheet.lines.size(), 7u);
+  // Every picture shows something: an outline the preview and the game draw.
+  for (const ArchiveImage& img : read.archive.images) {
+    SCOPED_TRACE(img.name);
+    EXPECT_GT(std::count_if(img.pixels.begin(), img.pixels.end(),
+                            [](std::uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; }),
+              100);
+  }
+  // Every key is in it, with its comment.
+  const QJsonObject json =
+      QJsonDocument::fromJson(ToQt(*ReadFile(dir + "/character.json"))).object();
+  for (const CharacterKey& k : kCharacterKeys) {
+    EXPECT_TRUE(json.contains(k.key)) << k.key;
+    EXPECT_TRUE(json.contains(QString("//") + k.key)) << k.key;
+  }
+
+  ASSERT_TRUE(Ok(NewCharacter(tmp.filePath("frog"), "かえる")));
+  EXPECT_EQ(ReadCharacterJson(tmp.filePath("frog/character.json"))->name, "かえる");
+  struct Refused {
+    QString dir, name;
+    const char* said;
+  };
+  for (const Refused& r :
+       {Refused{dir, "", "is not empty"}, Refused{tmp.filePath("x"), "\U0001F438", "(U+1F438)"},
+        Refused{tmp.filePath("y"), QString(15, QChar(0x3042)), "is 15 characters, 30 bytes"}}) {
+    SCOPED_TRACE(r.said);
+    const Result<> made = NewCharacter(r.dir, r.name);
+    ASSERT_FALSE(made.ok());
+    EXPECT_NE(made.problem.find(r.said), std::string::npos) << made.problem;
+  }
+}
+
+QByteArray Encoded(const QImage& img, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, format);
+  return bytes;
+}
+
+QImage Filled(int w, int h, QRgb argb) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  img.fill(QColor::fromRgba(argb));
+  return img;
+}
+
+TEST(Pack, PictureFaultsAreNamedAndNonePassesInSilence) {
+  struct Case {
+    const char* what;
+    std::function<void(const QDir&)> change;
+    const char* said;  // a line of check's report
+    bool error;
+  };
+  auto put = [](const QDir& d, const char* file, const QByteArray& bytes) {
+    ASSERT_TRUE(Ok(WriteFile(d.filePath(file), AsBytes(bytes))));
+  };
+  const QByteArray portrait = Encoded(Filled(100, 135, 0xFF3366AA), "PNG");
+  const Case cases[] = {
+      {"a wholly transparent portrait",
+       [&](const QDir& d) { put(d, "cry.png", Encoded(Filled(100, 135, 0), "PNG")); },
+       "cry.png: has no visible pixel: it is wholly transparent, and the game would show a blank "
+       "white card",
+       true},
+      {"an all-white sprite",
+       [&](const QDir& d) { put(d, "run01.png", Encoded(Filled(50, 60, 0xFFFFFFFF), "PNG")); },
+       "run01.png: has no visible pixel: every pixel is transparent or pure white", true},
+      {"a half-transparent portrait",
+       [&](const QDir& d) { put(d, "sadness.png", Encoded(Filled(100, 135, 0x803366AA), "PNG")); },
+       "sadness.png: 13500 partly transparent pixels; a portrait has no transparency, so the game "
+       "shows them mixed with white",
+       false},
+      {"a JPEG named .png",
+       [&](const QDir& d) {
+         put(d, "gladness.png", Encoded(Filled(100, 135, 0xFF3366AA), "JPEG"));
+       },
+       "gladness.png: holds a JPEG picture, not PNG: save it as PNG", true},
+      {"a TIFF named .png",
+       [&](const QDir& d) { put(d, "ordinary.png", QByteArray("II*\0\x08\0\0\0", 8)); },
+       "ordinary.png: holds a TIFF picture, not PNG", true},
+      {"an empty file", [&](const QDir& d) { put(d, "walk01.png", {}); },
+       "walk01.png: is empty (0 bytes)", true},
+      {"a half-written PNG",
+       [&](const QDir& d) { put(d, "cry.png", portrait.left(portrait.size() / 2)); },
+       "cry.png: is a damaged or cut-short PNG", true},
+      {"a missing role", [&](const QDir& d) { QFile::remove(d.filePath("run02.png")); },
+       ": role \"run02\" (file run02.png) is missing", true},
+      {"a name in the wrong case",
+       [&](const QDir& d) { QFile::rename(d.filePath("back02.png"), d.filePath("Back02.png")); },
+       ": role \"back02\" (file back02.png) is missing; \"Back02.png\" is there: did you mean it?",
+       true},
+      {"files nothing uses",
+       [&](const QDir& d) {
+         put(d, "notes.txt", "x");
+         put(d, "sketch.png", portrait);
+       },
+       "not used, the game never sees them: notes.txt, sketch.png", false},
+      {"opaque white in a sprite with transparency",
+       [&](const QDir& d) {
+         QImage img = Filled(50, 60, 0);
+         img.setPixel(3, 3, 0xFF000000);
+         img.setPixel(4, 3, 0xFFFFFFFF);
+         put(d, "wait02.png", Encoded(img, "PNG"));
+       },
+       "wait02.png: 1 opaque pure-white pixels will be transparent in the game", false},
+  };
+  QTemporaryDir tmp;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString dir = tmp.filePath(QString("case%1").arg(++n));
+    ASSERT_TRUE(Ok(NewCharacter(dir, "")));
+    c.change(QDir(dir));
+    testing::internal::CaptureStderr();
+    const CheckReport report = Check(dir);
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stderrText.find("libpng"), std::string::npos) << stderrText;
+    ASSERT_EQ(report.lines.size(), 1u) << report.lines.front() << "\n" << report.lines.back();
+    EXPECT_EQ(report.errors, c.error ? 1 : 0);
+    EXPECT_NE(report.lines[0].find(c.said), std::string::npos) << report.lines[0];
+    EXPECT_EQ(report.lines[0].find("note:") != std::string::npos, !c.error) << report.lines[0];
+  }
+  // A path that is not there says so.
+  const CheckReport none = Check(tmp.filePath("nosuch/"));
+  ASSERT_EQ(none.lines.size(), 1u);
+  EXPECT_NE(none.lines[0].find("nosuch/: no such file or folder"), std::string::npos)
+      << none.lines[0];
+}
+
 }  // namespace
 }  // namespace marupeko::pack
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);  // `new` draws the role names with a font
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -175,6 +175,51 @@ TEST(Preview, TilesABoardAndWhatIsNoDataAreShown) {
             std::string::npos);
 }
 
+// A folder from `new` with four faults at once: a sheet that does not read,
+// a portrait of the wrong size, a JPEG named .png and a missing sprite.
+TEST(Preview, EveryProblemHasALineAndTheGoodPicturesAreStillDrawn) {
+  QTemporaryDir tmp;
+  const QString dir = tmp.filePath("kaeru");
+  ASSERT_TRUE(Ok(NewCharacter(dir, "")));
+  ASSERT_TRUE(QFile::copy(kData + "/haikei.ymd", tmp.filePath("haikei.ymd")));
+  SaveByRename(dir + "/gladness.png", Portrait(0x12AB34));
+  {
+    PreviewWindow fresh(dir);
+    EXPECT_TRUE(fresh.Problems().isEmpty()) << fresh.Problems().join('\n').toStdString();
+    EXPECT_TRUE(fresh.Marks().isEmpty());
+    EXPECT_EQ(fresh.Summary(), "check: nothing to report");
+  }
+  const QByteArray sheet = ToQt(*ReadFile(dir + "/character.json"));
+  QByteArray broken = sheet;
+  broken.replace("\"spinStep\": 5", "\"spinStep\": 5,");
+  SaveByRename(dir + "/character.json", broken);
+  QImage big(200, 270, QImage::Format_RGB32);
+  big.fill(0xFF808080);
+  ASSERT_TRUE(big.save(dir + "/cry.png"));
+  QImage anger(100, 135, QImage::Format_RGB32);
+  anger.fill(0xFF808080);
+  ASSERT_TRUE(anger.save(dir + "/sadness.png", "JPEG"));
+  ASSERT_TRUE(QFile::remove(dir + "/run01.png"));
+
+  PreviewWindow w(dir);
+  w.show();
+  const QStringList problems = w.Problems();
+  ASSERT_EQ(problems.size(), 4) << problems.join('\n').toStdString();
+  for (const QString& p : problems) EXPECT_FALSE(p.contains('\n')) << p.toStdString();
+  EXPECT_TRUE(
+      problems.join('\n').contains("cry.png: is 200 x 270 pixels; a portrait is 100 x 135"));
+  EXPECT_EQ(w.Marks(), QStringList({"cry: refused", "run01: missing", "sadness: refused"}));
+  EXPECT_GE(PixelsOf(w, 0x12AB34), 100 * 135);
+  EXPECT_TRUE(w.Summary().startsWith("check: 4 problems")) << w.Summary().toStdString();
+  // Nothing is cut: the page is as wide as its longest line needs, or the
+  // line is wrapped to the window.
+  EXPECT_LE(w.widget()->width(), 1000);
+
+  SaveByRename(dir + "/character.json", sheet);
+  ASSERT_TRUE(PollFor(2000, [&] { return w.Problems().size() == 3; }));
+  EXPECT_TRUE(w.Summary().startsWith("check: 3 problems")) << w.Summary().toStdString();
+}
+
 }  // namespace
 }  // namespace marupeko::pack
 

@@ -17,6 +17,8 @@ const char* const kUsage =
     "Usage: marupeko-pack COMMAND ARGS...\n"
     "Makes, takes apart and checks the game's data files.\n"
     "\n"
+    "  new DIR [--name NAME]  a character folder to start from: character.json\n"
+    "                      with every key explained and a picture for every role\n"
     "  unpack FILE DIR     every picture of a .ycd/.ymd as DIR/NNN-name.png with\n"
     "                      DIR/manifest.json; a .ybd as DIR/board.tsv\n"
     "  pack DIR FILE       the inverse; DIR may also be a plain character folder\n"
@@ -31,6 +33,15 @@ const char* const kUsage =
     "Run 'marupeko-pack COMMAND --help' for one command.\n";
 
 const char* Help(const QString& command) {
+  if (command == "new")
+    return "usage: marupeko-pack new DIR [--name NAME]\n"
+           "Makes DIR (new or empty) a character folder to start from: character.json with\n"
+           "every key, each explained by a \"//\" comment key beside it, and one picture per\n"
+           "role at its size (sprites wait01.png ... back02.png 50 x 60, portraits\n"
+           "gladness.png ... ordinary.png 100 x 135), transparent, with a faint outline and\n"
+           "the role's name, so the preview shows where each goes. It packs and checks as it\n"
+           "is, with nothing to report. NAME (default: the folder's name) is the character's\n"
+           "name: at most 29 bytes in code page 932 (14 full-width characters).\n";
   if (command == "unpack")
     return "usage: marupeko-pack unpack FILE DIR\n"
            "Writes every decoded image of FILE (.ycd or .ymd) as DIR/NNN-name.png, NNN being its\n"
@@ -138,6 +149,22 @@ int main(int argc, char** argv) {
       return 2;
     }
     return RunPreview(args[0]);
+  }
+  if (command == "new") {
+    QString name;
+    if (const qsizetype at = args.indexOf("--name"); at >= 0 && at + 1 < args.size()) {
+      name = args[at + 1];
+      args.remove(at, 2);
+    }
+    if (args.size() != 1 || args[0].startsWith('-')) {
+      std::fputs(help, stderr);
+      return 2;
+    }
+    const int failed = Report(NewCharacter(args[0], name));
+    if (!failed)
+      std::printf("%s: a character to start from; 'marupeko-pack preview %s' shows it\n",
+                  qPrintable(args[0]), qPrintable(args[0]));
+    return failed;
   }
   if (args.size() != 2) {
     std::fputs(help, stderr);

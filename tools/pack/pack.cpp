@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/data/archive_writer.h"
 #include "core/data/board_map.h"
@@ -120,19 +121,51 @@ std::string SizeText(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
+// The kind of picture a file holds, by its first bytes; "PNG" for a PNG.
+std::string PictureFormat(ByteView bytes) {
+  auto starts = [&](std::string_view magic, std::size_t at = 0) {
+    return bytes.size() >= at + magic.size() &&
+           std::equal(magic.begin(), magic.end(), bytes.begin() + std::ptrdiff_t(at),
+                      [](char m, std::uint8_t b) { return std::uint8_t(m) == b; });
+  };
+  if (starts("\x89PNG\r\n\x1a\n")) return "PNG";
+  if (starts("\xFF\xD8\xFF")) return "JPEG";
+  if (starts("II*\0") || starts("MM\0*")) return "TIFF";
+  if (starts("GIF8")) return "GIF";
+  if (starts("BM")) return "BMP";
+  if (starts("RIFF") && starts("WEBP", 8)) return "WebP";
+  if (starts("qoif")) return "QOI";
+  if (starts("8BPS")) return "Photoshop";
+  if (starts("gimp xcf")) return "GIMP XCF";
+  if (starts("<?xml") || starts("<svg")) return "SVG";
+  if (bytes.empty()) return "empty";
+  return "";
+}
+
 // Opens a picture without decoding it: `reader` then knows its size from the
-// file's header. The bytes must outlive the reader.
+// file's header. The bytes must outlive the reader. Only PNG is read: a
+// picture of another kind under a .png name is named by its kind.
 Result<Bytes> PictureBytes(const QString& path, QBuffer& buffer, QImageReader& reader,
                            QByteArray& held) {
   Result<Bytes> bytes = ReadFile(path);
   if (!bytes.ok()) return bytes;
+  if (const std::string format = PictureFormat(*bytes); format != "PNG")
+    return FailAt(path, format == "empty" ? "is empty (0 bytes); a PNG picture is expected"
+                        : format.empty()
+                            ? "is not a PNG picture (nor any picture format known)"
+                            : "holds a " + format + " picture, not PNG: save it as PNG");
   held = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
                                  qsizetype(bytes->size()));
   buffer.setBuffer(&held);
   buffer.open(QIODevice::ReadOnly);
   reader.setDevice(&buffer);
-  if (!reader.size().isValid()) return FailAt(path, "missing or not a readable picture");
+  reader.setFormat("png");
+  if (!reader.size().isValid()) return FailAt(path, "is a damaged PNG: its header does not read");
   return bytes;
+}
+
+std::string RoleWord(FileType type, std::int32_t kind) {
+  return kind == kMaskedImage ? type == FileType::Tiles ? "a tile" : "a sprite" : "a portrait";
 }
 
 // What is wrong with a picture's size, from its header alone; empty when
@@ -149,58 +182,182 @@ std::string PictureSizeProblem(const QDir& dir, const PictureSource& p, FileType
   const QSize size = reader.size();
   if (ImageSize{size.width(), size.height()} == *want) return {};
   return U8(path) + ": is " + SizeText(size.width(), size.height()) + " pixels; " +
-         (p.kind == kMaskedImage ? type == FileType::Tiles ? "a tile" : "a sprite" : "a portrait") +
-         " is " + SizeText(want->width, want->height);
+         RoleWord(type, p.kind) + " is " + SizeText(want->width, want->height);
+}
+
+// libpng reports a damaged file on stderr besides returning the error Qt
+// gives us; the tool says what is wrong itself, so that line is kept off
+// the terminal while a picture is decoded.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// Pictures read from a folder: one per source, null where the picture was
+// refused, with why, and what is worth a note.
+struct Pictures {
+  std::vector<QImage> images;
+  std::vector<std::string> problems, notes;
+};
+
+// What the game would not show as drawn, from the decoded picture: nothing
+// visible at all is refused; a portrait's partly transparent pixels noted.
+void CheckVisible(const QString& path, const QImage& img, bool sprite, Pictures& out) {
+  const std::vector<std::uint32_t> px = ImagePixels(img);
+  int visible = 0, partial = 0;
+  for (const std::uint32_t p : px) {
+    const std::uint32_t a = p >> 24;
+    visible += sprite ? a >= 128 && (p & 0xFFFFFF) != 0xFFFFFF : a > 0;
+    partial += a > 0 && a < 255;
+  }
+  if (visible == 0)
+    out.problems.push_back(
+        U8(path) + ": has no visible pixel: " +
+        (sprite ? "every pixel is transparent or pure white, which a sprite does not draw"
+                : "it is wholly transparent, and the game would show a blank white card"));
+  else if (!sprite && partial > 0)
+    out.notes.push_back(U8(path) + ": " + std::to_string(partial) +
+                        " partly transparent pixels; a portrait has no transparency, so the game "
+                        "shows them mixed with white, paler than drawn");
+}
+
+// Where a refused picture was: a plain grey of its list's size, so that the
+// roles after it still bind where they belong.
+QImage Placeholder(FileType type, std::int32_t kind) {
+  const ImageSize size = ListSize(type, kind).value_or(ImageSize{100, 135});
+  QImage img(size.width, size.height, QImage::Format_ARGB32);
+  img.fill(QColor(0xC0, 0xC0, 0xC0));
+  return img;
+}
+
+// The files of a folder that nothing uses, as one note; hidden files (an
+// editor's) are left out.
+void NoteUnused(const QDir& dir, const QStringList& used, std::vector<std::string>& notes,
+                std::vector<std::string>* nearMisses = nullptr) {
+  QStringList unused;
+  for (const QString& name : dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+    if (!used.contains(name)) unused << name;
+  if (nearMisses)
+    for (const QString& name : unused) nearMisses->push_back(U8(name));
+  if (!unused.isEmpty())
+    notes.push_back(U8(dir.path()) + ": not used, the game never sees " +
+                    (unused.size() == 1 ? "it: " : "them: ") + U8(unused.join(", ")));
+}
+
+// "role X (file Y) is missing", with the unused file it most likely was
+// meant to be.
+std::string MissingRole(const QDir& dir, const PictureSource& p,
+                        const std::vector<std::string>& unused) {
+  std::string line =
+      U8(dir.path()) + ": role \"" + p.name + "\" (file " + U8(p.file) + ") is missing";
+  if (const std::string near = NearestName(U8(p.file), unused); !near.empty())
+    line += "; \"" + near + "\" is there: did you mean it? (names must match exactly)";
+  return line;
 }
 
 // Every picture's size is read from its header, and every wrong one named,
-// before one is decoded; then they are decoded one at a time, each into the
-// few kilobytes of its list's size.
-Result<std::vector<QImage>> LoadPictures(const QDir& dir, const std::vector<PictureSource>& all,
-                                         FileType type) {
-  std::string problems;
-  for (const PictureSource& p : all)
-    if (const std::string why = PictureSizeProblem(dir, p, type); !why.empty())
-      problems += (problems.empty() ? "" : "\n") + why;
-  if (!problems.empty()) return Fail(problems);
-  std::vector<QImage> pictures;
-  for (const PictureSource& p : all) {
+// before one is decoded; then the others are decoded one at a time, each
+// into the few kilobytes of its list's size.
+Pictures LoadPictures(const QDir& dir, const std::vector<PictureSource>& all, FileType type,
+                      const std::vector<std::string>& unused) {
+  Pictures out;
+  out.images.resize(all.size());
+  std::vector<bool> sized(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const QFileInfo file(dir.filePath(all[i].file));
+    const std::string why = !file.exists() && !file.isSymLink()
+                                ? MissingRole(dir, all[i], unused)
+                                : PictureSizeProblem(dir, all[i], type);
+    if (!why.empty()) out.problems.push_back(why);
+    sized[i] = why.empty();
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (!sized[i]) continue;
+    const PictureSource& p = all[i];
     const QString path = dir.filePath(p.file);
     QBuffer buffer;
     QImageReader reader;
     QByteArray held;
     const Result<Bytes> bytes = PictureBytes(path, buffer, reader, held);
-    if (!bytes.ok()) return Fail(bytes.problem);
     // Read again: the file may have changed since its size was read.
     const std::optional<ImageSize> want = ListSize(type, p.kind);
-    if (!want || reader.size() != QSize(want->width, want->height))
-      return FailAt(path, "changed while it was read");
-    QImage img = reader.read();
-    if (img.isNull()) return FailAt(path, "not a readable picture: " + U8(reader.errorString()));
-    pictures.push_back(std::move(img));
+    if (!bytes.ok() || !want || reader.size() != QSize(want->width, want->height)) {
+      out.problems.push_back(U8(path) + ": changed while it was read");
+      continue;
+    }
+    QImage img;
+    {
+      const QuietStderr quiet;
+      img = reader.read();
+    }
+    if (img.isNull()) {
+      out.problems.push_back(U8(path) + ": is a damaged or cut-short PNG (" +
+                             U8(reader.errorString()) + ")");
+      continue;
+    }
+    const std::size_t before = out.problems.size();
+    CheckVisible(path, img, type == FileType::Character && p.kind == kMaskedImage, out);
+    if (out.problems.size() == before) out.images[i] = std::move(img);
   }
-  return pictures;
+  return out;
 }
 
-Result<Bytes> ArchiveFromManifest(const QDir& dir, FileType type) {
+// Pictures a build could not use are replaced by placeholders and listed
+// in `built.problems`; a build for the preview goes on with them.
+void UsePictures(Pictures& pictures, const std::vector<PictureSource>& sources, FileType type,
+                 Built& built) {
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    if (pictures.images[i].isNull()) {
+      pictures.images[i] = Placeholder(type, sources[i].kind);
+      built.refused.push_back(sources[i].name);
+    }
+  for (std::string& p : pictures.problems) built.problems.push_back(std::move(p));
+  for (std::string& n : pictures.notes) built.notes.push_back(std::move(n));
+}
+
+Result<Built> ArchiveFromManifest(const QDir& dir, FileType type) {
   const QString where = dir.filePath("manifest.json");
   const Result<Bytes> json = ReadFile(where, kMaxJsonBytes);
   if (!json.ok()) return Fail(json.problem);
   const Result<Manifest> manifest = ParseManifest(*json, where, type == FileType::Character);
   if (!manifest.ok()) return Fail(manifest.problem);
+  Built built;
   std::vector<PictureSource> sources;
+  QStringList used = {"manifest.json"};
   for (const ManifestImage& e : manifest->images)
-    if (e.kind == kMaskedImage || e.kind == kPlainImage)
+    if (e.kind == kMaskedImage || e.kind == kPlainImage) {
       sources.push_back({e.file, e.name, e.kind});
-  const Result<std::vector<QImage>> pictures = LoadPictures(dir, sources, type);
-  if (!pictures.ok()) return Fail(pictures.problem);
+      used << e.file;
+    }
+  std::vector<std::string> unused;
+  NoteUnused(dir, used, built.notes, &unused);
+  Pictures pictures = LoadPictures(dir, sources, type, unused);
+  UsePictures(pictures, sources, type, built);
   ArchiveSource src;
   src.name = manifest->name;
   std::size_t next = 0;
   for (const ManifestImage& e : manifest->images) {
     ArchiveSourceImage img{e.name, e.width, e.height, e.kind, {}};
     if (e.kind == kMaskedImage || e.kind == kPlainImage) {
-      const QImage& pic = (*pictures)[next++];
+      const QImage& pic = pictures.images[next++];
       img.width = pic.width();
       img.height = pic.height();
       img.pixels = FromImage(pic, e.kind == kMaskedImage);
@@ -214,20 +371,46 @@ Result<Bytes> ArchiveFromManifest(const QDir& dir, FileType type) {
   }
   Result<Bytes> written = WriteImageArchive(src);
   if (!written.ok()) return FailAt(where, written.problem);
-  return written;
+  built.bytes = *std::move(written);
+  return built;
+}
+
+// A sprite drawn on a white background shows white as transparent, as the
+// game means it to; white inside a sprite that also has transparent pixels
+// was most likely meant to show.
+void NoteOpaqueWhite(const QString& path, const QImage& pic, std::vector<std::string>& notes) {
+  const std::vector<std::uint32_t> px = ImagePixels(pic);
+  const bool anyTransparent =
+      std::any_of(px.begin(), px.end(), [](std::uint32_t p) { return (p >> 24) < 128; });
+  if (!anyTransparent) return;
+  if (const int white = OpaqueWhitePixels(pic); white > 0)
+    notes.push_back(U8(path) + ": " + std::to_string(white) +
+                    " opaque pure-white pixels will be transparent in the game, as the "
+                    "transparent ones are; white that should show is drawn #FEFEFE");
 }
 
 // A plain folder: one PNG per role name, and for a character its character.json.
-Result<Built> ArchiveFromRoleFolder(const QDir& dir, FileType type) {
+Result<Built> ArchiveFromRoleFolder(const QDir& dir, FileType type, bool partial) {
   ArchiveSource src;
   Built built;
   const QString json = dir.filePath("character.json");
   CharacterSheet sheet;
+  QStringList used;
   if (type == FileType::Character) {
+    used << "character.json";
     Result<CharacterDescription> character = ReadCharacterJson(json);
-    if (!character.ok()) return Fail(character.problem);
-    src.name = character->name;
-    sheet = character->sheet;
+    if (character.ok()) {
+      src.name = character->name;
+      sheet = character->sheet;
+      built.notes = character->notes;
+    } else if (!partial) {
+      return Fail(character.problem);
+    } else {
+      for (const QString& line : QString::fromStdString(character.problem).split('\n'))
+        built.problems.push_back(U8(line));
+      built.sheetRead = false;
+      src.name = U8(dir.dirName());
+    }
   } else {
     src.name = "tiles";
   }
@@ -241,16 +424,19 @@ Result<Built> ArchiveFromRoleFolder(const QDir& dir, FileType type) {
   } else {
     for (const char* name : kTileNames) sources.push_back(role(name, kMaskedImage));
   }
-  const Result<std::vector<QImage>> pictures = LoadPictures(dir, sources, type);
-  if (!pictures.ok()) return Fail(pictures.problem);
+  for (const PictureSource& p : sources) used << p.file;
+  std::vector<std::string> unused;
+  NoteUnused(dir, used, built.notes, &unused);
+  Pictures pictures = LoadPictures(dir, sources, type, unused);
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    if (type == FileType::Character && sources[i].kind == kMaskedImage &&
+        !pictures.images[i].isNull())
+      NoteOpaqueWhite(dir.filePath(sources[i].file), pictures.images[i], built.notes);
+  UsePictures(pictures, sources, type, built);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const PictureSource& p = sources[i];
-    const QImage& pic = (*pictures)[i];
+    const QImage& pic = pictures.images[i];
     const bool sprite = type == FileType::Character && p.kind == kMaskedImage;
-    if (sprite)
-      if (int white = OpaqueWhitePixels(pic); white > 0)
-        built.notes.push_back(U8(dir.filePath(p.file)) + ": " + std::to_string(white) +
-                              " opaque pure-white pixels will turn transparent in the game");
     src.images.push_back({p.name, pic.width(), pic.height(), p.kind, FromImage(pic, sprite)});
   }
   if (type == FileType::Character) {
@@ -556,12 +742,15 @@ Result<> Unpack(const QString& file, const QString& dirPath) {
   return {};
 }
 
-Result<Built> BuildFromFolder(const QString& dirPath, FileType type) {
+Result<Built> BuildFromFolder(const QString& dirPath, FileType type, bool partial) {
   const QDir dir(dirPath);
-  if (!dir.exists()) return FailAt(dirPath, "no such folder");
+  if (!QFileInfo::exists(dirPath)) return FailAt(dirPath, "no such file or folder");
+  if (!dir.exists()) return FailAt(dirPath, "is not a folder");
   auto bare = [](Result<Bytes> bytes) -> Result<Built> {
     if (!bytes.ok()) return Fail(bytes.problem);
-    return Built{*std::move(bytes), {}};
+    Built built;
+    built.bytes = *std::move(bytes);
+    return built;
   };
   if (type == FileType::Board) {
     const QString tsv = dir.filePath("board.tsv");
@@ -570,8 +759,12 @@ Result<Built> BuildFromFolder(const QString& dirPath, FileType type) {
     return bare(BoardFromTsv(*text, tsv));
   }
   if (type == FileType::Unknown) return Fail("the output must end in .ycd, .ymd or .ybd");
-  if (dir.exists("manifest.json")) return bare(ArchiveFromManifest(dir, type));
-  return ArchiveFromRoleFolder(dir, type);
+  Result<Built> built = dir.exists("manifest.json") ? ArchiveFromManifest(dir, type)
+                                                    : ArchiveFromRoleFolder(dir, type, partial);
+  if (!built.ok() || partial || built->problems.empty()) return built;
+  std::string problems;
+  for (const std::string& p : built->problems) problems += (problems.empty() ? "" : "\n") + p;
+  return Fail(problems);
 }
 
 FileType SourceFolderType(const QString& path) {
@@ -617,6 +810,7 @@ CheckReport Check(const QString& path, FileType as) {
   CheckReport report;
   FileType type = as;
   auto bytesOf = [&]() -> Result<Bytes> {
+    if (!QFileInfo::exists(path)) return FailAt(path, "no such file or folder");
     if (!QFileInfo(path).isDir()) {
       type = TypeOfPath(path);
       if (type == FileType::Unknown) return FailAt(path, "not a .ycd, .ymd or .ybd file");

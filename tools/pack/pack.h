@@ -26,10 +26,25 @@ Result<> Unpack(const QString& file, const QString& dir);
 struct Built {
   Bytes bytes;
   std::vector<std::string> notes;
+  // A partial build only: what the game would refuse in the sources, one a
+  // line; the pictures of `refused` roles are grey placeholders, and the
+  // sheet is empty when it did not read.
+  std::vector<std::string> problems;
+  std::vector<std::string> refused;
+  bool sheetRead = true;
 };
 
-// Builds the bytes of a data file of `type` from a folder.
-Result<Built> BuildFromFolder(const QString& dir, FileType type);
+// Builds the bytes of a data file of `type` from a folder. Every problem
+// of its pictures is listed; `partial` (for the preview) builds what can be
+// built around them instead of failing.
+Result<Built> BuildFromFolder(const QString& dir, FileType type, bool partial = false);
+
+// `marupeko-pack new`: a character folder to start from, which packs and
+// checks with nothing to report: character.json with every key explained,
+// and every role's picture at its size, transparent, with a faint outline
+// and the role's name. `name` empty: the folder's name. DIR must not exist
+// or be empty.
+Result<> NewCharacter(const QString& dir, const QString& name);
 
 // A character's character.json, read from its file (see sources.h).
 Result<CharacterDescription> ReadCharacterJson(const QString& path);

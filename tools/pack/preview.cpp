@@ -42,6 +42,30 @@ constexpr int kTileWidth = 80, kTileHeight = 150;
 constexpr int kPortraitWidth = 100, kPortraitHeight = 135;
 constexpr int kLogFontPixels = 15;  // the race log's font
 constexpr int kCaptionPixels = 12;
+constexpr int kWrapWidth = 940;  // text wraps here: the window's width at most
+
+// `s` in rows no wider than `width`, broken between words where it can be.
+QStringList Wrap(const QString& s, const QFontMetrics& m, int width) {
+  QStringList rows;
+  QString row;
+  for (const QString& word : s.split(' ')) {
+    const QString longer = row.isEmpty() ? word : row + ' ' + word;
+    if (m.horizontalAdvance(longer) <= width) {
+      row = longer;
+      continue;
+    }
+    if (!row.isEmpty()) rows << row;
+    row = word;
+    while (m.horizontalAdvance(row) > width && row.size() > 1) {
+      qsizetype fit = row.size() - 1;
+      while (fit > 1 && m.horizontalAdvance(row.left(fit)) > width) --fit;
+      rows << row.left(fit);
+      row = row.mid(fit);
+    }
+  }
+  if (!row.isEmpty() || rows.isEmpty()) rows << row;
+  return rows;
+}
 
 // The first frame of the role table that shows each of kSpriteNames.
 constexpr std::array<int, 10> kFirstFrameOf = {1, 2, 6, 3, 8, 11, 12, 13, 16, 17};
@@ -64,7 +88,8 @@ struct Walker {
 struct PreviewContent {
   FileType type = FileType::Unknown;
   QString title;
-  QStringList problems;                              // why nothing could be drawn
+  QStringList problems;   // what the game would refuse in the sources, or why nothing reads
+  bool drawable = false;  // something was built: the pictures that are fine are drawn
   std::vector<std::pair<QString, bool>> checkLines;  // check's lines; true for a problem
   std::map<std::string, QString> marks;              // a role's name: missing or refused
 
@@ -129,12 +154,13 @@ std::vector<std::string> Names(const auto& list) {
   return std::vector<std::string>(list.begin(), list.end());
 }
 
-void ReadArchive(PreviewContent& c, ByteView bytes) {
+void ReadArchive(PreviewContent& c, ByteView bytes, const Built& built) {
   ArchiveReadResult archive = ReadImageArchive(bytes, ArchiveLayout::AnySize());
   if (!archive.ok()) {
     c.problems << Q(archive.problem);
     return;
   }
+  c.drawable = true;
   c.title = Q(archive.header.name);
   for (const ArchiveImage& img : archive.images) {
     c.names.push_back(img.name);
@@ -144,8 +170,10 @@ void ReadArchive(PreviewContent& c, ByteView bytes) {
     c.roles = SpriteRoleTable(c.names, int(c.names.size()));
     FillImageLists(archive, c.sprites, &c.portraits);
     const Result<CharacterSheet> sheet = ReadCharacterSheet(bytes);
-    c.sheetRead = sheet.ok();
-    if (sheet.ok())
+    c.sheetRead = sheet.ok() && built.sheetRead;
+    if (!built.sheetRead)
+      c.sheetProblem = "not read until the problems above are mended";
+    else if (sheet.ok())
       c.sheet = *sheet;
     else
       c.sheetProblem = sheet.problem;
@@ -158,6 +186,13 @@ void ReadArchive(PreviewContent& c, ByteView bytes) {
     FillImageLists(archive, c.tiles, nullptr);
     MarkRoles(c, Names(kTileNames));
   }
+  // A picture refused in the folder is drawn as a grey placeholder.
+  for (const std::string& name : built.refused) {
+    const bool missing = std::any_of(built.problems.begin(), built.problems.end(), [&](auto& p) {
+      return p.find("role \"" + name + "\" (file ") != std::string::npos;
+    });
+    c.marks[name] = missing ? "missing" : "refused";
+  }
 }
 
 std::unique_ptr<PreviewContent> ReadContent(const QString& path, const PreviewTarget& target) {
@@ -165,30 +200,41 @@ std::unique_ptr<PreviewContent> ReadContent(const QString& path, const PreviewTa
   c->type = target.type;
   Result<Built> built = Fail("");
   if (target.folder) {
-    built = BuildFromFolder(path, target.type);
+    built = BuildFromFolder(path, target.type, /*partial=*/true);
   } else if (Result<Bytes> bytes = ReadFile(path); bytes.ok()) {
-    built = Built{*std::move(bytes), {}};
+    Built read;
+    read.bytes = *std::move(bytes);
+    built = std::move(read);
   } else {
     built = Fail(bytes.problem);
   }
   if (!built.ok()) {
-    c->problems << Q(built.problem);
+    c->problems = Q(built.problem).split('\n');
     return c;
   }
-  const CheckReport report = CheckBuilt(path, *built, target.type);
-  for (const std::string& line : report.lines) {
-    const bool problem = line.find(": note: ") == std::string::npos;
-    c->checkLines.emplace_back(Q(line), problem);
+  // With problems in the sources what was built is only what could be: the
+  // problems and the notes are told, and check waits until they are mended.
+  for (const std::string& line : built->problems) c->problems << Q(line);
+  if (built->problems.empty()) {
+    const CheckReport report = CheckBuilt(path, *built, target.type);
+    for (const std::string& line : report.lines) {
+      const bool problem = line.find(": note: ") == std::string::npos;
+      c->checkLines.emplace_back(Q(line), problem);
+    }
+  } else {
+    for (const std::string& note : built->notes) c->checkLines.emplace_back(Q(note), false);
   }
   if (target.type != FileType::Tiles) ReadDefaultTiles(*c, path);
   if (target.type == FileType::Board) {
     BoardReadResult board = ReadBoardMap(built->bytes);
-    if (!board.ok())
+    if (!board.ok()) {
       c->problems << Q(board.problem);
-    else
+    } else {
       c->squares = std::move(board.squares);
+      c->drawable = true;
+    }
   } else {
-    ReadArchive(*c, built->bytes);
+    ReadArchive(*c, built->bytes, *built);
   }
   return c;
 }
@@ -238,7 +284,7 @@ class PreviewPage : public QWidget {
 
   void Show(PreviewContent* c) {
     content_ = c;
-    if (c && c->type == FileType::Character && c->problems.isEmpty()) {
+    if (c && c->type == FileType::Character && c->drawable) {
       StartWalker(c->walkers[0], +1, kPace.forwardTick);
       StartWalker(c->walkers[1], -1, kPace.backTick);
     }
@@ -314,13 +360,25 @@ class PreviewPage : public QWidget {
     if (!content_) return {};
     const PreviewContent& c = *content_;
     text(kMargin, QString(TypeWord(c.type)) + (c.title.isEmpty() ? "" : ": " + c.title), heading);
+    // Every problem, then every note, one to a line and wrapped, never cut.
+    const QColor red(0xB0, 0, 0), amber(0x80, 0x60, 0);
+    auto wrapped = [&](const QString& s, const QFont& f, QColor colour) {
+      const QStringList rows = Wrap(s, QFontMetrics(f), kWrapWidth);
+      for (qsizetype i = 0; i < rows.size(); ++i) text(kMargin + (i ? 24 : 0), rows[i], f, colour);
+    };
     if (!c.problems.isEmpty()) {
       text(kMargin,
-           "Cannot be shown until this is mended (the window reads it again on a save):", heading,
-           QColor(0xB0, 0, 0));
-      for (const QString& s : c.problems) text(kMargin, s, log, QColor(0xB0, 0, 0));
-      return {width, y + kMargin};
+           c.drawable
+               ? "Refused by the game until mended (the window reads it again on a save):"
+               : "Cannot be shown until this is mended (the window reads it again on a save):",
+           heading, red);
+      for (const QString& s : c.problems) wrapped(s, log, red);
     }
+    for (bool problems : {true, false})
+      for (const auto& [line, problem] : c.checkLines)
+        if (problem == problems) wrapped(line, caption, problem ? red : amber);
+    if (!c.drawable) return {width, y + kMargin};
+    y += 6;
 
     // A marked cell: the picture's place with a red frame and why.
     auto marked = [&](QRect cell, const std::string& name) {
@@ -461,16 +519,6 @@ class PreviewPage : public QWidget {
       }
       y = bottom + 10;
     }
-    // What check says about it: problems first, in red, then the notes.
-    if (!c.checkLines.empty()) {
-      y += 6;
-      for (bool problems : {true, false})
-        for (const auto& [line, problem] : c.checkLines)
-          if (problem == problems)
-            text(kMargin, line, caption, problem ? QColor(0xB0, 0, 0) : QColor(0x80, 0x60, 0));
-    } else {
-      text(kMargin, "check: nothing to report", caption, QColor(0, 0x70, 0));
-    }
     return {width, y + kMargin};
   }
 
@@ -482,6 +530,11 @@ PreviewWindow::PreviewWindow(const QString& path, QWidget* parent)
     : QScrollArea(parent), path_(path), target_(PreviewTargetOf(path)) {
   page_ = new PreviewPage(this);
   setWidget(page_);
+  summary_ = new QLabel(this);
+  summary_->setFont(GothicFont(14, true));
+  summary_->setAutoFillBackground(true);
+  summary_->setContentsMargins(kMargin, 4, kMargin, 4);
+  setViewportMargins(0, 0, 0, summary_->sizeHint().height());
   setWidgetResizable(false);
   setWindowTitle("marupeko-pack preview - " + QFileInfo(path).fileName());
   settle_.setSingleShot(true);
@@ -492,7 +545,8 @@ PreviewWindow::PreviewWindow(const QString& path, QWidget* parent)
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { settle_.start(); });
   Reload();
-  resize(std::min(page_->width() + 30, 1000), std::min(page_->height() + 30, 760));
+  resize(std::min(page_->width() + 30, 1000),
+         std::min(page_->height() + 30 + summary_->sizeHint().height(), 760));
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -521,7 +575,37 @@ void PreviewWindow::Reload() {
   }
   page_->Show(content_.get());
   page_->repaint();
+  int problems = int(content_->problems.size()), notes = 0;
+  for (const auto& [line, problem] : content_->checkLines) (problem ? problems : notes) += 1;
+  QColor colour(0xD8, 0xEE, 0xD8);
+  QString summary = "check: nothing to report";
+  if (problems > 0) {
+    colour = QColor(0xF4, 0xC8, 0xC8);
+    summary = QString("check: %1 problem%2: pack refuses it until %3 mended (listed at the top)")
+                  .arg(problems)
+                  .arg(problems == 1 ? "" : "s")
+                  .arg(problems == 1 ? "it is" : "they are");
+  } else if (notes > 0) {
+    colour = QColor(0xF4, 0xE8, 0xC0);
+    summary = QString("check: nothing the game refuses; %1 note%2 at the top")
+                  .arg(notes)
+                  .arg(notes == 1 ? "" : "s");
+  }
+  summary_->setText(summary);
+  QPalette pal = summary_->palette();
+  pal.setColor(QPalette::Window, colour);
+  summary_->setPalette(pal);
   emit Reloaded();
+}
+
+QString PreviewWindow::Summary() const {
+  return summary_->text();
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  const int h = summary_->sizeHint().height();
+  summary_->setGeometry(0, height() - h, width(), h);
 }
 
 QStringList PreviewWindow::Problems() const {

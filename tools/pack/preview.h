@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFileSystemWatcher>
+#include <QLabel>
 #include <QScrollArea>
 #include <QString>
 #include <QStringList>
@@ -46,9 +47,14 @@ class PreviewWindow : public QScrollArea {
   QStringList Problems() const;
   // The roles marked on the page, as "name: missing" or "name: refused".
   QStringList Marks() const;
+  // What check says in one line, kept in view under the page.
+  QString Summary() const;
 
  signals:
   void Reloaded();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Watch();
@@ -59,6 +65,7 @@ class PreviewWindow : public QScrollArea {
   QTimer settle_;
   std::unique_ptr<PreviewContent> content_;
   PreviewPage* page_ = nullptr;
+  QLabel* summary_ = nullptr;
 };
 
 // `marupeko-pack preview PATH`: the window, until it is closed. A path that

@@ -35,10 +35,36 @@ inline Failure FailAt(const QString& where, const std::string& problem) {
 struct CharacterDescription {
   std::string name;
   CharacterSheet sheet;
-  std::string art;  // empty when not given
+  std::string art;                 // empty when not given
+  std::vector<std::string> notes;  // "where:LINE: what", e.g. an unknown key
 };
 
+// Every problem of the file is listed, one a line, each as "where:LINE:
+// what" with the line the file has it on ("where:LINE:COLUMN:" for a
+// syntax error); one problem fails the read.
 Result<CharacterDescription> ParseCharacterJson(ByteView json, const QString& where);
+
+// The keys of character.json, in the order `new` writes them. Keys that
+// start with "//" are comments and are not read.
+struct CharacterKey {
+  const char* key;
+  const char* meaning;             // what it changes in a race
+  const char* range;               // the values the game plays, in words
+  std::int32_t low = 0, high = 0;  // numbers only: the range the game plays
+  bool number = false;
+};
+extern const std::vector<CharacterKey> kCharacterKeys;
+
+// A text field of the given byte width as the game stores it (code page
+// 932, NUL-terminated): what is wrong with `utf8` for it, named by `what`
+// and counted in characters with the byte limit beside; empty when it fits.
+std::string TextFieldProblem(const std::string& utf8, std::size_t fieldWidth,
+                             const std::string& what);
+
+// The candidate `name` is most likely a slip for: same letters in another
+// case, or at most two letters wrong (one for short names); empty when
+// none is that close.
+std::string NearestName(const std::string& name, const std::vector<std::string>& candidates);
 
 // One entry of a manifest's image table. Kinds 0 and 1 name a picture in the
 // folder; other kinds give their size in the manifest and hold no pixels.
