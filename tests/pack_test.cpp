@@ -789,6 +789,15 @@ TEST(Pack, PictureFaultsAreNamedAndNonePassesInSilence) {
          put(d, "wait02.png", Encoded(img, "PNG"));
        },
        "wait02.png: 1 opaque pure-white pixels will be transparent in the game", false},
+      {"white shut inside a sprite drawn on white",
+       [&](const QDir& d) {
+         QImage img = Filled(50, 60, 0xFFFFFFFF);
+         for (int y = 10; y < 15; ++y)
+           for (int x = 10; x < 15; ++x) img.setPixel(x, y, 0xFF000000);
+         img.setPixel(12, 12, 0xFFFFFFFF);  // an eye's shine
+         put(d, "walk02.png", Encoded(img, "PNG"));
+       },
+       "walk02.png: 1 opaque pure-white pixels will be transparent in the game", false},
   };
   QTemporaryDir tmp;
   int n = 0;

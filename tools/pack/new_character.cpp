@@ -70,9 +70,10 @@ QString CharacterJson(const QString& name) {
       ",\n";
   for (const CharacterKey& k : kCharacterKeys) {
     const QString key = QString::fromLatin1(k.key);
-    json += "  \"//" + key + "\": " +
-            Literal(QString::fromUtf8(k.meaning) + ". " + QString::fromUtf8(k.range) + ".") +
-            ",\n  \"" + key + "\": ";
+    json +=
+        "  \"//" + key + "\": " +
+        Literal(QString::fromUtf8(k.meaning) + ". Values: " + QString::fromUtf8(k.range) + ".") +
+        ",\n  \"" + key + "\": ";
     if (key == "name") {
       json += Literal(name);
     } else if (key == "lines") {

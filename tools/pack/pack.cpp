@@ -375,22 +375,53 @@ Result<Built> ArchiveFromManifest(const QDir& dir, FileType type) {
   return built;
 }
 
-// A sprite drawn on a white background shows white as transparent, as the
-// game means it to; white inside a sprite that also has transparent pixels
-// was most likely meant to show.
-void NoteOpaqueWhite(const QString& path, const QImage& pic, std::vector<std::string>& notes) {
+// White pixels the game makes transparent: in a sprite that also has
+// transparent pixels every opaque white one, which was most likely meant to
+// show; in a sprite drawn on white only those shut in by the drawing (an
+// eye), which no run of white or transparent pixels joins to the edge.
+int WhiteMeantToShow(const QImage& pic) {
   const std::vector<std::uint32_t> px = ImagePixels(pic);
-  const bool anyTransparent =
-      std::any_of(px.begin(), px.end(), [](std::uint32_t p) { return (p >> 24) < 128; });
-  if (!anyTransparent) return;
-  if (const int white = OpaqueWhitePixels(pic); white > 0)
+  auto clear = [&](std::size_t i) { return (px[i] >> 24) < 128; };
+  auto white = [&](std::size_t i) { return !clear(i) && (px[i] & 0xFFFFFF) == 0xFFFFFF; };
+  bool anyClear = false;
+  for (std::size_t i = 0; i < px.size(); ++i) anyClear |= clear(i);
+  if (anyClear) return OpaqueWhitePixels(pic);
+  const int w = pic.width(), h = pic.height();
+  std::vector<bool> outside(px.size());
+  std::vector<std::size_t> todo;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x == 0 || y == 0 || x == w - 1 || y == h - 1) && white(std::size_t(y * w + x))) {
+        outside[std::size_t(y * w + x)] = true;
+        todo.push_back(std::size_t(y * w + x));
+      }
+  while (!todo.empty()) {
+    const std::size_t i = todo.back();
+    todo.pop_back();
+    const int x = int(i % std::size_t(w)), y = int(i / std::size_t(w));
+    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      if (x + dx < 0 || x + dx >= w || y + dy < 0 || y + dy >= h) continue;
+      const std::size_t j = std::size_t((y + dy) * w + x + dx);
+      if (!outside[j] && white(j)) {
+        outside[j] = true;
+        todo.push_back(j);
+      }
+    }
+  }
+  int shut = 0;
+  for (std::size_t i = 0; i < px.size(); ++i) shut += white(i) && !outside[i];
+  return shut;
+}
+
+void NoteOpaqueWhite(const QString& path, const QImage& pic, std::vector<std::string>& notes) {
+  if (const int white = WhiteMeantToShow(pic); white > 0)
     notes.push_back(U8(path) + ": " + std::to_string(white) +
-                    " opaque pure-white pixels will be transparent in the game, as the "
-                    "transparent ones are; white that should show is drawn #FEFEFE");
+                    " opaque pure-white pixels will be transparent in the game; white that "
+                    "should show is drawn #FEFEFE");
 }
 
 // A plain folder: one PNG per role name, and for a character its character.json.
-Result<Built> ArchiveFromRoleFolder(const QDir& dir, FileType type, bool partial) {
+Result<Built> ArchiveFromRoleFolder(const QDir& dir, FileType type) {
   ArchiveSource src;
   Built built;
   const QString json = dir.filePath("character.json");
@@ -403,9 +434,8 @@ Result<Built> ArchiveFromRoleFolder(const QDir& dir, FileType type, bool partial
       src.name = character->name;
       sheet = character->sheet;
       built.notes = character->notes;
-    } else if (!partial) {
-      return Fail(character.problem);
     } else {
+      // Told with the pictures' problems: every problem at once.
       for (const QString& line : QString::fromStdString(character.problem).split('\n'))
         built.problems.push_back(U8(line));
       built.sheetRead = false;
@@ -760,7 +790,7 @@ Result<Built> BuildFromFolder(const QString& dirPath, FileType type, bool partia
   }
   if (type == FileType::Unknown) return Fail("the output must end in .ycd, .ymd or .ybd");
   Result<Built> built = dir.exists("manifest.json") ? ArchiveFromManifest(dir, type)
-                                                    : ArchiveFromRoleFolder(dir, type, partial);
+                                                    : ArchiveFromRoleFolder(dir, type);
   if (!built.ok() || partial || built->problems.empty()) return built;
   std::string problems;
   for (const std::string& p : built->problems) problems += (problems.empty() ? "" : "\n") + p;
