@@ -640,6 +640,12 @@ TEST(Pack, CharacterJsonMessagesNameTheLineAndTheFix) {
        "c.json:10: entry 1 of \"lines\" (from 0) is 7; it must be a text"},
       {"eight lines", "\"e\"\n", "\"e\", \"f\", \"g\", \"h\"\n",
        "c.json:8: \"lines\" has 8 entries; a character has at most 7"},
+      {"lines not a list", "\"lines\": [", "\"lines\": \"a\", \"x\": [",
+       "c.json:8: \"lines\" is \"a\", a text in quotes; it must be a list of texts"},
+      {"name not a text", "\"name\": \"かえる\"", "\"name\": 7",
+       "c.json:2: \"name\" is 7; it must be a text in quotes"},
+      {"a text left open", "    \"c\",", "    \"c,",
+       "c.json:11:5: not valid JSON: the text opened here has no closing \""},
       {"no lines", "\"lines\"", "\"line\"", "c.json: \"lines\" is missing; \"line\" on line 8"},
   };
   for (const Case& c : cases) {
@@ -764,6 +770,9 @@ TEST(Pack, PictureFaultsAreNamedAndNonePassesInSilence) {
       {"a TIFF named .png",
        [&](const QDir& d) { put(d, "ordinary.png", QByteArray("II*\0\x08\0\0\0", 8)); },
        "ordinary.png: holds a TIFF picture, not PNG", true},
+      {"a PNG whose header does not read",
+       [&](const QDir& d) { put(d, "run03.png", QByteArray("\x89PNG\r\n\x1a\ngarbage", 15)); },
+       "run03.png: is a damaged PNG: its header does not read", true},
       {"an empty file", [&](const QDir& d) { put(d, "walk01.png", {}); },
        "walk01.png: is empty (0 bytes)", true},
       {"a half-written PNG",

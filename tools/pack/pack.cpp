@@ -142,6 +142,32 @@ std::string PictureFormat(ByteView bytes) {
   return "";
 }
 
+// libpng reports a damaged file on stderr besides returning the error Qt
+// gives us; the tool says what is wrong itself, so that line is kept off
+// the terminal while a picture's header or pixels are read.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 // Opens a picture without decoding it: `reader` then knows its size from the
 // file's header. The bytes must outlive the reader. Only PNG is read: a
 // picture of another kind under a .png name is named by its kind.
@@ -160,7 +186,12 @@ Result<Bytes> PictureBytes(const QString& path, QBuffer& buffer, QImageReader& r
   buffer.open(QIODevice::ReadOnly);
   reader.setDevice(&buffer);
   reader.setFormat("png");
-  if (!reader.size().isValid()) return FailAt(path, "is a damaged PNG: its header does not read");
+  bool sized = false;
+  {
+    const QuietStderr quiet;
+    sized = reader.size().isValid();
+  }
+  if (!sized) return FailAt(path, "is a damaged PNG: its header does not read");
   return bytes;
 }
 
@@ -184,32 +215,6 @@ std::string PictureSizeProblem(const QDir& dir, const PictureSource& p, FileType
   return U8(path) + ": is " + SizeText(size.width(), size.height()) + " pixels; " +
          RoleWord(type, p.kind) + " is " + SizeText(want->width, want->height);
 }
-
-// libpng reports a damaged file on stderr besides returning the error Qt
-// gives us; the tool says what is wrong itself, so that line is kept off
-// the terminal while a picture is decoded.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(2);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, 2);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      dup2(saved_, 2);
-      close(saved_);
-    }
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // Pictures read from a folder: one per source, null where the picture was
 // refused, with why, and what is worth a note.
