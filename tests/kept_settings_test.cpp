@@ -166,7 +166,6 @@ TEST_F(KeptSettingsTest, AKeptFileThatCannotBeUsedIsNamedAtStartAndForgotten) {
     const char* reason;
   };
   const std::vector<Case> cases = {
-      {"deleted", [](const std::string& p) { std::filesystem::remove(p); }, "ファイルがありません"},
       {"not a character",
        [](const std::string& p) {
          Bytes bytes = ReadWholeFile(p).bytes;
@@ -217,6 +216,70 @@ TEST_F(KeptSettingsTest, AKeptFileThatCannotBeUsedIsNamedAtStartAndForgotten) {
   }
 }
 
+// A kept file that is not there (a stick not plugged in) is skipped for that
+// start and named, and stays kept: used again when it is back, forgotten at
+// the third start in a row without it.
+TEST_F(KeptSettingsTest, AMissingKeptFileIsSkippedUntilItIsBackOrThreeStartsPass) {
+  Start();
+  const int defaultStamina = state().templates[1].stamina;
+  const std::string path = Character("stick.ycd", "ぴよ");
+  const QString away = QString::fromStdString(path) + ".away";
+  Register(2, path);
+  RenameAs(2, "ぴよ2");
+  const int ownStamina = state().templates[1].stamina;
+  ASSERT_NE(ownStamina, defaultStamina);
+  const std::string skipped =
+      "前に登録したキャラクターのファイルが見つからないので、今回は元のキャラクターで遊びます。\n"
+      "　プレイヤー２：" +
+      path + "\n登録はそのままです。ファイルが戻れば、次の起動から使います。";
+  const std::string forgotten =
+      "前に登録したキャラクターのファイルが使えないので、登録を外しました。\n"
+      "　プレイヤー２：" +
+      path + "（ファイルがありません）\nそのプレイヤーは元のキャラクターのままです。";
+  struct Step {
+    bool there;
+    std::string message;  // none: nothing shown
+    int stamina;
+    const char* missed;  // the value kept, or none
+    bool kept;
+  };
+  const std::vector<Step> steps = {
+      {false, skipped, defaultStamina, "missedStarts=1", true},
+      {false, skipped, defaultStamina, "missedStarts=2", true},
+      {true, "", ownStamina, nullptr, true},  // back: used, and the count starts again
+      {false, skipped, defaultStamina, "missedStarts=1", true},
+      {false, skipped, defaultStamina, "missedStarts=2", true},
+      {false, forgotten, defaultStamina, nullptr, false},
+      {true, "", defaultStamina, nullptr, false},  // forgotten stays forgotten
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE("start " + std::to_string(++n));
+    const QString file = QString::fromStdString(path);
+    if (s.there && QFile::exists(away)) {
+      ASSERT_TRUE(QFile::rename(away, file));
+    }
+    if (!s.there && QFile::exists(file)) {
+      ASSERT_TRUE(QFile::rename(file, away));
+    }
+    Restart();
+    if (s.message.empty()) {
+      EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+    } else {
+      ASSERT_EQ(messages.shown.size(), 1u);
+      EXPECT_EQ(messages.shown[0], s.message);
+    }
+    EXPECT_EQ(state().templates[1].stamina, s.stamina);
+    EXPECT_EQ(state().templates[1].name, "ぴよ2");
+    const QByteArray kept = SettingsBytes();
+    EXPECT_EQ(kept.contains("character="), s.kept) << kept.toStdString();
+    EXPECT_EQ(kept.contains("missedStarts"), s.missed != nullptr) << kept.toStdString();
+    if (s.missed) {
+      EXPECT_TRUE(kept.contains(s.missed)) << kept.toStdString();
+    }
+  }
+}
+
 // Qt's settings file as a player might have left it, one value spoilt at a
 // time: only that value is lost, with one line naming it.
 TEST_F(KeptSettingsTest, EachDamagedValueIsIgnoredAloneWithOneLine) {
@@ -238,7 +301,9 @@ TEST_F(KeptSettingsTest, EachDamagedValueIsIgnoredAloneWithOneLine) {
         "[General]\nfastPlay=" + v["fastPlay"] + "\nmuted=" + v["muted"] +
         "\n\n[player1]\nname=" + v["player1/name"] + "\ncontroller=" + v["player1/controller"] +
         "\ncharacter=" + v["player1/character"] + "\n\n[player2]\nname=" + v["player2/name"] +
-        "\ncontroller=" + v["player2/controller"] + "\ncharacter=" + v["player2/character"] + "\n");
+        "\ncontroller=" + v["player2/controller"] + "\ncharacter=" + v["player2/character"] +
+        (v.count("player2/missedStarts") ? "\nmissedStarts=" + v["player2/missedStarts"] : "") +
+        "\n");
   };
   const std::string p1 = " | まる/まる computer 33 10", p2 = " | ぴよ2/ぴよ2 computer 33 10";
   struct Case {
@@ -254,6 +319,7 @@ TEST_F(KeptSettingsTest, EachDamagedValueIsIgnoredAloneWithOneLine) {
       {"player2/character", "piyo.ycd",
        "fastx4 marked muted" + p1 + " | ぴよ2/ぴよ2 computer 80 10"},
       {"player2/character", "", "fastx4 marked muted" + p1 + " | ぴよ2/ぴよ2 computer 80 10"},
+      {"player2/missedStarts", "3", "fastx4 marked muted" + p1 + p2},  // out of range
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key + "=" + c.value);

@@ -11,15 +11,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 #include <memory>
 
 #include "shell/app/application.h"
 #include "shell/platform/instance_lock.h"
 #include "shell/platform/qt_scheduler.h"
+#include "shell/platform/qt_services.h"
 
 namespace marupeko {
 namespace {
@@ -149,6 +156,52 @@ TEST(GameApplication, AnErrorInAHandlerIsShownOneBoxAtATimeAndTheGameGoesOn) {
   RunEventLoopFor(20);
   EXPECT_EQ(shown.size(), 2u);
   app->SetErrorBox([](const std::string& what) { ShowErrorBox(what); });
+}
+
+}  // namespace
+}  // namespace marupeko
+
+namespace marupeko {
+namespace {
+
+// The character file chooser is Qt's own dialog: with Qt's Japanese words it
+// speaks the game's language, and each of its columns is shown whole.
+TEST(QtFileChooser, SpeaksJapaneseWithEveryColumnWhole) {
+  ASSERT_TRUE(UseQtWords("ja")) << "qt6-translations-l10n is one of the game's packages";
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QFile file(folder.filePath("とても長い名前のキャラクターファイルです.ycd"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  QStringList buttons, headers;
+  bool columnsWhole = false;
+  // The dialog runs its own loop: it is looked at, then closed, from there.
+  QTimer look;
+  look.setInterval(20);
+  int tries = 0;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* files = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
+    // Polled: the folder is read apart from the window's thread.
+    if (!files || (files->model()->rowCount(files->rootIndex()) == 0 && ++tries < 250)) return;
+    look.stop();
+    for (auto* b : dialog->findChildren<QPushButton*>()) buttons << b->text();
+    const QHeaderView* h = files->header();
+    columnsWhole = true;
+    for (int c = 0; c < h->count(); ++c) {
+      if (h->isSectionHidden(c)) continue;
+      headers << h->model()->headerData(c, Qt::Horizontal).toString();
+      columnsWhole = columnsWhole && h->sectionSize(c) >= h->sectionSizeHint(c);
+    }
+    dialog->reject();
+  });
+  look.start();
+  QtFileChooser chooser;
+  EXPECT_EQ(chooser.ChooseCharacterFile(folder.path().toStdString(), ""), "");
+  EXPECT_TRUE(buttons.contains("キャンセル")) << buttons.join(", ").toStdString();
+  EXPECT_TRUE(headers.contains("名前")) << headers.join(", ").toStdString();
+  EXPECT_GE(headers.size(), 4);
+  EXPECT_TRUE(columnsWhole);
 }
 
 }  // namespace

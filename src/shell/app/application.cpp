@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/app/application.h"
 
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QTranslator>
 #include <cstdio>
 #include <exception>
 
@@ -41,6 +43,18 @@ void GameApplication::ReportError(const std::string& what) {
         showBox_(what);
       },
       Qt::QueuedConnection);
+}
+
+bool UseQtWords(const QString& language) {
+  auto* words = new QTranslator(qApp);
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!words->load("qtbase_" + language, folder)) {
+    delete words;
+    std::fprintf(stderr, "marupeko: Qt's own words in %s are not installed (qtbase_%s.qm in %s)\n",
+                 qPrintable(language), qPrintable(language), qPrintable(folder));
+    return false;
+  }
+  return QCoreApplication::installTranslator(words);
 }
 
 void ShowErrorBox(const std::string& what, QWidget* parent) {

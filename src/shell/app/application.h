@@ -29,6 +29,12 @@ class GameApplication : public QApplication {
   bool boxUp_ = false;
 };
 
+// Qt's own words (the file dialog's buttons and columns, the standard
+// buttons of a box) in `language` ("ja"), from the translations Qt installs
+// beside itself. False, with a line on standard error, when they are not
+// there: those words stay in English.
+bool UseQtWords(const QString& language);
+
 // A modal box with an error icon, the text and one OK button, captioned with
 // the application's name; it belongs to `parent` when there is one.
 void ShowErrorBox(const std::string& what, QWidget* parent = nullptr);

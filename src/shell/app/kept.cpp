@@ -31,14 +31,15 @@ void TForm1::ControllersChosen() {
 void TForm1::CharacterRegistered(int player, const std::string& path) {
   KeptSide& side = kept_.sides[std::size_t(player - 1)];
   side.character = std::filesystem::absolute(path).lexically_normal().string();
+  side.missedStarts = 0;
   // The registration named the side after its character: a name typed
   // before it is no longer the side's.
   side.name.reset();
   Keep();
 }
 
-std::string TForm1::RestoreKept(RaceData& loaded) {
-  std::string forgotten;
+KeptRestored TForm1::RestoreKept(RaceData& loaded) {
+  KeptRestored told;
   for (std::size_t i = 0; i < kPlayers; ++i) {
     KeptSide& side = kept_.sides[i];
     if (!side.character) continue;
@@ -46,6 +47,7 @@ std::string TForm1::RestoreKept(RaceData& loaded) {
     const CharacterRegistration done =
         RegisterCharacterFile(*game_, *this, player, *side.character);
     if (done.registered) {
+      side.missedStarts = 0;
       // The side has a character after all: its own file, if it was
       // missing or refused, no longer keeps the race from starting.
       auto& needed = loaded.neededForRace;
@@ -56,9 +58,18 @@ std::string TForm1::RestoreKept(RaceData& loaded) {
       }
       continue;
     }
-    forgotten += "\n　プレイヤー" + std::string(player == 1 ? "１" : "２") + "：" +
-                 *side.character + "（" + RegistrationFailureReason(done.load) + "）";
+    const std::string line =
+        "\n　プレイヤー" + std::string(player == 1 ? "１" : "２") + "：" + *side.character;
+    // A file that is not there may come back (a stick not plugged in): it
+    // is skipped for this start, and forgotten only after a few in a row.
+    // A file that is there but cannot be used is forgotten at once.
+    if (done.load.status == LoadStatus::Missing && ++side.missedStarts < kForgetMissingAfter) {
+      told.skipped += line;
+      continue;
+    }
+    told.forgotten += line + "（" + RegistrationFailureReason(done.load) + "）";
     side.character.reset();
+    side.missedStarts = 0;
   }
   // A registration names the side after its character: names come after.
   for (std::size_t i = 0; i < kPlayers; ++i) {
@@ -67,7 +78,7 @@ std::string TForm1::RestoreKept(RaceData& loaded) {
     if (side.control) SetControl(*game_, int(i), *side.control);
   }
   Keep();
-  return forgotten;
+  return told;
 }
 
 }  // namespace marupeko

@@ -96,7 +96,7 @@ void TForm1::LoadAllData() {
   game_->TakeRaceData(loaded);
   KeepLoadedFiles(loaded);
   // What the player set up last time, behind the same loading panel.
-  const std::string forgotten = RestoreKept(loaded);
+  const KeptRestored kept = RestoreKept(loaded);
 
   Panel6->hide();
   std::vector<std::string> unavailable = loaded.unavailable;
@@ -133,10 +133,16 @@ void TForm1::LoadAllData() {
     for (const auto& f : unavailable) text += "\n　" + f;
     if (loaded.neededForRace.empty()) text += "\nゲームはこのまま遊べます。";
   }
-  if (!forgotten.empty()) {
+  if (!kept.skipped.empty()) {
     if (!text.empty()) text += "\n\n";
-    text += "前に登録したキャラクターのファイルが使えないので、登録を外しました。" + forgotten +
-            "\nそのプレイヤーは元のキャラクターのままです。";
+    text +=
+        "前に登録したキャラクターのファイルが見つからないので、今回は元のキャラクターで遊びます。" +
+        kept.skipped + "\n登録はそのままです。ファイルが戻れば、次の起動から使います。";
+  }
+  if (!kept.forgotten.empty()) {
+    if (!text.empty()) text += "\n\n";
+    text += "前に登録したキャラクターのファイルが使えないので、登録を外しました。" +
+            kept.forgotten + "\nそのプレイヤーは元のキャラクターのままです。";
   }
   if (!text.empty()) services_.messages.ShowMessage(text);
 }

@@ -219,8 +219,9 @@ class TForm1 : public QMainWindow, public RaceScreen, public PanelHost {
   void ReportRefused(const RefusedFile& refused);
   // After the data are loaded: each kept character file registered again,
   // then the kept names and controllers. Returns the lines of the start-up
-  // message naming each kept file that could not be used (now forgotten).
-  std::string RestoreKept(RaceData& loaded);
+  // message naming each kept file that was not there (skipped this time)
+  // or could not be used (now forgotten).
+  KeptRestored RestoreKept(RaceData& loaded);
   // Writes what is kept, when it changed.
   void Keep();
   // A key as the window system gave it to one of the game's windows (before

@@ -12,7 +12,7 @@ namespace marupeko {
 namespace {
 
 // The file's keys: fastPlay and muted, then player1/name, player1/controller,
-// player1/character and the same for player2.
+// player1/character, player1/missedStarts and the same for player2.
 QString SideKey(std::size_t side, const char* key) {
   return QString("player%1/%2").arg(side + 1).arg(key);
 }
@@ -42,6 +42,18 @@ class ValueReader {
     if (*text == "computer") return Control::Computer;
     if (*text == "person") return Control::Person;
     return Ignore(key, "is neither computer nor person");
+  }
+  std::optional<int> Count(const QString& key, int low, int high) {
+    const std::optional<QString> text = Text(key);
+    if (!text) return std::nullopt;
+    bool whole = false;
+    const int n = text->toInt(&whole, 10);
+    if (!whole || n < low || n > high) {
+      const std::string why =
+          "is not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+      return Ignore(key, why.c_str());
+    }
+    return n;
   }
   std::optional<std::string> Path(const QString& key) {
     const std::optional<QString> text = Text(key);
@@ -88,6 +100,9 @@ KeptSettings SettingsStore::Read() const {
     if (const auto name = read.Text(SideKey(i, "name"))) side.name = name->toStdString();
     side.control = read.Controller(SideKey(i, "controller"));
     side.character = read.Path(SideKey(i, "character"));
+    if (side.character)
+      side.missedStarts =
+          read.Count(SideKey(i, "missedStarts"), 1, kForgetMissingAfter - 1).value_or(0);
   }
   return kept;
 }
@@ -106,6 +121,8 @@ bool SettingsStore::Write(const KeptSettings& kept) const {
                         *side.control == Control::Computer ? "computer" : "person");
     if (side.character)
       settings.setValue(SideKey(i, "character"), QString::fromStdString(*side.character));
+    if (side.character && side.missedStarts > 0)
+      settings.setValue(SideKey(i, "missedStarts"), QString::number(side.missedStarts));
   }
   settings.sync();
   if (settings.status() == QSettings::AccessError) {

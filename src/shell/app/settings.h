@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the game keeps between runs: fast play and mute, each side's name and
 // controller as set in the player setup panel, and each character file
-// registered through "新たに読み込む". One file in the player's XDG config
-// folder, read by Qt's settings and written whole on every change. A store
-// that is off reads and writes nothing: the game as started with --fresh.
+// registered through "新たに読み込む" (with the starts it has been missing at). One file in the
+// player's XDG config folder, read by Qt's settings and written whole on every change. A store that
+// is off reads and writes nothing: the game as started with --fresh.
 #pragma once
 
 #include <array>
@@ -19,7 +19,20 @@ struct KeptSide {
   std::optional<std::int32_t> control;  // Control::Computer or Control::Person
   // The absolute path of the file registered last for this side.
   std::optional<std::string> character;
+  // The starts in a row at which that file was not there (a stick not
+  // plugged in): it is skipped for those starts and forgotten at the
+  // kForgetMissingAfter'th.
+  int missedStarts = 0;
   bool operator==(const KeptSide&) const = default;
+};
+
+inline constexpr int kForgetMissingAfter = 3;
+
+// What the start-up message says of the kept character files: each one not
+// there this time (still kept), each one forgotten, a line each.
+struct KeptRestored {
+  std::string skipped;
+  std::string forgotten;
 };
 
 struct KeptSettings {

@@ -116,6 +116,8 @@ int main(int argc, char** argv) {
   // entry and icon.
   QGuiApplication::setDesktopFileName("marupeko");
   app.setFont(GothicFont(12));
+  // The game speaks Japanese: so do the dialogs and buttons Qt draws for it.
+  UseQtWords("ja");
   QtMessageBox messages;
   // A copy that watches a replay reads nothing from the working folder and
   // writes nothing: it runs beside the game.

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QTreeView>
 #include <algorithm>
 #include <utility>
 
@@ -120,6 +122,15 @@ std::string QtFileChooser::ChooseCharacterFile(const std::string& folder,
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // Every column whole: the name takes what the others leave.
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.resize(720, 440);
+  if (auto* files = dialog.findChild<QTreeView*>("treeView")) {
+    QHeaderView* columns = files->header();
+    columns->setStretchLastSection(false);
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
   if (!previous.empty()) {
     const QFileInfo last(QtPath(previous));
     if (last.absoluteDir() == QDir(start)) {
