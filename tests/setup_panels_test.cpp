@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <filesystem>
 #include <functional>
 
@@ -45,6 +46,14 @@ class SetupPanelsTest : public WindowTest {
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &release);
   }
+  // A key pressed and let go as the window system sends it: to the window,
+  // which hands it to whatever has the keyboard.
+  void Type(int key, const QString& text = {}) {
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent e(type, key, Qt::NoModifier, text);
+      QCoreApplication::sendEvent(form->windowHandle(), &e);
+    }
+  }
   QPushButton* SlotButton() const { return W<QPushButton>("Button11"); }
   // The slot opened for `player` (1 or 2).
   bool SlotOpenFor(int player) {
@@ -55,6 +64,8 @@ class SetupPanelsTest : public WindowTest {
     const QSize outer = form->OuterSize();
     return {(outer.width() - panel.width()) / 2, (outer.height() - panel.height()) / heightDivisor};
   }
+
+  QTemporaryDir elsewhere_;  // character files outside the data folder
 };
 
 const std::vector<bool> kAllOff(6, false), kAllOn(6, true);
@@ -162,6 +173,86 @@ TEST_F(SetupPanelsTest, ARenameEndsWithEnterWhichIsNeverTyped) {
   ASSERT_TRUE(RunUntil([this] { return SlotOpenFor(1); }));
   EXPECT_EQ(W<QLabel>("Label24")->text(), "サポル&2");
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// Each panel by keyboard alone: a first focus that draws no frame until a key
+// moves it, Return on a focused button presses it, Tab follows the layout, and
+// the focus comes back where it was after the name editor and the chooser.
+TEST_F(SetupPanelsTest, EachPanelAnswersTheKeysAPlayerTries) {
+  const std::string piyo = elsewhere_.filePath("piyo.ycd").toStdString();
+  ASSERT_TRUE(
+      Ok(WriteWholeFile(piyo, WriteCharacter("ぴよ", StandardImageOrder(), FixtureSheet({"一"})))));
+  struct Case {
+    const char* what;
+    const char* open;  // the menu command
+    // Keys as typed: "Tab", "Return", or text for the focused editor.
+    std::vector<std::string> keys;
+    std::vector<std::string> focusAfterEach;  // the focused widget's name, "" none
+    bool openAtEnd;
+    std::string seen;  // what changed, as Seen() tells it
+  };
+  const std::vector<Case> cases = {
+      {"setup: Return on the first focus closes it as it was",
+       "K8",
+       {"Return"},
+       {""},
+       false,
+       "サポル person | キランデ person"},
+      {"setup: Tab goes round the sides in the layout's order",
+       "K8",
+       {"Tab", "Tab", "Tab", "Tab", "Tab"},
+       {"RadioButton2", "Button2", "RadioButton4", "Button3", "Button4"},
+       true,
+       "サポル person | キランデ person"},
+      {"setup: a rename by keyboard comes back to its button",
+       "K8",
+       {"Tab", "Tab", "Return", "ぴよ丸", "Return", "Return", "Return"},
+       {"RadioButton2", "Button2", "NameEdit1", "NameEdit1", "Button2", "NameEdit1", "Button2"},
+       true,
+       "ぴよ丸 person | キランデ person"},
+      {"registration: Return on the first focus closes it",
+       "K6",
+       {"Return"},
+       {""},
+       false,
+       "サポル person | キランデ person"},
+      {"registration: Tab to the loader, Return reads a file",
+       "K6",
+       {"Tab", "Return"},
+       {"Button1", "Button1"},
+       true,
+       "ぴよ person | キランデ person"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshFolder();
+    QFile::remove(QString::fromStdString(settings.File()));  // each case from nothing kept
+    Start();
+    files.answers = {piyo};
+    Choose(c.open);
+    const QWidget* panel = W(c.open == std::string("K8") ? "Panel12" : "Panel11");
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_FALSE(form->testAttribute(Qt::WA_KeyboardFocusChange)) << "a focus frame drawn";
+    for (std::size_t k = 0; k < c.keys.size(); ++k) {
+      const std::string& key = c.keys[k];
+      if (key == "Tab")
+        Type(Qt::Key_Tab);
+      else if (key == "Return")
+        Type(Qt::Key_Return, "\r");
+      else
+        Type(Qt::Key_unknown, QString::fromStdString(key));
+      const QWidget* focus = QApplication::focusWidget();
+      const bool inPanel = focus && panel->isVisible() && panel->isAncestorOf(focus);
+      EXPECT_EQ(inPanel ? focus->objectName().toStdString() : "", c.focusAfterEach[k])
+          << "after key " << k + 1 << " (" << key << ")";
+    }
+    EXPECT_EQ(panel->isVisible(), c.openAtEnd);
+    std::string seen;
+    for (std::size_t i = 0; i < 2; ++i)
+      seen += (i ? " | " : "") + state().templates[i].name + " " +
+              (state().players[i].control == Control::Computer ? "computer" : "person");
+    EXPECT_EQ(seen, c.seen);
+  }
 }
 
 TEST_F(SetupPanelsTest, RegistrationPanelShowsThePlayersCharacterValues) {

@@ -6,6 +6,19 @@
 namespace marupeko {
 namespace {
 
+// Tab reaches a side's choice at its checked button, as the arrow keys then
+// move it: an unchecked one never takes the keyboard by Tab, where a Space
+// would make it the choice unasked.
+void TabOnlyToTheChoice(QRadioButton* a, QRadioButton* b) {
+  const auto follow = [a, b] {
+    for (QRadioButton* r : {a, b})
+      r->setFocusPolicy(r->isChecked() ? Qt::StrongFocus : Qt::NoFocus);
+  };
+  QObject::connect(a, &QRadioButton::toggled, a, follow);
+  QObject::connect(b, &QRadioButton::toggled, b, follow);
+  follow();
+}
+
 // A button shows a name as typed: "&" is not a shortcut mark there.
 QString Caption(const std::string& name) {
   return FromUtf8(name).replace('&', "&&");
@@ -31,6 +44,7 @@ PlayerSetupPanel::PlayerSetupPanel(QWidget* parent, Game& game, PanelHost& host)
     w.person->setObjectName(QString("RadioButton%1").arg(2 * i + 2));
     w.person->setGeometry(16, 48, 113, 17);
     w.person->setChecked(true);
+    TabOnlyToTheChoice(w.computer, w.person);
     w.rename = new QPushButton("名前の変更", w.group);
     w.rename->setObjectName(QString("Button%1").arg(i + 2));
     w.rename->setGeometry(144, 42, 89, 25);
@@ -49,6 +63,7 @@ PlayerSetupPanel::PlayerSetupPanel(QWidget* parent, Game& game, PanelHost& host)
   Button4 = Named("Button4", new QPushButton("OK", this));
   Button4->setGeometry(88, 176, 75, 25);
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+  PressButtonsOnReturn(this);
 }
 
 void PlayerSetupPanel::K8Click() {
@@ -65,6 +80,8 @@ void PlayerSetupPanel::K8Click() {
   }
   show();
   raise();
+  // OK first: Return closes the panel as it was; Tab goes round the sides.
+  FocusQuietly(Button4);
 }
 
 void PlayerSetupPanel::StartRename(int index) {
@@ -87,6 +104,8 @@ void PlayerSetupPanel::FinishRename(int index) {
   sides_[0].rename->setEnabled(true);
   sides_[1].rename->setEnabled(true);
   Button4->setEnabled(true);
+  // Back where the rename began, whichever way the focus went meanwhile.
+  w.rename->setFocus(Qt::OtherFocusReason);
 }
 
 void PlayerSetupPanel::Button4Click() {

@@ -69,6 +69,7 @@ RegistrationPanel::RegistrationPanel(QWidget* parent, Game& game, PanelHost& hos
   Button1 = Named("Button1", new QPushButton("新たに読み込む", this));
   Button1->setGeometry(72, 128, 91, 25);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  PressButtonsOnReturn(this);
 }
 
 void RegistrationPanel::Open(int player, int heightDivisor) {
@@ -79,6 +80,7 @@ void RegistrationPanel::Open(int player, int heightDivisor) {
   target_ = player;
   show();
   raise();
+  FocusQuietly(BitBtn1);  // Return closes the panel as it was
 }
 
 void RegistrationPanel::FillRegistrationPanel(int player) {
@@ -112,6 +114,7 @@ void RegistrationPanel::Button1Click() {
   show();
   FillRegistrationPanel(player);
   host_.ShowLoading(false);
+  Button1->setFocus(Qt::OtherFocusReason);  // hidden meanwhile, it lost the keyboard
   if (!done.registered)
     messages_.ShowMessage(
         RegistrationFailureMessage(std::filesystem::path(path).filename().string(), done.load));

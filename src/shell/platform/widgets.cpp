@@ -2,8 +2,10 @@
 #include "shell/platform/widgets.h"
 
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <algorithm>
 
 namespace marupeko {
@@ -25,6 +27,38 @@ QFont MinchoFont(int pixelHeight) {
   f.setPixelSize(pixelHeight);
   f.setStyleHint(QFont::Serif);
   return f;
+}
+
+namespace {
+
+// Sees the keys a focused button of its panel left unused.
+class ReturnPresses : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat() ||
+        key->modifiers() & ~Qt::KeypadModifier)
+      return false;
+    auto* panel = static_cast<QWidget*>(watched);
+    auto* button = qobject_cast<QPushButton*>(panel->focusWidget());
+    if (!button || !panel->isAncestorOf(button) || !button->isEnabled() || !button->isVisible())
+      return false;
+    button->click();
+    return true;
+  }
+};
+
+}  // namespace
+
+void PressButtonsOnReturn(QWidget* panel) {
+  panel->installEventFilter(new ReturnPresses(panel));
+}
+
+void FocusQuietly(QWidget* first) {
+  first->window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
+  first->setFocus(Qt::OtherFocusReason);
 }
 
 Panel::Panel(QWidget* parent, QRect geometry, Bevel outer, Bevel inner, int bevelWidth)

@@ -39,6 +39,15 @@ class Panel : public QFrame {
   int bevelWidth_;
 };
 
+// For a panel a player works by keyboard: Return or Enter on a focused push
+// button of `panel` presses it, as Space does (outside a dialog, Qt's buttons
+// take only Space).
+void PressButtonsOnReturn(QWidget* panel);
+// Gives `first` the keyboard as a panel opens, drawn without a focus frame
+// until the player moves the focus with a key: the panel looks as designed
+// until then.
+void FocusQuietly(QWidget* first);
+
 // A widget painted by a handler; clicks go to a handler that can be swapped.
 class PaintBox : public QWidget {
  public:
