@@ -18,6 +18,7 @@
 #include "core/race/null_screen.h"
 #include "core/race/pace.h"
 #include "shell/app/main_window.h"
+#include "shell/board/board_screen.h"
 #include "shell/platform/qt_services.h"
 
 namespace marupeko {
@@ -39,12 +40,14 @@ struct Window {
   Window() {
     QDir::setCurrent(GAME_DATA_DIR);
     form = std::make_unique<TForm1>(Services{clock, messages, sound, random, files});
+    // The core, on the race screen.
+    game = &dynamic_cast<BoardScreen&>(*form->findChild<QWidget*>("BoardScreen")).Race();
     form->show();
     QCoreApplication::processEvents();
     clock.RunPosted();
     QCoreApplication::processEvents();
   }
-  Game& core() { return form->Core(); }
+  Game& core() { return *game; }
   RaceState& state() { return core().State(); }
   // Player `n` has the turn on `square`, the camera on it, drawn.
   void TurnOf(int n, std::int32_t square) {
@@ -78,6 +81,7 @@ struct Window {
   GameRandom random{1};
   QtFileChooser files;  // never asked: no character is registered
   std::unique_ptr<TForm1> form;
+  Game* game = nullptr;
 };
 
 Window& TheWindow() {

@@ -14,6 +14,7 @@
 #include "core/race/messages.h"
 #include "core/race/null_screen.h"
 #include "shell/app/main_window.h"
+#include "shell/board/board_screen.h"
 #include "shell/platform/qt_scheduler.h"
 #include "shell/platform/qt_services.h"
 
@@ -52,12 +53,13 @@ int Run() {
   QEventLoop settle;
   QTimer::singleShot(500, &settle, &QEventLoop::quit);  // loaded and drawn
   settle.exec();
-  if (!form.Core().CanStartRace()) {
+  // The core, on the race screen.
+  Game& game = dynamic_cast<BoardScreen&>(*form.findChild<QWidget*>("BoardScreen")).Race();
+  if (!game.CanStartRace()) {
     std::fprintf(stderr, "walk_pace: the default data set did not load\n");
     return 1;
   }
   form.K2Click();
-  Game& game = form.Core();
   LandingWatch watch;
   game.session.observer = &watch;
   constexpr double kExpectedMs = 12 * 190;

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "core/race/roster.h"
-#include "shell/app/slot_panel.h"
+#include "shell/board/slot_panel.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -58,46 +58,46 @@ class GameKeysTest : public WindowTest {
 TEST_F(GameKeysTest, FPlaysFourTimesFasterWithAMarkOverTheBoardAndMMutesFootsteps) {
   StartToFirstSlot();
   QWidget* mark = W("FastMark");
-  EXPECT_FALSE(form->FastPlay());
+  EXPECT_FALSE(keys->FastPlay());
   EXPECT_FALSE(mark->isVisible());
   ASSERT_TRUE(core().ClickSlotButton());
   ASSERT_TRUE(core().ClickSlotButton());
   ASSERT_TRUE(RunUntil([this] { return phase() == Phase::Walking; }));
-  const QImage strip = form->BoardStrip();
+  QWidget* boardView = W("PaintBox5");
+  const QImage view = boardView->grab().toImage();
 
   Press(Qt::Key_F);
   Send(QEvent::KeyPress, Qt::Key_F, true);  // a held key's repeat
   Release(Qt::Key_F);
-  EXPECT_TRUE(form->FastPlay());
-  EXPECT_EQ(pace.ChosenRate(), TForm1::kFastRate);
+  EXPECT_TRUE(keys->FastPlay());
+  EXPECT_EQ(pace.ChosenRate(), GameKeys::kFastRate);
   EXPECT_TRUE(mark->isVisible());
-  // A widget of its own at the board view's top right, over it; the strip
+  // A widget of its own at the board view's top right, over it; the view
   // under it is as it was.
-  const QWidget* board = W("PaintBox5");
-  EXPECT_EQ(mark->parentWidget(), board->parentWidget());
-  EXPECT_TRUE(board->geometry().contains(mark->geometry()));
-  EXPECT_LE(board->geometry().right() - mark->geometry().right(), 8);
-  EXPECT_LE(mark->geometry().top() - board->geometry().top(), 8);
-  EXPECT_EQ(form->BoardStrip(), strip);
+  EXPECT_EQ(mark->parentWidget(), boardView->parentWidget());
+  EXPECT_TRUE(boardView->geometry().contains(mark->geometry()));
+  EXPECT_LE(boardView->geometry().right() - mark->geometry().right(), 8);
+  EXPECT_LE(mark->geometry().top() - boardView->geometry().top(), 8);
+  EXPECT_EQ(boardView->grab().toImage(), view);
 
   // Footsteps: heard; after M none, to the end of the next walk; after M
   // again heard.
   std::size_t heard = sound.played.size();
   ASSERT_TRUE(RunUntil([&] { return sound.played.size() > heard; }));
   Tap(Qt::Key_M);
-  EXPECT_TRUE(form->Muted());
+  EXPECT_TRUE(keys->Muted());
   heard = sound.played.size();
   ASSERT_TRUE(RunUntil([this] { return phase() == Phase::SlotWaitingForPerson; }));
   PlayToPause();
   EXPECT_EQ(sound.played.size(), heard) << "a footstep sounded with the footsteps off";
   Tap(Qt::Key_M);
-  EXPECT_FALSE(form->Muted());
+  EXPECT_FALSE(keys->Muted());
   ASSERT_TRUE(RunUntil([this] { return phase() == Phase::SlotWaitingForPerson; }));
   PlayToPause();
   EXPECT_GT(sound.played.size(), heard);
 
   Tap(Qt::Key_F);
-  EXPECT_FALSE(form->FastPlay());
+  EXPECT_FALSE(keys->FastPlay());
   EXPECT_EQ(pace.ChosenRate(), 1);
   EXPECT_FALSE(mark->isVisible());
 }
@@ -228,23 +228,23 @@ TEST_F(GameKeysTest, OnePressOneAction) {
 TEST_F(GameKeysTest, F1ListsTheKeysAndF10OpensTheFirstMenuButANameEditorTypesEveryKey) {
   Start();
   Tap(Qt::Key_F1);
-  auto* keys = form->findChild<QDialog*>("KeysWindow");
-  ASSERT_TRUE(keys);
-  EXPECT_TRUE(keys->isVisible());
-  EXPECT_FALSE(keys->isModal()) << "the race goes on under the list";
+  auto* list = form->findChild<QDialog*>("KeysWindow");
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_FALSE(list->isModal()) << "the race goes on under the list";
   QStringList shown;
-  for (const QLabel* l : keys->findChildren<QLabel*>()) shown << l->text();
+  for (const QLabel* l : list->findChildren<QLabel*>()) shown << l->text();
   for (const char* text : {"F", "M", "F1", "F10", "Return / Space", "早送り（４倍）の入・切",
                            "Fast play (×4) on or off", "足音の入・切", "Footsteps on or off",
                            "着地の後の間を終える", "End the pause after a landing"})
     EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QCoreApplication::sendEvent(keys, &escape);
-  EXPECT_FALSE(keys->isVisible());
+  QCoreApplication::sendEvent(list, &escape);
+  EXPECT_FALSE(list->isVisible());
   Tap(Qt::Key_F1);
-  ASSERT_TRUE(keys->isVisible());
-  keys->findChild<QPushButton*>("KeysOk")->click();
-  EXPECT_FALSE(keys->isVisible());
+  ASSERT_TRUE(list->isVisible());
+  list->findChild<QPushButton*>("KeysOk")->click();
+  EXPECT_FALSE(list->isVisible());
 
   Tap(Qt::Key_F10);
   QMenu* fileMenu = W<QAction>("K1")->menu();
@@ -264,8 +264,8 @@ TEST_F(GameKeysTest, F1ListsTheKeysAndF10OpensTheFirstMenuButANameEditorTypesEve
   Tap(Qt::Key_Space, " ");
   Tap(Qt::Key_F, "f");
   EXPECT_EQ(editor->text(), "fm f");
-  EXPECT_FALSE(form->FastPlay());
-  EXPECT_FALSE(form->Muted());
+  EXPECT_FALSE(keys->FastPlay());
+  EXPECT_FALSE(keys->Muted());
 }
 
 // "Computer" shows whole on the 51 x 44 button, in the IPA fonts and in VL

@@ -51,16 +51,16 @@ class KeptSettingsTest : public WindowTest {
   // Everything that is kept, as the window holds it: fast play, mute, and
   // each side's name, controller and character (told by its stamina).
   std::string Seen() {
-    std::string seen = std::string(form->FastPlay() ? "fast" : "normal") +
-                       (pace.ChosenRate() == TForm1::kFastRate ? "x4" : "x1") +
+    std::string seen = std::string(keys->FastPlay() ? "fast" : "normal") +
+                       (pace.ChosenRate() == GameKeys::kFastRate ? "x4" : "x1") +
                        (W("FastMark")->isHidden() ? "" : " marked") +
-                       (form->Muted() ? " muted" : " sound");
+                       (keys->Muted() ? " muted" : " sound");
     for (std::size_t i = 0; i < 2; ++i) {
       const RaceState& s = state();
       seen += " | " + s.templates[i].name + "/" + s.players[i].name + " " +
               (s.players[i].control == Control::Computer ? "computer" : "person") + " " +
               std::to_string(s.templates[i].stamina) + " " +
-              std::to_string(form->Player(int(i)).sprites.Count());
+              std::to_string(board->Player(int(i)).sprites.Count());
     }
     return seen;
   }
@@ -119,8 +119,8 @@ TEST_F(KeptSettingsTest, WhatThePlayerSetComesBackInTheNextWindow) {
   Register(2, piyo);
   RenameAs(2, "ぴよ&2, \"二\"");
   GiveToComputer(2);
-  form->SetFastPlay(true);
-  form->SetMuted(true);
+  keys->SetFastPlay(true);
+  keys->SetMuted(true);
   const std::string set = Seen();
   EXPECT_EQ(set,
             "fastx4 marked muted | まる/まる person 33 10 | ぴよ&2, \"二\"/ぴよ&2, \"二\" computer "
@@ -135,7 +135,7 @@ TEST_F(KeptSettingsTest, WhatThePlayerSetComesBackInTheNextWindow) {
   EXPECT_TRUE(SettingsLines(err).empty()) << err;
   // The registered character whole: its lines and its pictures.
   EXPECT_EQ(state().speech[1][0], "一");
-  EXPECT_EQ(form->Player(1).portraits.At(state().roles[1][SpriteRole::Ordinary])->pixel(50, 60),
+  EXPECT_EQ(board->Player(1).portraits.At(state().roles[1][SpriteRole::Ordinary])->pixel(50, 60),
             0xFF000000u | ColourOf("ordinary"));
   // Starting changed nothing in the file.
   const QByteArray bytes = SettingsBytes();
@@ -146,8 +146,8 @@ TEST_F(KeptSettingsTest, WhatThePlayerSetComesBackInTheNextWindow) {
   Choose("K8");
   W<QRadioButton>("RadioButton4")->click();
   Click("Button4");
-  form->SetFastPlay(false);
-  form->SetMuted(false);
+  keys->SetFastPlay(false);
+  keys->SetMuted(false);
   Restart();
   EXPECT_EQ(Seen(),
             "normalx1 sound | まる/まる person 33 10 | ぴよ&2, \"二\"/ぴよ&2, \"二\" person 33 10");
@@ -203,7 +203,7 @@ TEST_F(KeptSettingsTest, AKeptFileThatCannotBeUsedIsNamedAtStartAndForgotten) {
     // The default character stays, under the name and controller kept.
     EXPECT_EQ(state().templates[1].stamina, defaultStamina);
     EXPECT_EQ(state().speech[1][0], defaultLine);
-    EXPECT_EQ(form->Player(1).sprites.Count(), 10);
+    EXPECT_EQ(board->Player(1).sprites.Count(), 10);
     EXPECT_EQ(state().templates[1].name, "ぴよ2");
     EXPECT_EQ(state().players[1].control, Control::Computer);
     EXPECT_FALSE(SettingsBytes().contains("character")) << SettingsBytes().toStdString();
@@ -352,10 +352,10 @@ TEST_F(KeptSettingsTest, EachDamagedValueIsIgnoredAloneWithOneLine) {
   EXPECT_EQ(Seen().substr(0, 17), "normalx1 sound | ");
   EXPECT_EQ(SettingsLines(err).size(), 1u) << err;
   testing::internal::CaptureStderr();
-  form->SetFastPlay(true);
+  keys->SetFastPlay(true);
   err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(SettingsLines(err).size(), 1u) << err;
-  EXPECT_TRUE(form->FastPlay());
+  EXPECT_TRUE(keys->FastPlay());
 }
 
 TEST_F(KeptSettingsTest, FreshReadsNothingAndWritesNothing) {
@@ -364,12 +364,12 @@ TEST_F(KeptSettingsTest, FreshReadsNothingAndWritesNothing) {
     RenameAs(1, "まる");
     Register(2, piyo);
     GiveToComputer(2);
-    form->SetFastPlay(true);
-    form->SetMuted(true);
+    keys->SetFastPlay(true);
+    keys->SetMuted(true);
   };
   settings = SettingsStore::Off();
   Start();
-  EXPECT_FALSE(form->Remembers());
+  EXPECT_FALSE(settings.Remembers());
   const std::string first = Seen();
   setEverything();
   CloseWindow();
@@ -378,7 +378,7 @@ TEST_F(KeptSettingsTest, FreshReadsNothingAndWritesNothing) {
   // The player's own file, then a run with the store off again.
   settings = SettingsStore::ForUser();
   Restart();
-  EXPECT_TRUE(form->Remembers());
+  EXPECT_TRUE(settings.Remembers());
   setEverything();
   const QByteArray kept = SettingsBytes();
   const QDateTime written = QFileInfo(SettingsFile()).lastModified();
@@ -392,8 +392,8 @@ TEST_F(KeptSettingsTest, FreshReadsNothingAndWritesNothing) {
   Choose("K8");
   W<QRadioButton>("RadioButton4")->click();
   Click("Button4");
-  form->SetFastPlay(false);
-  form->SetMuted(false);
+  keys->SetFastPlay(false);
+  keys->SetMuted(false);
   CloseWindow();
   EXPECT_EQ(SettingsBytes(), kept);
   EXPECT_EQ(QFileInfo(SettingsFile()).lastModified(), written);

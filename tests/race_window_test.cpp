@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/race/landing.h"
-#include "shell/app/slot_panel.h"
+#include "shell/board/slot_panel.h"
 #include "window_fixture.h"
 
 namespace marupeko {
@@ -143,7 +143,7 @@ TEST_F(RaceWindowTest, RestartOrTitleInEveryStateLeavesNothingRunning) {
       {"walking", [&] { return in(Phase::Walking) && core().walk.Kind() != 0; }},
       {"landing pause", [&] { return in(Phase::LandingPause); }},
       {"result pending", [&] { return in(Phase::ResultDelay); }},
-      {"result shown", [&] { return in(Phase::Result) && form->Result().has_value(); }},
+      {"result shown", [&] { return in(Phase::Result) && state().resultShown; }},
   };
   Start();
   for (const Moment& m : moments) {
@@ -160,7 +160,7 @@ TEST_F(RaceWindowTest, RestartOrTitleInEveryStateLeavesNothingRunning) {
       if (restart) {
         form->K2Click();
         EXPECT_FALSE(Panel7()->isVisible());
-        EXPECT_FALSE(form->Result().has_value());
+        EXPECT_FALSE(state().resultShown);
         EXPECT_FALSE(session().BoardClick);
         EXPECT_EQ(session().PendingMessages(), 0u);
         EXPECT_EQ(session().Timer1.Interval(), 300);
@@ -172,7 +172,7 @@ TEST_F(RaceWindowTest, RestartOrTitleInEveryStateLeavesNothingRunning) {
       }
       form->K3Click();
       EXPECT_FALSE(Panel7()->isVisible());
-      EXPECT_FALSE(form->Result().has_value());
+      EXPECT_FALSE(state().resultShown);
       EXPECT_TRUE(clock.Idle());
       Click(W("PaintBox5"));
       Click(Button11());
@@ -201,7 +201,7 @@ TEST_F(RaceWindowTest, TheResultIsDrawnOverTheBoardAndStaysUntilTheNextRace) {
   for (PlayerRecord& p : state().players) p.control = Control::Computer;
   form->K2Click();
   ASSERT_TRUE(RunUntil([this] { return state().resultShown; }));
-  ASSERT_TRUE(form->Result().has_value());
+  const RaceResultView result = state().result;
   QWidget* view = W("PaintBox5");
   const QImage drawn = view->grab().toImage();
   // Each mark's top-left is at its point: nothing red left of or above it.
@@ -216,13 +216,13 @@ TEST_F(RaceWindowTest, TheResultIsDrawnOverTheBoardAndStaysUntilTheNextRace) {
   QImage portrait(100, 135, QImage::Format_RGB32);
   {
     QPainter p(&portrait);
-    form->Player(0).portraits.Draw(p, 0, 0, form->Result()->portrait[0]);
+    board->Player(0).portraits.Draw(p, 0, 0, result.portrait[0]);
   }
   EXPECT_EQ(drawn.copy(100, 40, 100, 110),
             portrait.copy(0, 0, 100, 110).convertToFormat(drawn.format()));
   {
     QPainter p(&portrait);
-    form->Player(1).portraits.Draw(p, 0, 0, form->Result()->portrait[1]);
+    board->Player(1).portraits.Draw(p, 0, 0, result.portrait[1]);
   }
   EXPECT_EQ(drawn.copy(280, 40, 100, 110),
             portrait.copy(0, 0, 100, 110).convertToFormat(drawn.format()));
@@ -230,16 +230,15 @@ TEST_F(RaceWindowTest, TheResultIsDrawnOverTheBoardAndStaysUntilTheNextRace) {
   // No box behind the marks: most of each mark's square still shows the
   // board. And the marks are of a 47-pixel font: their ink is 35 to 47
   // pixels high.
-  const RaceResultView result = *form->Result();
-  form->ClearResult();
-  const QImage board = view->grab().toImage();
-  form->ShowResult(result);
+  board->ClearResult();
+  const QImage bare = view->grab().toImage();
+  board->ShowResult(result);
   for (const QRect box : {QRect(40, 30, 47, 47), QRect(40, 90, 47, 47), QRect(400, 30, 47, 47),
                           QRect(400, 90, 47, 47)}) {
     int changed = 0, top = 150, bottom = -1;
     for (int y = box.top(); y <= std::min(box.bottom(), 149); ++y)
       for (int x = box.left(); x <= box.right(); ++x)
-        if (drawn.pixel(x, y) != board.pixel(x, y)) {
+        if (drawn.pixel(x, y) != bare.pixel(x, y)) {
           ++changed;
           top = std::min(top, y);
           bottom = std::max(bottom, y);
@@ -257,7 +256,7 @@ TEST_F(RaceWindowTest, TheResultIsDrawnOverTheBoardAndStaysUntilTheNextRace) {
   EXPECT_EQ(view->grab().toImage(), drawn);
 
   form->K2Click();
-  EXPECT_FALSE(form->Result().has_value());
+  EXPECT_FALSE(state().resultShown);
   EXPECT_EQ(CountPixels(view->grab().toImage(), upperLeftMark, Red), 0);
   form->K3Click();
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Replays in the real window (run under xvfb-run): a race on a short board,
-# player 1 a person pressing Return and player 2 the computer, with the
-# window stalled 250 ms in the middle of each of the computer's spins; the
-# race is kept in the test's own state folder and the simulator replays it to
-# its outcome. Then, beside the game still running, `marupeko --replay` from
+# player 1 a person pressing Return and player 2 the computer, with the game
+# stopped for 250 ms (SIGSTOP, then SIGCONT) while each of the computer's
+# reels runs; the race is kept in the test's own state folder and the
+# simulator replays it to its outcome. Then, beside the game still running, `marupeko --replay` from
 # an empty folder plays it with fast play to the result marks, and
 # "タイトルへ戻る" ends it; a file that is no replay is named and refused.
 #   replay_real_window_test.sh GAME PACK_TOOL SIM DATA_DIR
@@ -28,7 +28,21 @@ left_mark() {
   [ "$(count_colour "$at" red)" -gt 100 ] || [ "$(count_colour "$at" black)" -gt 100 ]
 }
 
-MARUPEKO_TEST_STALL_MS=250 "$game" 2>"$work/game.err" & pid=$!
+# Player 2's slot panel is up where its turns open it: the white column
+# beside its reel is white where player 1's panel never reaches (player 2's
+# arrow stays at the column's top on this board).
+p2_slot_up() { [ "$(count_colour "16x50+$((client_x + 3))+$((client_y + 260))" white)" -ge 790 ]; }
+p2_reel() { "$SCREEN_PIXELS" "28x90+$((client_x + 22))+$((client_y + 226))"; }
+# The computer's reel runs: its panel is up and its reel moves.
+computer_spins() {
+  local before
+  p2_slot_up || return 1
+  before=$(p2_reel)
+  sleep 0.1
+  [ "$(p2_reel)" != "$before" ] && p2_slot_up
+}
+
+"$game" 2>"$work/game.err" & pid=$!
 win=$(wait_window --onlyvisible --name '^Form1$') || fail "no game window"
 window_geometry "$win"
 read -r tw th <<<"$(identify -format '%w %h' title.bmp)"
@@ -44,18 +58,27 @@ xdotool mousemove $((client_x + setup_x + 125)) $((client_y + setup_y + 188)) cl
 title_shown >/dev/null || fail "the player setup panel did not close"
 
 menu Down Down Down Return  # "ゲームスタート"
-started=$SECONDS
+started=$SECONDS stalls=0 stalled=
 until left_mark; do
   [ $((SECONDS - started)) -lt 120 ] || fail "no result after two minutes: $(cat "$work/game.err")"
   kill -0 "$pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.err")"
+  if ! p2_slot_up; then
+    stalled=
+  elif [ -z "$stalled" ] && computer_spins; then
+    # Once a spin: the game's thread stops as a busy or suspended machine stops it.
+    kill -STOP "$pid"
+    sleep 0.25
+    kill -CONT "$pid"
+    stalls=$((stalls + 1)) stalled=1
+  fi
   xdotool key --window "$win" Return
-  sleep 0.5
+  sleep 0.2
 done
-grep -q 'stalls 250 ms' "$work/game.err" || fail "the computer never spun: player 2 is not the computer"
+[ "$stalls" -gt 0 ] || fail "the computer's reel was never seen running: player 2 is not the computer"
 kept_one() { [ "$(find "$kept" -name '*.mprp' 2>/dev/null | wc -l)" = 1 ]; }
 poll 10 kept_one || fail "the race was not kept in $kept: $(cat "$work/game.err")"
 file=$(find "$kept" -name '*.mprp')
-echo "kept: ${file#"$kept"/} after $((SECONDS - started)) s, the window stalled $(grep -c 'stalls 250 ms' "$work/game.err") times"
+echo "kept: ${file#"$kept"/} after $((SECONDS - started)) s, the game stopped $stalls times while the computer's reel ran"
 "$sim" --replay "$file" >"$work/sim.out" 2>"$work/sim.err" ||
   fail "the simulator: $(cat "$work/sim.out" "$work/sim.err")"
 grep -q '^replay: matches' "$work/sim.out" || fail "the simulator: $(cat "$work/sim.out")"

@@ -25,7 +25,23 @@ namespace {
 
 class ReplayWindowTest : public WindowTest {
  public:
-  bool ResultUp() { return phase() == Phase::Result && form->Result().has_value(); }
+  bool ResultUp() { return phase() == Phase::Result && state().resultShown; }
+
+  // Records every race the window plays from now on, beside the window's
+  // own recorder (the session's observer passes each event on to both),
+  // with the data folder's files as the races' own.
+  void Overhear() {
+    std::array<Bytes, kReplayFiles> carried;
+    const char* names[] = {"sapolu.ycd", "kirande.ycd", "haikei.ymd", "map.ybd"};
+    for (std::size_t i = 0; i < kReplayFiles; ++i)
+      if (Result<Bytes> read = ReadFile(Path(names[i])); read.ok()) carried[i] = *std::move(read);
+    heard_ = std::make_unique<ReplayRecorder>(core(), clock, std::move(carried));
+    both_ = std::make_unique<RaceObservers>(
+        std::initializer_list<RaceObserver*>{core().session.observer, heard_.get()});
+    core().session.observer = both_.get();
+  }
+  // The last race the window played to its result.
+  const Replay& LastRace() const { return heard_->LastRace(); }
 
   // The replays kept so far, oldest first.
   QStringList Kept() {
@@ -99,11 +115,16 @@ class ReplayWindowTest : public WindowTest {
     EXPECT_EQ(a.outcome, b.outcome);
     EXPECT_FALSE(a.outcome.landings.empty());
   }
+
+ private:
+  std::unique_ptr<ReplayRecorder> heard_;
+  std::unique_ptr<RaceObservers> both_;
 };
 
 TEST_F(ReplayWindowTest, AComputersRaceIsKeptAndPlaysTheSameInTheSimulatorAndTheWindow) {
   replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
   Start();
+  Overhear();
   ASSERT_TRUE(SetControl(core(), 0, Control::Computer) && SetControl(core(), 1, Control::Computer));
   // A race left, and one restarted, before their results are not kept.
   form->K2Click();
@@ -113,7 +134,7 @@ TEST_F(ReplayWindowTest, AComputersRaceIsKeptAndPlaysTheSameInTheSimulatorAndThe
   clock.Advance(20'000);
   form->K2Click();  // "やり直す"
   ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
-  const Replay recorded = form->Races().LastRace();
+  const Replay recorded = LastRace();
   const QStringList kept = Kept();
   ASSERT_EQ(kept.size(), 1) << kept.join(' ').toStdString();
   EXPECT_TRUE(kept[0].startsWith(QDate::currentDate().toString("yyyy-MM-dd_")));
@@ -135,13 +156,14 @@ TEST_F(ReplayWindowTest, AComputersRaceIsKeptAndPlaysTheSameInTheSimulatorAndThe
     Remove(f);
   messages.shown.clear();
   Build();
+  Overhear();
   form->WatchOnly(std::move(loaded));
   form->show();
   QCoreApplication::processEvents();
   clock.RunPosted();
   EXPECT_TRUE(core().RaceRunning());
   ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
-  ExpectSameRace(form->Races().LastRace(), recorded);
+  ExpectSameRace(LastRace(), recorded);
   QCoreApplication::processEvents();
   EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
   EXPECT_EQ(Kept().size(), 1);
@@ -150,11 +172,12 @@ TEST_F(ReplayWindowTest, AComputersRaceIsKeptAndPlaysTheSameInTheSimulatorAndThe
 TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOwnSetUp) {
   replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
   Start();
+  Overhear();
   // Player 1 a person, player 2 the computer.
   ASSERT_TRUE(SetControl(core(), 0, Control::Person) && SetControl(core(), 1, Control::Computer));
   form->K2Click();
   PlayAsAPerson();
-  const Replay recorded = form->Races().LastRace();
+  const Replay recorded = LastRace();
   ASSERT_TRUE(std::any_of(recorded.stops.begin(), recorded.stops.end(),
                           [](const ReplayStop& s) { return s.byPerson; }));
   ASSERT_TRUE(std::any_of(recorded.inputs.begin(), recorded.inputs.end(),
@@ -174,22 +197,23 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   // The player's own set-up: player 1 plays キランデ's file under a new
   // name, player 2 is a person renamed; fast play is on.
   files.answers = {Path("kirande.ycd").toStdString()};
-  form->Registration().K6Click();
-  form->Registration().Button1Click();
-  form->Registration().BitBtn1Click();
+  RegistrationPanel* registration = Part<RegistrationPanel>("Panel11");
+  registration->K6Click();
+  registration->Button1Click();
+  registration->BitBtn1Click();
   ASSERT_TRUE(Rename(core(), 0, "ほし") && Rename(core(), 1, "ぴよ"));
   ASSERT_TRUE(SetControl(core(), 0, Control::Computer) && SetControl(core(), 1, Control::Person));
-  form->SetFastPlay(true);
-  const bool ownMute = form->Muted();
+  keys->SetFastPlay(true);
+  const bool ownMute = keys->Muted();
   const QByteArray ownSettings = SettingsBytes();
   ASSERT_FALSE(ownSettings.isEmpty());
   const RaceState own = state();
-  const QImage ownSprite = *form->Player(0).sprites.At(0);
-  const QImage ownTile = *form->Tiles().At(0);
+  const QImage ownSprite = *board->Player(0).sprites.At(0);
+  const QImage ownTile = *board->Tiles().At(0);
   messages.shown.clear();
 
   Drop(path);
-  ASSERT_TRUE(form->Watching());
+  ASSERT_TRUE(desk->Watching());
   EXPECT_EQ(state().players[0].name, "サポル");
   // The watcher's own presses do nothing: the replay's are the only ones.
   ASSERT_TRUE(RunUntil([this] { return phase() == Phase::SlotWaitingForPerson; }));
@@ -198,21 +222,21 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   // F and M work while watching, for the watching alone.
   Tap(Qt::Key_F);
   Tap(Qt::Key_M);
-  EXPECT_FALSE(form->FastPlay());
-  EXPECT_NE(form->Muted(), ownMute);
+  EXPECT_FALSE(keys->FastPlay());
+  EXPECT_NE(keys->Muted(), ownMute);
   ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
-  ExpectSameRace(form->Races().LastRace(), recorded);
+  ExpectSameRace(LastRace(), recorded);
   QCoreApplication::processEvents();
   EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
   form->K2Click();  // "やり直す": from its start again
   ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
-  ExpectSameRace(form->Races().LastRace(), recorded);
+  ExpectSameRace(LastRace(), recorded);
   EXPECT_EQ(Kept().size(), 1) << "a watched race was kept";
 
   form->K3Click();  // "タイトルへ戻る"
-  EXPECT_FALSE(form->Watching());
-  EXPECT_TRUE(form->FastPlay());
-  EXPECT_EQ(form->Muted(), ownMute);
+  EXPECT_FALSE(desk->Watching());
+  EXPECT_TRUE(keys->FastPlay());
+  EXPECT_EQ(keys->Muted(), ownMute);
   EXPECT_EQ(SettingsBytes(), ownSettings) << "watching wrote the player's settings";
   for (std::size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(state().players[i].name, own.players[i].name);
@@ -223,25 +247,26 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
     EXPECT_EQ(state().speech[i], own.speech[i]);
   }
   EXPECT_EQ(state().squareCount, own.squareCount);
-  EXPECT_EQ(*form->Player(0).sprites.At(0), ownSprite);
-  EXPECT_EQ(*form->Tiles().At(0), ownTile);
+  EXPECT_EQ(*board->Player(0).sprites.At(0), ownSprite);
+  EXPECT_EQ(*board->Tiles().At(0), ownTile);
   // The next race is the player's own.
   form->K2Click();
-  EXPECT_EQ(form->Player(0).Label(1)->text().toStdString(), "ほし");
+  EXPECT_EQ(board->Player(0).Label(1)->text().toStdString(), "ほし");
   form->K3Click();
   // And the next start finds fast play and mute as the player left them.
   CloseWindow();
   Start();
-  EXPECT_TRUE(form->FastPlay());
-  EXPECT_EQ(form->Muted(), ownMute);
+  EXPECT_TRUE(keys->FastPlay());
+  EXPECT_EQ(keys->Muted(), ownMute);
 }
 
 TEST_F(ReplayWindowTest, AReplayThatGoesAnotherWaySaysAtWhichTurn) {
   Start();
+  Overhear();
   ASSERT_TRUE(SetControl(core(), 0, Control::Computer) && SetControl(core(), 1, Control::Computer));
   form->K2Click();
   ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
-  Replay changed = form->Races().LastRace();
+  Replay changed = LastRace();
   form->K3Click();
   ASSERT_GT(changed.outcome.landings.size(), 4u);
   ReplayLanding& landing = changed.outcome.landings[4];
@@ -251,7 +276,7 @@ TEST_F(ReplayWindowTest, AReplayThatGoesAnotherWaySaysAtWhichTurn) {
   Write("changed.mprp", ToQt(*bytes));
   messages.shown.clear();
   testing::internal::CaptureStderr();
-  form->WatchReplayFile(Path("changed.mprp"));
+  Drop(Path("changed.mprp"));
   ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
   QCoreApplication::processEvents();
   const std::string err = testing::internal::GetCapturedStderr();
@@ -270,7 +295,7 @@ TEST_F(ReplayWindowTest, ARefusedFileDroppedOnTheTitleIsNamedAndChangesNothing) 
   testing::internal::CaptureStderr();
   Drop(Path("cut.mprp"));
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(form->Watching());
+  EXPECT_FALSE(desk->Watching());
   EXPECT_FALSE(core().RaceRunning());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_NE(messages.shown[0].find("リプレイとして再生できません"), std::string::npos);

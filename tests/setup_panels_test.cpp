@@ -261,7 +261,8 @@ TEST_F(SetupPanelsTest, RegistrationPanelShowsThePlayersCharacterValues) {
   ASSERT_TRUE(Visible("Panel11"));
   EXPECT_EQ(W("Panel11")->pos(), PanelAt({169, 161}, 3));
   EXPECT_EQ(SwitchedMenus(), kAllOff);
-  EXPECT_EQ(form->Registration().Target(), 1);
+  RegistrationPanel* registration = Part<RegistrationPanel>("Panel11");
+  EXPECT_EQ(registration->Target(), 1);
   EXPECT_EQ(Text("Label35"), "プレイヤー1");  // an ASCII digit
   EXPECT_EQ(Text("Label26"), "サポル");
   const PlayerRecord& t = state().templates[0];
@@ -276,10 +277,10 @@ TEST_F(SetupPanelsTest, RegistrationPanelShowsThePlayersCharacterValues) {
 
   Choose("K7");
   EXPECT_EQ(W("Panel11")->pos(), PanelAt({169, 161}, 2));
-  EXPECT_EQ(form->Registration().Target(), 2);
+  EXPECT_EQ(registration->Target(), 2);
   EXPECT_EQ(Text("Label35"), "プレイヤー2");
   EXPECT_EQ(Text("Label26"), "キランデ");
-  form->Registration().FillRegistrationPanel(3);  // the title only
+  registration->FillRegistrationPanel(3);  // the title only
   EXPECT_EQ(Text("Label35"), "プレイヤー3");
   EXPECT_EQ(Text("Label26"), "キランデ");
   // Cancelling the chooser leaves everything as it was.
@@ -327,7 +328,7 @@ TEST_F(SetupPanelsTest, ARegisteredCharacterShowsEveryImageInItsOwnRole) {
   EXPECT_EQ(state().templates[0].name, "サポル");
 
   // Every role shows the image of its own name.
-  const PlayerWidgets& p2 = form->Player(1);
+  const PlayerWidgets& p2 = board->Player(1);
   ASSERT_EQ(p2.sprites.Count(), 10);
   ASSERT_EQ(p2.portraits.Count(), 5);
   for (const auto& [role, name] : RoleImageNames()) {
@@ -345,7 +346,8 @@ TEST_F(SetupPanelsTest, ARegisteredCharacterShowsEveryImageInItsOwnRole) {
   EXPECT_EQ(Label(13)->text(), "33");
   EXPECT_EQ(W<ImageBox>("Image3")->Canvas().pixel(50, 60), 0xFF000000u | ColourOf("ordinary"));
   const PlayerRecord& walker = state().players[1];
-  EXPECT_EQ(form->BoardStrip().pixel(walker.x + 25, walker.y + 50),
+  // The board view shows the strip from tile 1 at the race's start.
+  EXPECT_EQ(W("PaintBox5")->grab().toImage().pixel(walker.x + 25 - kSquarePixels, walker.y + 50),
             0xFF000000u | ColourOf("walk02"));
   form->K3Click();
 
@@ -398,13 +400,13 @@ TEST_F(SetupPanelsTest, AFileThatCannotBeUsedLeavesTheCharacterWhole) {
     for (const auto& line : s.speech[0]) all += line + "|";
     for (const auto& name : s.imageNames[0]) all += name + ",";
     for (auto role : s.roles[0]) all += std::to_string(role) + ",";
-    all += std::to_string(form->Player(0).sprites.Count()) +
-           std::to_string(form->Player(0).portraits.Count());
+    all += std::to_string(board->Player(0).sprites.Count()) +
+           std::to_string(board->Player(0).portraits.Count());
     return all;
   };
   const std::string before = character();
   const QRgb ordinary =
-      form->Player(0).portraits.At(state().roles[0][SpriteRole::Ordinary])->pixel(50, 60);
+      board->Player(0).portraits.At(state().roles[0][SpriteRole::Ordinary])->pixel(50, 60);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     messages.shown.clear();

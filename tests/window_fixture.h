@@ -20,8 +20,11 @@
 #include "ok.h"
 #include "recording_services.h"
 #include "run_until.h"
+#include "shell/app/game_keys.h"
 #include "shell/app/main_window.h"
+#include "shell/app/replay_desk.h"
 #include "shell/app/replay_keeper.h"
+#include "shell/board/board_screen.h"
 #include "shell/dialogs/about.h"
 #include "shell/qt_data/qt_data.h"
 
@@ -61,6 +64,9 @@ class WindowTest : public ::testing::Test {
       // handler ran an event loop.
       EXPECT_EQ(core().session.depth.Reentries(), 0);
       EXPECT_EQ(eventLoopsInHandlers_, 0);
+      board = nullptr;
+      keys = nullptr;
+      desk = nullptr;
       form.reset();
     }
     EXPECT_TRUE(clock.Idle()) << "a timer or posted call outlived the window";
@@ -98,6 +104,9 @@ class WindowTest : public ::testing::Test {
     form = std::make_unique<TForm1>(
         Services{clock, messages, sound, random, files, &pace, settings, replays.get()});
     form->SetAboutWindow(&about);
+    board = Part<BoardScreen>("BoardScreen");
+    keys = Part<GameKeys>("GameKeys");
+    desk = Part<ReplayDesk>("ReplayDesk");
     eventLoopsInHandlers_ = 0;
     // On the manual clock no game timer can come in through Qt's event loop,
     // so an event loop run inside a handler is caught where Qt wakes up.
@@ -115,11 +124,11 @@ class WindowTest : public ::testing::Test {
     clock.RunPosted();
   }
 
-  Game& core() { return form->Core(); }
+  Game& core() { return board->Race(); }
   Phase phase() { return core().session.CurrentPhase(); }
   // Runs the window's clock until `reached` holds; false when it cannot.
   bool RunUntil(const std::function<bool()>& reached) { return marupeko::RunUntil(clock, reached); }
-  RaceState& state() { return form->Core().State(); }
+  RaceState& state() { return core().State(); }
   // A widget or menu command of the window by its design name.
   template <typename T = QWidget>
   T* W(const char* name) const {
@@ -128,6 +137,13 @@ class WindowTest : public ::testing::Test {
     return found;
   }
   QLabel* Label(int n) const { return W<QLabel>(("Label" + std::to_string(n)).c_str()); }
+  // A part of the window by its name, as its own class.
+  template <typename T>
+  T* Part(const char* name) const {
+    T* found = dynamic_cast<T*>(W<QObject>(name));
+    EXPECT_TRUE(found) << name << " is not what the test takes it for";
+    return found;
+  }
 
   ManualScheduler clock;
   // Holds the rate the window chose for fast play; the race runs on `clock`.
@@ -144,6 +160,11 @@ class WindowTest : public ::testing::Test {
   // a test makes one.
   std::unique_ptr<ReplayKeeper> replays;
   std::unique_ptr<TForm1> form;
+  // The window's parts: the race screen with the core on it, the game's
+  // keys and the replays.
+  BoardScreen* board = nullptr;
+  GameKeys* keys = nullptr;
+  ReplayDesk* desk = nullptr;
 
  private:
   QTemporaryDir configHome_;

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "shell/app/slot_panel.h"
+#include "shell/board/slot_panel.h"
 #include "shell/platform/qt_services.h"
 #include "window_fixture.h"
 
@@ -190,9 +190,9 @@ TEST_F(MainWindowTest, CompleteDataSetReachesTheTitle) {
   const auto* progress = W<ProgressBar>("ProgressBar1");
   EXPECT_EQ(progress->Position(), progress->Maximum());
   EXPECT_EQ(progress->Maximum(), 11);  // the tile archive was read last
-  EXPECT_EQ(form->Player(0).sprites.Count(), 10);
-  EXPECT_EQ(form->Player(1).portraits.Count(), 5);
-  EXPECT_EQ(form->Tiles().Count(), 11);
+  EXPECT_EQ(board->Player(0).sprites.Count(), 10);
+  EXPECT_EQ(board->Player(1).portraits.Count(), 5);
+  EXPECT_EQ(board->Tiles().Count(), 11);
   EXPECT_EQ(state().squareCount, 109);
   EXPECT_EQ(state().players[0].name, "サポル");
   EXPECT_EQ(state().templates[1].name, "キランデ");
@@ -200,9 +200,13 @@ TEST_F(MainWindowTest, CompleteDataSetReachesTheTitle) {
   EXPECT_EQ(state().roles[0][SpriteRole::Ordinary], 4);
   EXPECT_EQ(state().tileRoles[SquareKind::Goal1], 8);
   EXPECT_EQ(Menus(), kTitleMenus);
-  // The idle handler is gone: another idle moment loads nothing again.
-  form->FirstIdle();
-  EXPECT_EQ(form->Player(0).sprites.Count(), 10);
+  // The idle handler is gone: another idle moment, the loading panel drawn
+  // again, loads nothing again.
+  form->ShowLoading(true);
+  W("Panel6")->repaint();
+  clock.RunPosted();
+  form->ShowLoading(false);
+  EXPECT_EQ(board->Player(0).sprites.Count(), 10);
 }
 
 // Calls `onPaint` each time the watched widget is painted.
@@ -400,7 +404,7 @@ TEST_F(MainWindowTest, EachMissingOrRefusedFileIsLeftOutAndNamedWithItsReason) {
     EXPECT_TRUE(Title()->isVisible());
     if (!loaded("kirande.ycd")) {
       EXPECT_EQ(state().imageCount[1], 0);
-      EXPECT_EQ(form->Player(1).sprites.Count(), 0);
+      EXPECT_EQ(board->Player(1).sprites.Count(), 0);
       EXPECT_EQ(state().roles[1][5], -1);
       EXPECT_EQ(state().players[1].name, "");
     }
@@ -443,7 +447,7 @@ TEST_F(MainWindowTest, StartShowsTheRaceScreenSetUp) {
     // The portrait shows the "ordinary" image.
     const QImage& shown = W<ImageBox>(i == 0 ? "Image2" : "Image3")->Canvas();
     const QImage* ordinary =
-        form->Player(i).portraits.At(state().roles[std::size_t(i)][SpriteRole::Ordinary]);
+        board->Player(i).portraits.At(state().roles[std::size_t(i)][SpriteRole::Ordinary]);
     ASSERT_TRUE(ordinary);
     EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
               ordinary->convertToFormat(QImage::Format_RGB32));
@@ -460,9 +464,8 @@ TEST_F(MainWindowTest, StartShowsTheRaceScreenSetUp) {
   EXPECT_TRUE(W<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
   EXPECT_EQ(core().session.Timer1.Interval(), 300);
   // Tile 1 of the strip (square 1, "start1") is shown at the left of the board view.
-  const QImage* start1 = form->Tiles().At(state().tileRoles[SquareKind::Start1]);
+  const QImage* start1 = board->Tiles().At(state().tileRoles[SquareKind::Start1]);
   ASSERT_TRUE(start1);
-  EXPECT_EQ(form->BoardStrip().pixel(80 + 5, 5), start1->pixel(5, 5));
   const QImage view = W("PaintBox5")->grab().toImage();
   EXPECT_EQ(view.pixel(5, 5), start1->pixel(5, 5));
 }
@@ -559,7 +562,7 @@ TEST_F(MainWindowTest, AMessagePostedBeforeARestartIsDropped) {
 TEST_F(MainWindowTest, TheReelShowsItsThreeCellsFromTheStart) {
   Start();
   // The reel picture holds the next digit and the three shown cells.
-  const QImage& reel = form->Slot().ReelPicture();
+  const QImage& reel = Part<SlotPanel>("Panel7")->ReelPicture();
   const SlotReelState& r = state().reel;
   const QImage digit =
       QImage(QString(":/digit%1.png").arg(r.reel[1] + 1)).convertToFormat(QImage::Format_RGB32);

@@ -6,6 +6,7 @@
 
 #include "core/race/roster.h"
 #include "shell/app/main_window.h"
+#include "shell/board/board_screen.h"
 #include "shell/dialogs/registration.h"
 
 namespace marupeko {
@@ -18,13 +19,13 @@ void TForm1::Keep() {
 
 void TForm1::Renamed(int player) {
   kept_.sides[std::size_t(player - 1)].name =
-      game_->State().templates[std::size_t(player - 1)].name;
+      board_->Race().State().templates[std::size_t(player - 1)].name;
   Keep();
 }
 
 void TForm1::ControllersChosen() {
   for (std::size_t i = 0; i < kPlayers; ++i)
-    kept_.sides[i].control = game_->State().players[i].control;
+    kept_.sides[i].control = board_->Race().State().players[i].control;
   Keep();
 }
 
@@ -39,13 +40,13 @@ void TForm1::CharacterRegistered(int player, const std::string& path) {
 }
 
 KeptRestored TForm1::RestoreKept(RaceData& loaded) {
+  Game& game = board_->Race();
   KeptRestored told;
   for (std::size_t i = 0; i < kPlayers; ++i) {
     KeptSide& side = kept_.sides[i];
     if (!side.character) continue;
     const int player = int(i) + 1;
-    const CharacterRegistration done =
-        RegisterCharacterFile(*game_, *this, player, *side.character);
+    const CharacterRegistration done = RegisterCharacterFile(game, *this, player, *side.character);
     if (done.registered) {
       side.missedStarts = 0;
       // The side has a character after all: its own file, if it was
@@ -74,8 +75,8 @@ KeptRestored TForm1::RestoreKept(RaceData& loaded) {
   // A registration names the side after its character: names come after.
   for (std::size_t i = 0; i < kPlayers; ++i) {
     const KeptSide& side = kept_.sides[i];
-    if (side.name) Rename(*game_, int(i), *side.name);
-    if (side.control) SetControl(*game_, int(i), *side.control);
+    if (side.name) Rename(game, int(i), *side.name);
+    if (side.control) SetControl(game, int(i), *side.control);
   }
   Keep();
   return told;

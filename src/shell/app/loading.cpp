@@ -6,6 +6,8 @@
 
 #include "core/data/race_data.h"
 #include "shell/app/main_window.h"
+#include "shell/app/replay_desk.h"
+#include "shell/board/board_screen.h"
 #include "shell/qt_data/qt_data.h"
 
 namespace marupeko {
@@ -56,19 +58,18 @@ void TForm1::ShowLoading(bool show) {
 }
 
 void TForm1::TakeCharacterPictures(int index, ArchiveReadResult& archive) {
-  PlayerWidgets& w = players_[std::size_t(index)];
-  w.sprites.Clear();
-  w.portraits.Clear();
-  FillImageLists(archive, w.sprites, &w.portraits);
+  board_->TakeCharacterPictures(index, archive);
 }
 
 void TForm1::FirstIdle() {
   idleCall_ = 0;
   if (loadingStarted_) return;  // runs once, even from a nested message loop
-  if (watched_) {
+  if (desk_->Watching()) {
     // A replay carries its data: nothing is read from the working folder.
-    TakeWatchedData();
-    StartWatching();
+    loadingStarted_ = true;
+    desk_->TakeWatchedData();
+    Panel6->hide();
+    K2Click();
     return;
   }
   LoadAllData();
@@ -91,10 +92,10 @@ void TForm1::LoadAllData() {
       [this](const RefusedFile& r) { ReportRefused(r); });
   for (int i = 0; i < 2; ++i)
     if (loaded.characters[std::size_t(i)].ok())
-      TakeCharacterPictures(i, loaded.characters[std::size_t(i)].archive);
-  if (loaded.tiles.ok()) FillImageLists(loaded.tiles.archive, ImageList5, nullptr);
-  game_->TakeRaceData(loaded);
-  KeepLoadedFiles(loaded);
+      board_->TakeCharacterPictures(i, loaded.characters[std::size_t(i)].archive);
+  if (loaded.tiles.ok()) board_->TakeTilePictures(loaded.tiles.archive);
+  board_->Race().TakeRaceData(loaded);
+  desk_->KeepLoadedFiles(loaded);
   // What the player set up last time, behind the same loading panel.
   const KeptRestored kept = RestoreKept(loaded);
 

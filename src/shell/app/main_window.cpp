@@ -2,15 +2,20 @@
 #include "shell/app/main_window.h"
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QShowEvent>
-#include <QWindow>
+#include <QUrl>
 
-#include "shell/app/replay_keeper.h"
-#include "shell/app/slot_panel.h"
+#include "shell/app/game_keys.h"
+#include "shell/app/replay_desk.h"
+#include "shell/board/board_screen.h"
+#include "shell/board/slot_panel.h"
 #include "shell/dialogs/player_setup.h"
 #include "shell/dialogs/registration.h"
 #include "shell/qt_data/qt_data.h"
@@ -36,62 +41,55 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Image4 = Named("Image4", new ImageBox(client, QRect(200, 56, 105, 105)));
   Image4->Canvas() = QImage();  // no picture until the title is loaded
   Image4->hide();
-  BuildStatusPanel(0);
-  BuildStatusPanel(1);
-  // The board's frame: raised outside, lowered inside, as the slot's frame.
-  Panel3 = Named("Panel3", new Panel(client, QRect(3, 155, 484, 154), Panel::Bevel::Raised,
-                                     Panel::Bevel::Lowered));
-  PaintBox5 = Named("PaintBox5", new PaintBox(Panel3, QRect(2, 2, 480, 150)));
-  PaintBox5->setFont(GothicFont(12));
-  PaintBox5->onPaint = [this](QPainter& p) { PaintBox5Paint(p); };
-  Memo1 = Named("Memo1", new QPlainTextEdit(client));
-  Memo1->setGeometry(0, 310, 489, 73);
-  Memo1->setReadOnly(true);
-  Memo1->setFocusPolicy(Qt::NoFocus);
-  Memo1->setFont(GothicFont(15));
-  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  // Three lines a landing, newest on top: the log never needs scrolling.
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The race screen, the core with it: the status panels, the board, the
+  // log and the slot, hidden until a race starts.
+  board_ =
+      new BoardScreen(client, CoreServices{services.scheduler, services.random, services.sound});
+  Game& game = board_->Race();
   Panel6 = Named("Panel6", new Panel(client, QRect(0, 0, 273, 129)));
   Panel6->setAttribute(Qt::WA_TransparentForMouseEvents);  // shows progress, takes no input
   Label21 = Named("Label21", MakeLabel(Panel6, {71, 24}, "データ読み込み中", GothicFont(16, true)));
   Label22 = Named("Label22", MakeLabel(Panel6, {89, 56}, "少し待ってね", GothicFont(16, true)));
   ProgressBar1 = Named("ProgressBar1", new ProgressBar(Panel6, QRect(16, 96, 249, 17)));
-  Panel7 = new SlotPanel(client);
 
-  // The core: the race state with its defaults, the opening script, the
-  // camera and the reel, filled and shown.
-  game_ = std::make_unique<Game>(CoreServices{services.scheduler, services.random, sound_}, *this,
-                                 *Panel7);
+  desk_ = std::make_unique<ReplayDesk>(this, *board_, services.scheduler, services.messages,
+                                       services.replays);
+  setAcceptDrops(true);
   // While a replay plays, its own presses are the only ones.
-  PaintBox5->onClick = [this] {
-    if (!watched_) game_->ClickBoard();
+  board_->onBoardClick = [this, &game] {
+    if (!desk_->Watching()) game.ClickBoard();
   };
-  Panel7->onButtonClick = [this] {
-    if (!watched_) game_->ClickSlotButton();
+  board_->Slot().onButtonClick = [this, &game] {
+    if (!desk_->Watching()) game.ClickSlotButton();
   };
-  RecordRaces();
-  game_->session.depth.OnReentry([] {
+  game.session.depth.OnReentry([] {
     qWarning("marupeko: a timer or message came in while a game handler was still running");
   });
   // The setup panels work on the core's roster: they come after it, on top.
-  Panel11 = new RegistrationPanel(client, *game_, *this, services.files, services.messages);
-  Panel12 = new PlayerSetupPanel(client, *game_, *this);
-  WatchKeys();
+  Panel11 = new RegistrationPanel(client, game, *this, services.files, services.messages);
+  Panel12 = new PlayerSetupPanel(client, game, *this);
+  keys_ = std::make_unique<GameKeys>(*this, *K1, *board_, services.pace);
+  keys_->onPauseKey = [this, &game] {
+    if (desk_->Watching() || game.session.CurrentPhase() != Phase::LandingPause) return false;
+    game.ClickBoard();
+    return true;
+  };
+  // Watching a replay changes nothing the player keeps.
+  keys_->fastPlaySwitched = [this](bool on) {
+    if (desk_->Watching()) return;
+    kept_.fastPlay = on;
+    Keep();
+  };
+  keys_->footstepsSwitched = [this](bool muted) {
+    if (desk_->Watching()) return;
+    kept_.muted = muted;
+    Keep();
+  };
   // Fast play and mute as the player left them; the rest once the data are loaded.
   kept_ = stored_ = services_.settings.Read();
-  SetFastPlay(kept_.fastPlay);
-  SetMuted(kept_.muted);
+  keys_->SetFastPlay(kept_.fastPlay);
+  keys_->SetMuted(kept_.muted);
   startDir_ = LocalPath(QDir::currentPath());
-  // The status panels' first captions, until a race fills them; player 2's
-  // arrow as its panel was laid out.
-  for (int i = 0; i < kPlayers; ++i) {
-    PlayerLabels first;
-    if (i == 1) first.arrow = "  1";
-    ShowLabels(i, first);
-  }
-  ShowPanels(false);
   adjustSize();
   CentreOnOuterSize();
   FormCreate();
@@ -99,13 +97,14 @@ TForm1::TForm1(const Services& services) : services_(services) {
 
 TForm1::~TForm1() {
   if (idleCall_) services_.scheduler.Cancel(idleCall_);
-  if (stallCall_) services_.scheduler.Cancel(stallCall_);
-  watched_.reset();
-  game_->session.observer = nullptr;
 }
 
 QSize TForm1::OuterSize() const {
   return frameGeometry().size();
+}
+
+void TForm1::KeepCharacterFile(int index, const std::string& path) {
+  desk_->KeepCharacterFile(index, path);
 }
 
 void TForm1::CentreOnOuterSize() {
@@ -184,35 +183,6 @@ void TForm1::BuildMenu() {
   later(K11, &TForm1::K11Click);
 }
 
-void TForm1::BuildStatusPanel(int i) {
-  PlayerWidgets& w = players_[std::size_t(i)];
-  auto name = [i](const char* prefix, int n) {
-    return QString("%1%2").arg(prefix).arg(n).toLatin1();
-  };
-  w.panel = new Panel(client, QRect(i == 0 ? 0 : 248, 0, 241, 153), Panel::Bevel::Lowered,
-                      Panel::Bevel::None, 2);
-  w.panel->setObjectName(name("Panel", i + 1));
-  const QFont f = GothicFont(15);
-  const int valueX = i == 0 ? 86 : 88;
-  auto& l = w.labels;
-  l[0] = MakeLabel(w.panel, {8, 8}, "", f);
-  l[1] = MakeLabel(w.panel, {8, 28}, "体力", f);
-  l[2] = MakeValueLabel(w.panel, QRect(40, 28, 38, 15), "", GothicFont(15, true));
-  l[2]->setAutoFillBackground(true);
-  l[3] = MakeLabel(w.panel, {8, 48}, "スロット", f);
-  l[4] = MakeLabel(w.panel, {24, 68}, "回転速度", f);
-  l[5] = MakeValueLabel(w.panel, QRect(valueX, 68, 35, 15), "", f);
-  l[6] = MakeLabel(w.panel, {24, 88}, "矢印位置", f);
-  l[7] = MakeValueLabel(w.panel, QRect(valueX, 88, 35, 15), "", f);
-  l[8] = MakeLabel(w.panel, {8, 108}, "残りの距離", f);
-  l[9] = MakeValueLabel(w.panel, QRect(valueX, 108, 35, 15), "", f);
-  for (int n = 0; n < 10; ++n) l[std::size_t(n)]->setObjectName(name("Label", 10 * i + n + 1));
-  w.portraitFrame = new Panel(w.panel, QRect(128, 8, 102, 137), Panel::Bevel::Raised);
-  w.portraitFrame->setObjectName(name("Panel", 4 + i));
-  w.portrait = new ImageBox(w.portraitFrame, QRect(1, 1, 100, 135));
-  w.portrait->setObjectName(name("Image", 2 + i));
-}
-
 void TForm1::FormCreate() {
   // The data are loaded on the first idle moment, once the window is up.
   idleInstalled_ = true;
@@ -225,21 +195,43 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-    // Every window's keys pass here once, before any widget has them.
-    if (!watched->isWindowType()) return false;
-    // Ours when it came to the window or to a native window inside it.
-    const QWindow* to = static_cast<QWindow*>(watched);
-    while (to && to != windowHandle()) to = to->parent();
-    return GameKey(*static_cast<QKeyEvent*>(event), to != nullptr);
-  }
-  if (watched == this && event->type() == QEvent::WindowDeactivate) heldKeys_.clear();
   // The first idle moment comes once the loading panel has been drawn.
   if (watched == Panel6 && event->type() == QEvent::Paint && idleInstalled_) {
     idleInstalled_ = false;
     idleCall_ = services_.scheduler.Post([this] { FirstIdle(); });
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::WatchOnly(LoadedReplay replay) {
+  desk_->WatchOnly(std::move(replay));
+}
+
+bool TForm1::AtTitle() const {
+  return LoadingDone() && !desk_->Watching() && !board_->Race().RaceRunning() &&
+         !Panel11->isVisible() && !Panel12->isVisible();
+}
+
+void TForm1::WatchReplayFile(const QString& path) {
+  std::optional<LoadedReplay> replay = desk_->Read(path);
+  if (!replay || !AtTitle()) return;
+  desk_->Watch(*std::move(replay));
+  K2Click();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (AtTitle() && urls.size() == 1 && urls.front().isLocalFile()) e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+  const QList<QUrl> urls = e->mimeData()->urls();
+  if (!AtTitle() || urls.size() != 1 || !urls.front().isLocalFile()) return;
+  e->acceptProposedAction();
+  const QString path = urls.front().toLocalFile();
+  // Watched once the drop is over: the file manager is not kept waiting.
+  QMetaObject::invokeMethod(
+      this, [this, path] { WatchReplayFile(path); }, Qt::QueuedConnection);
 }
 
 }  // namespace marupeko

@@ -1,29 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Menu commands and the switch between the title and race screens.
+#include "shell/app/game_keys.h"
 #include "shell/app/main_window.h"
-#include "shell/app/slot_panel.h"
+#include "shell/app/replay_desk.h"
+#include "shell/board/board_screen.h"
 #include "shell/dialogs/about.h"
 #include "shell/dialogs/player_setup.h"
 #include "shell/dialogs/registration.h"
 
 namespace marupeko {
 
-void TForm1::ShowPanels(bool show) {
-  for (QWidget* w :
-       {static_cast<QWidget*>(players_[0].panel), static_cast<QWidget*>(players_[1].panel),
-        static_cast<QWidget*>(Panel3), static_cast<QWidget*>(Memo1)})
-    w->setVisible(show);
-}
-
 void TForm1::EnableMenus(bool enable) {
   for (QAction* a : {K2, K3, K4, K5, K8, Close1}) a->setEnabled(enable);
 }
 
 void TForm1::K2Click() {
-  if (watched_ && !RewindWatched()) return;
-  if (!game_->CanStartRace()) {
+  Game& game = board_->Race();
+  if (desk_->Watching() && !desk_->Rewind()) {
+    const bool only = desk_->WatchingOnly();
+    StopWatching();
+    if (only) close();
+    return;
+  }
+  if (!game.CanStartRace()) {
     // Say why rather than do nothing: a player cannot tell otherwise.
-    const RaceState& s = game_->State();
+    const RaceState& s = game.State();
     std::string text = "レースを始められません。次のファイルがないか使えません。";
     if (!s.mapLoaded) text += std::string("\n　") + kBoardFile;
     for (std::size_t i = 0; i < 2; ++i)
@@ -40,20 +41,20 @@ void TForm1::K2Click() {
   K3->setEnabled(true);
   K5->setEnabled(true);
   Close1->setEnabled(false);
-  ShowPanels(true);
-  game_->StartRace();
+  board_->ShowPanels(true);
+  game.StartRace();
   K2->setEnabled(false);
 }
 
 void TForm1::K3Click() {
-  if (watched_ && watched_->only) {
+  if (desk_->WatchingOnly()) {
     // The window was opened to watch one replay: watching ends with it.
-    game_->LeaveRace();
+    board_->Race().LeaveRace();
     close();
     return;
   }
-  ShowPanels(false);
-  game_->LeaveRace();
+  board_->ShowPanels(false);
+  board_->Race().LeaveRace();
   StopWatching();
   K2->setEnabled(true);
   K4->setEnabled(true);
@@ -69,17 +70,17 @@ void TForm1::Close1Click() {
 }
 
 void TForm1::K6Click() {
-  if (watched_) return;  // a replay plays its own set-up
+  if (desk_->Watching()) return;  // a replay plays its own set-up
   Panel11->K6Click();
 }
 
 void TForm1::K7Click() {
-  if (watched_) return;  // a replay plays its own set-up
+  if (desk_->Watching()) return;  // a replay plays its own set-up
   Panel11->K7Click();
 }
 
 void TForm1::K8Click() {
-  if (watched_) return;  // a replay plays its own set-up
+  if (desk_->Watching()) return;  // a replay plays its own set-up
   Panel12->K8Click();
 }
 
@@ -89,6 +90,13 @@ void TForm1::K10Click() {
 
 void TForm1::K11Click() {
   if (aboutWindow_) aboutWindow_->ShowPage(TForm5::kTextPage);
+}
+
+void TForm1::StopWatching() {
+  if (!desk_->Stop()) return;
+  // Fast play and mute as the player keeps them.
+  keys_->SetFastPlay(kept_.fastPlay);
+  keys_->SetMuted(kept_.muted);
 }
 
 }  // namespace marupeko

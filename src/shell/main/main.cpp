@@ -155,9 +155,6 @@ int main(int argc, char** argv) {
     TForm1 form1(
         Services{scheduler, messages, sound, random, files, &scheduler, settings, replays.get()});
     if (watched) form1.WatchOnly(*std::move(watched));
-    // For the tests: a stall of the window in the middle of each computer's spin.
-    if (const int stall = qEnvironmentVariableIntValue("MARUPEKO_TEST_STALL_MS"); stall > 0)
-      form1.StallComputerSpins(stall);
     // The boxes and the about window belong to the game window.
     TForm5 form5(&form1);
     form1.SetAboutWindow(&form5);

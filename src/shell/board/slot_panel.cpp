@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/app/slot_panel.h"
+#include "shell/board/slot_panel.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

@@ -9,9 +9,10 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QWindow>
 
+#include "shell/app/game_keys.h"
 #include "shell/app/keys_window.h"
-#include "shell/app/main_window.h"
 
 namespace marupeko {
 namespace {
@@ -52,54 +53,49 @@ bool IsGameKey(int key) {
 
 }  // namespace
 
-void TForm1::WatchKeys() {
+GameKeys::GameKeys(QMainWindow& window, QAction& firstMenu, BoardScreen& board,
+                   PacedScheduler* pace)
+    : QObject(&window), window_(window), firstMenu_(firstMenu), board_(board), pace_(pace) {
+  setObjectName("GameKeys");
   qApp->installEventFilter(this);
   auto* style = new KeyboardMenuBarStyle;
   style->setParent(this);
-  menuBar()->setStyle(style);
-
-  // Over the board view's top right corner, a widget of its own: the strip
-  // underneath is never drawn on.
-  fastMark_ = Named("FastMark", MakeLabel(Panel3, {0, 0}, "×4", GothicFont(12, true)));
-  fastMark_->setAlignment(Qt::AlignCenter);
-  fastMark_->setAutoFillBackground(true);
-  QPalette palette = fastMark_->palette();
-  palette.setColor(QPalette::Window, Qt::black);
-  palette.setColor(QPalette::WindowText, QColor(255, 230, 0));
-  fastMark_->setPalette(palette);
-  fastMark_->setAttribute(Qt::WA_TransparentForMouseEvents);  // a click reaches the board
-  fastMark_->setGeometry(2 + 480 - 28 - 4, 2 + 4, 28, 16);
-  fastMark_->hide();
+  window.menuBar()->setStyle(style);
 }
 
-void TForm1::SetFastPlay(bool on) {
+void GameKeys::SetFastPlay(bool on) {
   fastPlay_ = on;
-  // Watching a replay changes nothing the player keeps.
-  if (!watched_) {
-    kept_.fastPlay = on;
-    Keep();
-  }
-  if (services_.pace) services_.pace->SetRate(on ? kFastRate : 1);
-  fastMark_->setVisible(on);
-  if (on) fastMark_->raise();
+  if (pace_) pace_->SetRate(on ? kFastRate : 1);
+  board_.ShowFastMark(on);
+  if (fastPlaySwitched) fastPlaySwitched(on);
 }
 
-void TForm1::SetMuted(bool on) {
-  sound_.muted = on;
-  if (!watched_) {
-    kept_.muted = on;
-    Keep();
-  }
+void GameKeys::SetMuted(bool on) {
+  board_.Sound().muted = on;
+  if (footstepsSwitched) footstepsSwitched(on);
 }
 
-void TForm1::ShowKeys() {
-  if (!keysWindow_) keysWindow_ = new KeysWindow(this);
+bool GameKeys::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    // Every window's keys pass here once, before any widget has them.
+    if (!watched->isWindowType()) return false;
+    // Ours when it came to the window or to a native window inside it.
+    const QWindow* to = static_cast<QWindow*>(watched);
+    while (to && to != window_.windowHandle()) to = to->parent();
+    return GameKey(*static_cast<QKeyEvent*>(event), to != nullptr);
+  }
+  if (watched == &window_ && event->type() == QEvent::WindowDeactivate) heldKeys_.clear();
+  return false;
+}
+
+void GameKeys::ShowKeys() {
+  if (!keysWindow_) keysWindow_ = new KeysWindow(&window_);
   keysWindow_->show();
   keysWindow_->raise();
   keysWindow_->activateWindow();
 }
 
-bool TForm1::GameKey(const QKeyEvent& key, bool ours) {
+bool GameKeys::GameKey(const QKeyEvent& key, bool ours) {
   const int k = key.key();
   if (key.type() == QEvent::KeyRelease) {
     if (!key.isAutoRepeat()) {
@@ -118,30 +114,28 @@ bool TForm1::GameKey(const QKeyEvent& key, bool ours) {
   const bool fresh = !key.isAutoRepeat() && !repeatPair && heldKeys_.insert(k).second;
   if (repeatPair) heldKeys_.insert(k);
   if (!ours || !IsGameKey(k)) return false;
-  const QWidget* focus = focusWidget();
+  const QWidget* focus = window_.focusWidget();
   if (qobject_cast<const QLineEdit*>(focus)) return false;  // the name editor types
   // The menu bar has the keyboard (after Alt) while a title is current;
   // after Escape it may keep the focus without a title.
-  if (focus && focus == menuBar() && menuBar()->activeAction()) return false;
+  if (focus && focus == window_.menuBar() && window_.menuBar()->activeAction()) return false;
   if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   if (!fresh) return true;
   switch (k) {
     case Qt::Key_F:
-      SetFastPlay(!fastPlay_);
+      SetFastPlay(!FastPlay());
       return true;
     case Qt::Key_M:
-      SetMuted(!sound_.muted);
+      SetMuted(!Muted());
       return true;
     case Qt::Key_F1:
       ShowKeys();
       return true;
     case Qt::Key_F10:
-      menuBar()->setActiveAction(K1);
+      window_.menuBar()->setActiveAction(&firstMenu_);
       return true;
     default:  // Return, Enter, Space: the pause after a landing ends as with a click
-      if (watched_ || game_->session.CurrentPhase() != Phase::LandingPause) return false;
-      game_->ClickBoard();
-      return true;
+      return onPauseKey && onPauseKey();
   }
 }
 

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/app/replay_desk.h"
+
+#include <QDateTime>
+#include <cstdio>
+
+#include "core/data/file_io.h"
+#include "core/race/roster.h"
+#include "shell/app/replay_keeper.h"
+#include "shell/qt_data/qt_data.h"
+
+namespace marupeko {
+
+ReplayDesk::ReplayDesk(QObject* window, BoardScreen& board, Scheduler& scheduler,
+                       MessageBoxService& messages, ReplayKeeper* keeper)
+    : QObject(window),
+      board_(board),
+      game_(board.Race()),
+      scheduler_(scheduler),
+      messages_(messages),
+      keeper_(keeper),
+      recorder_(game_, scheduler, std::array<Bytes, kReplayFiles>{}),
+      observers_{&recorder_, &raceObserver_} {
+  setObjectName("ReplayDesk");
+  game_.session.observer = &observers_;
+  raceObserver_.phaseChanged = [this](Phase phase) { PhaseChanged(phase); };
+  raceObserver_.resultShown = [this] { RaceFinished(); };
+}
+
+ReplayDesk::~ReplayDesk() {
+  watched_.reset();
+  game_.session.observer = nullptr;
+}
+
+void ReplayDesk::KeepLoadedFiles(const RaceData& loaded) {
+  // Read again as they were just loaded: a replay carries the files whole.
+  const std::pair<ReplayFileSlot, const char*> files[] = {{Character1, kCharacterFiles[0]},
+                                                          {Character2, kCharacterFiles[1]},
+                                                          {TileFile, kTileFile},
+                                                          {BoardFile, kBoardFile}};
+  for (const auto& [slot, file] : files) {
+    FileReadResult read = ReadWholeFile(loaded.PathOf(file));
+    if (read.ok()) recorder_.SetFile(slot, std::move(read.bytes));
+  }
+}
+
+void ReplayDesk::KeepCharacterFile(int index, const std::string& path) {
+  FileReadResult read = ReadWholeFile(path);
+  if (read.ok()) recorder_.SetFile(index == 0 ? Character1 : Character2, std::move(read.bytes));
+}
+
+void ReplayDesk::PhaseChanged(Phase phase) {
+  if (!watched_) return;
+  if (phase == Phase::Opening) watched_->feeder->RaceStarted();
+  watched_->feeder->PhaseChanged(phase);
+}
+
+void ReplayDesk::RaceFinished() {
+  if (watched_) {
+    if (watched_->told) return;
+    const ReplayVerdict verdict =
+        CompareRace(watched_->loaded.replay, recorder_.LastRace(), watched_->feeder->Stuck());
+    if (!verdict.matches) WatchedRaceWentAnotherWay(verdict);
+    return;
+  }
+  if (keeper_) keeper_->Keep(recorder_.LastRace(), QDateTime::currentDateTime());
+}
+
+void ReplayDesk::WatchedRaceWentAnotherWay(const ReplayVerdict& verdict) {
+  watched_->told = true;
+  std::fprintf(stderr, "marupeko: the replay went another way at turn %d: %s\n", verdict.turn,
+               verdict.difference.c_str());
+  // Told once the game's step has returned: a message box runs an event loop.
+  const std::string text = "このリプレイは記録どおりに進みませんでした。\n" +
+                           std::to_string(verdict.turn) +
+                           "ターン目から違う進み方をしています。\n（" + verdict.difference + "）";
+  QMetaObject::invokeMethod(
+      this, [this, text] { messages_.ShowMessage(text); }, Qt::QueuedConnection);
+}
+
+void ReplayDesk::WatchOnly(LoadedReplay replay) {
+  watched_ = std::make_unique<Watched>();
+  watched_->loaded = std::move(replay);
+  watched_->only = true;
+}
+
+void ReplayDesk::Watch(LoadedReplay replay) {
+  watched_ = std::make_unique<Watched>();
+  Watched& w = *watched_;
+  w.loaded = std::move(replay);
+  w.own = game_.State();
+  w.ownChance = game_.Chance();
+  for (int i = 0; i < kPlayers; ++i) {
+    w.ownPictures.push_back(board_.Player(i).sprites);
+    w.ownPictures.push_back(board_.Player(i).portraits);
+  }
+  w.ownPictures.push_back(board_.Tiles());
+  TakeWatchedData();
+}
+
+std::optional<LoadedReplay> ReplayDesk::Read(const QString& path) {
+  marupeko::Result<LoadedReplay> loaded = LoadReplay(LocalPath(path));
+  if (!loaded.ok()) {
+    std::fprintf(stderr, "marupeko: %s: %s\n", qUtf8Printable(path), loaded.problem.c_str());
+    messages_.ShowMessage("このファイルはリプレイとして再生できません。\n（" + loaded.problem +
+                          "）");
+    return std::nullopt;
+  }
+  return *std::move(loaded);
+}
+
+void ReplayDesk::TakeWatchedData() {
+  RaceData& carried = watched_->loaded.data;
+  for (std::size_t i = 0; i < kPlayers; ++i)
+    board_.TakeCharacterPictures(int(i), carried.characters[i].archive);
+  board_.TakeTilePictures(carried.tiles.archive);
+  game_.TakeRaceData(carried);
+  const Replay& replay = watched_->loaded.replay;
+  for (int p = 0; p < kPlayers; ++p) {
+    SetControl(game_, p, replay.players[std::size_t(p)].control);
+    Rename(game_, p, replay.players[std::size_t(p)].name);
+  }
+  watched_->feeder = std::make_unique<ReplayFeeder>(game_, scheduler_, replay);
+  watched_->feeder->onStuck = [this] {
+    if (!watched_->told)
+      WatchedRaceWentAnotherWay(
+          CompareRace(watched_->loaded.replay, recorder_.Current(), watched_->feeder->Stuck()));
+  };
+}
+
+bool ReplayDesk::Rewind() {
+  // Every showing starts from the chance the race began with.
+  const ReplayChance& c = watched_->loaded.replay.chance;
+  watched_->told = false;
+  if (game_.RestoreChance(ChanceState{c.engine, c.reelNext, c.reel, c.reelOffset})) return true;
+  messages_.ShowMessage(
+      "このリプレイは再生できません。\n（the reel's state at the race's start is not one the reel "
+      "can have）");
+  return false;
+}
+
+bool ReplayDesk::Stop() {
+  if (!watched_) return false;
+  const bool only = watched_->only;
+  std::unique_ptr<Watched> w = std::move(watched_);
+  w->feeder.reset();
+  if (only) return false;
+  // The player's own set-up, as it was before watching.
+  game_.State() = w->own;
+  game_.RestoreChance(w->ownChance);
+  for (int i = 0; i < kPlayers; ++i) {
+    board_.Player(i).sprites = w->ownPictures[2 * std::size_t(i)];
+    board_.Player(i).portraits = w->ownPictures[2 * std::size_t(i) + 1];
+  }
+  board_.Tiles() = w->ownPictures[4];
+  for (int i = 0; i < kPlayers; ++i) board_.ShowLabels(i, game_.State().labels[std::size_t(i)]);
+  return true;
+}
+
+}  // namespace marupeko

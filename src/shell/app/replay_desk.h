@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Replays in the window: every race played to its result is handed to the
+// ReplayKeeper (which writes it off this thread), and a replay is watched
+// with its own data at its recorded pace, the player's own set-up put back
+// afterwards. The window's menus start, restart and end what the desk sets
+// up.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/data/race_data.h"
+#include "core/platform/scheduler.h"
+#include "core/platform/services.h"
+#include "core/race/game.h"
+#include "core/race/replay.h"
+#include "shell/board/board_screen.h"
+
+namespace marupeko {
+
+class ReplayKeeper;
+
+// Hears the race for the window, after the replay recorder.
+class WindowRaceObserver : public RaceObserver {
+ public:
+  std::function<void(Phase)> phaseChanged;
+  std::function<void()> resultShown;
+  void SlotOpened(int) override {}
+  void Landed() override {}
+  void ResultShown(int) override {
+    if (resultShown) resultShown();
+  }
+  void PhaseChanged(Phase phase) override {
+    if (phaseChanged) phaseChanged(phase);
+  }
+};
+
+class ReplayDesk : public QObject {
+ public:
+  // Records every race played on `board`'s core from now on; `keeper`
+  // keeps those played to their result (none: nothing is kept, --fresh).
+  ReplayDesk(QObject* window, BoardScreen& board, Scheduler& scheduler, MessageBoxService& messages,
+             ReplayKeeper* keeper);
+  ~ReplayDesk() override;
+
+  // The files of the data set just loaded, and a character file that now
+  // plays for side `index`: their bytes go into the replays of the races
+  // after.
+  void KeepLoadedFiles(const RaceData& loaded);
+  void KeepCharacterFile(int index, const std::string& path);
+
+  // The window plays `replay` and nothing else: its data are taken instead
+  // of the working folder's (TakeWatchedData, once the window is up).
+  void WatchOnly(LoadedReplay replay);
+  // The replay at `path`; none, the player told why, when it cannot be read.
+  std::optional<LoadedReplay> Read(const QString& path);
+  // Watches `replay` from the title: the player's own set-up is kept aside
+  // and its data taken.
+  void Watch(LoadedReplay replay);
+  // The watched replay's pictures, data, names and controllers.
+  void TakeWatchedData();
+  bool Watching() const { return watched_ != nullptr; }
+  bool WatchingOnly() const { return watched_ && watched_->only; }
+  // The watched race goes back to its start; false, the player told why,
+  // when it cannot.
+  bool Rewind();
+  // Watching ends. True when the player's own set-up is back (watching
+  // from the title).
+  bool Stop();
+
+ private:
+  void PhaseChanged(Phase phase);
+  void RaceFinished();
+  void WatchedRaceWentAnotherWay(const ReplayVerdict& verdict);
+
+  BoardScreen& board_;
+  Game& game_;
+  Scheduler& scheduler_;
+  MessageBoxService& messages_;
+  ReplayKeeper* keeper_;
+  WindowRaceObserver raceObserver_;
+  ReplayRecorder recorder_;
+  RaceObservers observers_;  // the recorder, then the window
+  // A replay being watched.
+  struct Watched {
+    LoadedReplay loaded;
+    std::unique_ptr<ReplayFeeder> feeder;
+    bool only = false;  // the window plays this replay and nothing else
+    bool told = false;  // the player has been told it went another way
+    // The player's own set-up, put back when watching ends.
+    RaceState own;
+    ChanceState ownChance;
+    std::vector<ImageList> ownPictures;
+  };
+  std::unique_ptr<Watched> watched_;
+};
+
+}  // namespace marupeko
