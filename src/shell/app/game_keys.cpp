@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game's own keys, taken before any widget has them: F for fast play, M
-// for the footsteps, F1 for the list of keys, F10 for the menu, and Return or
-// Space to end the pause after a landing. A key held down acts once: its
-// repeats do nothing, wherever the focus goes meanwhile. In a name editor
-// every key types.
+#include "shell/app/game_keys.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -11,7 +8,6 @@
 #include <QStyleOptionMenuItem>
 #include <QWindow>
 
-#include "shell/app/game_keys.h"
 #include "shell/app/keys_window.h"
 
 namespace marupeko {

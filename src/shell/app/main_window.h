@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QAction>
-#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <cstdint>
