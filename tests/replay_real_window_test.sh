@@ -58,27 +58,31 @@ xdotool mousemove $((client_x + setup_x + 125)) $((client_y + setup_y + 188)) cl
 title_shown >/dev/null || fail "the player setup panel did not close"
 
 menu Down Down Down Return  # "ゲームスタート"
-started=$SECONDS stalls=0 stalled=
+started=$SECONDS turns=0 stalls=0 up=
 until left_mark; do
   [ $((SECONDS - started)) -lt 120 ] || fail "no result after two minutes: $(cat "$work/game.err")"
   kill -0 "$pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.err")"
   if ! p2_slot_up; then
-    stalled=
-  elif [ -z "$stalled" ] && computer_spins; then
-    # Once a spin: the game's thread stops as a busy or suspended machine stops it.
-    kill -STOP "$pid"
-    sleep 0.25
-    kill -CONT "$pid"
-    stalls=$((stalls + 1)) stalled=1
+    up=
+  else
+    [ -n "$up" ] || turns=$((turns + 1)) up=spinning
+    if [ "$up" = spinning ] && computer_spins; then
+      # Once a spin: the game's thread stops as a busy or suspended machine stops it.
+      kill -STOP "$pid"
+      sleep 0.25
+      kill -CONT "$pid"
+      stalls=$((stalls + 1)) up=stalled
+    fi
   fi
   xdotool key --window "$win" Return
   sleep 0.2
 done
-[ "$stalls" -gt 0 ] || fail "the computer's reel was never seen running: player 2 is not the computer"
+[ "$turns" -gt 0 ] || fail "player 2's slot never opened: player 2 is not the computer"
+[ "$stalls" = "$turns" ] || fail "the game stopped $stalls times in the computer's $turns turns"
 kept_one() { [ "$(find "$kept" -name '*.mprp' 2>/dev/null | wc -l)" = 1 ]; }
 poll 10 kept_one || fail "the race was not kept in $kept: $(cat "$work/game.err")"
 file=$(find "$kept" -name '*.mprp')
-echo "kept: ${file#"$kept"/} after $((SECONDS - started)) s, the game stopped $stalls times while the computer's reel ran"
+echo "kept: ${file#"$kept"/} after $((SECONDS - started)) s, the game stopped while each of the computer's $turns reels ran"
 "$sim" --replay "$file" >"$work/sim.out" 2>"$work/sim.err" ||
   fail "the simulator: $(cat "$work/sim.out" "$work/sim.err")"
 grep -q '^replay: matches' "$work/sim.out" || fail "the simulator: $(cat "$work/sim.out")"
