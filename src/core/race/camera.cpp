@@ -19,11 +19,14 @@ void Camera::PanTo(std::int32_t target) {
 void Camera::CameraTick() {
   RaceState& s = session_.State();
   const bool arrived = CameraStep(s.view, target_, s.squareCount);
-  board_.DrawTiles();
-  for (PlayerRecord& p : s.players) board_.PlaceSprite(p);
-  for (int i = 0; i < kPlayers; ++i) board_.SaveBackground(i);
-  for (int i = 0; i < kPlayers; ++i)
-    if (s.players[std::size_t(i)].visible) board_.DrawSprite(i);
+  const bool shown = board_.Shown();
+  if (shown) {
+    board_.DrawTiles();
+    for (PlayerRecord& p : s.players) board_.PlaceSprite(p);
+    for (int i = 0; i < kPlayers; ++i) board_.SaveBackground(i);
+    for (int i = 0; i < kPlayers; ++i)
+      if (s.players[std::size_t(i)].visible) board_.DrawSprite(i);
+  }
   if (arrived) {
     session_.Timer2.SetInterval(0);
     // posted, not sent: the slot opens after this tick has shown the view

@@ -110,11 +110,13 @@ void Walk::Reset() {
 
 void Walk::WalkTick() {
   RaceState& s = session_.State();
+  const bool shown = board_.Shown();
   // The footstep test reads the quarter before this tick's scroll: a step
   // sounds on the second and fourth tick of every square.
   if (s.view.quarter % 2 == 1) PlayFootstep(session_, s.current);
-  for (int i = 0; i < kPlayers; ++i)
-    if (s.players[std::size_t(i)].visible) board_.RestoreBackground(i);
+  if (shown)
+    for (int i = 0; i < kPlayers; ++i)
+      if (s.players[std::size_t(i)].visible) board_.RestoreBackground(i);
   board_.ScrollView(stepDir_);
 
   // The walker is the slot's player; the other stands and idles.
@@ -123,7 +125,7 @@ void Walk::WalkTick() {
   for (int i = 0; i < kPlayers; ++i) {
     PlayerRecord& p = s.players[std::size_t(i)];
     StepAnimation(i == walker ? stepDir_ : 0, p, s.roles[std::size_t(i)]);
-    board_.PlaceSprite(p);
+    if (shown) board_.PlaceSprite(p);
   }
   if (w.quarter == 0) LoseStamina(s, walker);
   LabelColour& colour = s.labels[std::size_t(walker)].staminaColour;
@@ -138,10 +140,11 @@ void Walk::WalkTick() {
   if (turnsHungry && w.quarter != 0) {
     w.square = s.view.first + 2;
     w.quarter = 0;
-    board_.PlaceSprite(w);
+    if (shown) board_.PlaceSprite(w);
   }
 
-  for (int i = 0; i < kPlayers; ++i) board_.SaveBackground(i);
+  if (shown)
+    for (int i = 0; i < kPlayers; ++i) board_.SaveBackground(i);
   stepsLeft_ -= 1;
 
   if (turnsHungry) {
@@ -164,11 +167,11 @@ void Walk::WalkTick() {
   }
 
   for (int i = 0; i < kPlayers; ++i) {
-    PlayerLabels& shown = s.labels[std::size_t(i)];
+    PlayerLabels& labels = s.labels[std::size_t(i)];
     const PlayerRecord& p = s.players[std::size_t(i)];
-    WriteNumber(shown.distance, kDistanceFrom - p.square);
-    WriteNumber(shown.stamina, p.stamina);
-    if (!session_.Screen().ShowsNothing()) session_.Screen().ShowLabels(i, shown);
+    WriteNumber(labels.distance, kDistanceFrom - p.square);
+    WriteNumber(labels.stamina, p.stamina);
+    if (shown) session_.Screen().ShowLabels(i, labels);
   }
 
   if (stepsLeft_ == 0) {
@@ -177,6 +180,7 @@ void Walk::WalkTick() {
     for (PlayerRecord& p : s.players) p.frame = SpriteRole::Walk;
     session_.Send(UM_LANDED, 0, 0);
   }
+  if (!shown) return;
   for (int i = 0; i < kPlayers; ++i)
     if (s.players[std::size_t(i)].visible) board_.DrawSprite(i);
   board_.RedrawView();
