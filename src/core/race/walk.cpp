@@ -160,10 +160,23 @@ bool Walk::Step() {
   // The walker is the slot's player; the other stands and idles.
   const int walker = IsPlayer(s.slotPlayer) ? s.slotPlayer : 1;
   PlayerRecord& w = s.players[std::size_t(walker)];
-  for (int i = 0; i < kPlayers; ++i) {
-    PlayerRecord& p = s.players[std::size_t(i)];
-    StepAnimation(i == walker ? stepDir_ : 0, p, s.roles[std::size_t(i)]);
-    if (shown) board_.PlaceSprite(p);
+  if (shown) {
+    for (int i = 0; i < kPlayers; ++i) {
+      PlayerRecord& p = s.players[std::size_t(i)];
+      StepAnimation(i == walker ? stepDir_ : 0, p, s.roles[std::size_t(i)]);
+      board_.PlaceSprite(p);
+    }
+  } else {
+    // No frame is drawn, and the landing puts both frames back: only the
+    // walker's place moves.
+    w.quarter += stepDir_;
+    if (w.quarter > 3) {
+      w.quarter -= 4;
+      w.square += 1;
+    } else if (w.quarter < 0) {
+      w.quarter += 4;
+      w.square -= 1;
+    }
   }
   if (w.quarter == 0) LoseStamina(s, walker);
   LabelColour& colour = s.labels[std::size_t(walker)].staminaColour;
@@ -204,13 +217,14 @@ bool Walk::Step() {
     session_.LogChanged();
   }
 
-  for (int i = 0; i < kPlayers; ++i) {
-    PlayerLabels& labels = s.labels[std::size_t(i)];
-    const PlayerRecord& p = s.players[std::size_t(i)];
-    WriteNumber(labels.distance, kDistanceFrom - p.square);
-    WriteNumber(labels.stamina, p.stamina);
-    if (shown) session_.Screen().ShowLabels(i, labels);
-  }
+  if (shown)
+    for (int i = 0; i < kPlayers; ++i) {
+      PlayerLabels& labels = s.labels[std::size_t(i)];
+      const PlayerRecord& p = s.players[std::size_t(i)];
+      WriteNumber(labels.distance, kDistanceFrom - p.square);
+      WriteNumber(labels.stamina, p.stamina);
+      session_.Screen().ShowLabels(i, labels);
+    }
 
   const bool ended = stepsLeft_ == 0;
   if (ended) {
