@@ -27,16 +27,20 @@ void Camera::PanTo(std::int32_t target) {
     ViewWindow view = s.view;
     std::int32_t ticks = 1;
     while (!CameraStep(view, target_, s.squareCount) && ticks < kMaxTicksInOneGo) ++ticks;
-    if (ticks < kMaxTicksInOneGo) ticksInOneGo_ = ticks;
+    if (ticks < kMaxTicksInOneGo) {
+      ticksInOneGo_ = ticks;
+      arrival_ = view;
+    }
   }
   session_.Timer2.SetInterval(kPace.cameraTick * ticksInOneGo_);
 }
 
 void Camera::CameraTick() {
   RaceState& s = session_.State();
-  for (std::int32_t tick = 1; tick < ticksInOneGo_; ++tick)
-    CameraStep(s.view, target_, s.squareCount);
-  const bool arrived = CameraStep(s.view, target_, s.squareCount);
+  // A pan in one go ends where PanTo followed it to.
+  const bool inOneGo = ticksInOneGo_ > 1;
+  if (inOneGo) s.view = arrival_;
+  const bool arrived = inOneGo || CameraStep(s.view, target_, s.squareCount);
   const bool shown = board_.Shown();
   if (shown) {
     board_.DrawTiles();

@@ -26,6 +26,7 @@ class Camera {
   // Where the screen shows nothing, the pan's ticks are made in one go, at
   // the time of the last: this many.
   std::int32_t ticksInOneGo_ = 1;
+  ViewWindow arrival_;  // where a pan in one go ends
 };
 
 }  // namespace marupeko

@@ -134,9 +134,23 @@ void SlotReel::MoveReelInOneGo() {
   const PlayerRecord* p = Active();
   if (!p) return;
   // The digits are drawn in the order the moves one by one would draw them:
-  // nothing else draws from the random source while the reel spins.
-  for (int move = 1; move < oneGoMoves_; ++move) MoveReel(*p);
-  MoveReel(*p);
+  // nothing else draws from the random source while the reel spins. The
+  // last move is the stop (ComputerStopTick counted them so).
+  SlotReelState& r = session_.State().reel;
+  GameRandom& random = session_.Random();
+  const std::int32_t step = p->spinStep;
+  for (int move = 0; move < oneGoMoves_; ++move) {
+    r.reelOffset -= step;
+    if (r.reelOffset <= 0) {
+      r.reelOffset += kReelCell;
+      r.reel[2] = r.reel[1];
+      r.reel[1] = r.reel[0];
+      r.reel[0] = r.reelNext;
+      r.reelNext = random.Below(kReelDigits);
+    }
+  }
+  spinMoves_ += oneGoMoves_;
+  r.reelSrc = Rect{0, r.reelOffset, 30, r.reelOffset + 3 * kReelCell};
   StopReel(*p);
 }
 
