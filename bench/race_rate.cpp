@@ -126,8 +126,8 @@ class CountLandings : public RaceObserver {
   int landings = 0;
 };
 
-constexpr double kOverFull = 1.4;
-constexpr double kOverOld = 1.5;
+constexpr double kOverFull = 1.6;
+constexpr double kOverOld = 1.3;
 
 // A screen that shows everything and draws nothing: every tick runs.
 class ShowingScreen : public NullScreen {

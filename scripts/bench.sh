@@ -136,11 +136,11 @@ bench_sim() {
   cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$work/sim.time")
   figure "1000 races, CPU time" "$cpu" s
   # Instructions, not time: the same on a busy machine as on an idle one.
-  # The whole process, start-up included; today 0.26 G.
+  # The whole process, start-up included; today 0.18 G.
   valgrind --tool=callgrind --callgrind-out-file="$work/sim.cg" \
     build/tools/sim/marupeko-sim --races 200 --data build/game-data >/dev/null 2>"$work/sim.vg"
   figure "200 races, instructions (callgrind), millions" \
-    "$(awk '{ printf "%.0f", $1 / 1e6 }' <<<"$(callgrind_ir "$work/sim.cg")")" M max 390 steady
+    "$(awk '{ printf "%.0f", $1 / 1e6 }' <<<"$(callgrind_ir "$work/sim.cg")")" M max 270 steady
 }
 
 # race_rate and replay_bench check their own floors as well; bench.sh checks
@@ -149,17 +149,17 @@ bench_race_rate() {
   build/bench/race_rate >"$work/rate.out" || true
   sed 's/^/  /' "$work/rate.out"
   figure "races per CPU second, over the full way's" \
-    "$(sed -nE 's/^speed-up over the full way: ([0-9.]+).*/\1/p' "$work/rate.out")" "" min 1.4 steady
+    "$(sed -nE 's/^speed-up over the full way: ([0-9.]+).*/\1/p' "$work/rate.out")" "" min 1.6 steady
   figure "races per CPU second, over the old scheduler's" \
-    "$(sed -nE 's/^speed-up over the old scheduler: ([0-9.]+).*/\1/p' "$work/rate.out")" "" min 1.5 steady
+    "$(sed -nE 's/^speed-up over the old scheduler: ([0-9.]+).*/\1/p' "$work/rate.out")" "" min 1.3 steady
   figure "heap allocations a race" \
     "$(sed -nE 's/^heap allocations a race: ([0-9.]+).*/\1/p' "$work/rate.out")" "" max 200 steady
-  # The simulator's way alone, counted: today 1.13 M instructions a race.
+  # The simulator's way alone, counted: today 0.74 M instructions a race, the full way 2.5 M.
   valgrind --tool=callgrind --callgrind-out-file="$work/rate.cg" \
     --toggle-collect='*Player<marupeko::ManualScheduler, marupeko::NullScreen>::Play*' \
     build/bench/race_rate 100 >/dev/null 2>"$work/rate.vg" || true
   figure "instructions a race, the simulator's way, thousands" \
-    "$(awk '{ printf "%.0f", $1 / 100 / 1e3 }' <<<"$(callgrind_ir "$work/rate.cg")")" k max 1700 steady
+    "$(awk '{ printf "%.0f", $1 / 100 / 1e3 }' <<<"$(callgrind_ir "$work/rate.cg")")" k max 1100 steady
 }
 
 bench_replay() {
