@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Races per CPU second and heap allocations per race on the default data set:
-// 1,000 races between two computers on the manual clock, once on today's
-// scheduler and once on the one before it (a multimap of std::function and a
-// map of due times, kept below as it was), taking turns in one process.
+// 1,000 races between two computers on the manual clock, three ways taking
+// turns in one process: the simulator's way (a screen that shows nothing, so
+// that the reel and the camera move in one go and nothing is drawn), the full
+// way (a screen that shows everything, every tick run as the window runs it:
+// the simulator's way before it skipped anything), and the simulator's way on
+// the scheduler before today's (a multimap of std::function and a map of due
+// times, kept below as it was).
 //   race_rate [RACES]
 // Prints each figure beside its floor and exits 1 when one is missed: at most
 // 200 allocations a race (a count, the same on any machine: the scheduler
-// allocates nothing once warm, what is left are the log's lines) and at least
-// 3 times the old scheduler's races per CPU second (a ratio of two runs in
-// one process: the race's own rules are the same in both, so the ratio shows
-// what the queue and the timers save).
+// allocates nothing once warm, what is left are the log's lines), at least
+// kOverFull times the full way's races per CPU second and at least kOverOld
+// times the old scheduler's (ratios of runs in one process on the same races,
+// so a busy machine slows both sides alike; each floor sits above half its
+// figure, so code twice as slow misses it).
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -121,9 +126,18 @@ class CountLandings : public RaceObserver {
   int landings = 0;
 };
 
-// One game on one scheduler, a computer against a computer. The first race
-// warms up what the game keeps (the log, the queues).
-template <typename Clock>
+constexpr double kOverFull = 1.6;
+constexpr double kOverOld = 1.3;
+
+// A screen that shows everything and draws nothing: every tick runs.
+class ShowingScreen : public NullScreen {
+ public:
+  ShowingScreen() : NullScreen(false) {}
+};
+
+// One game on one scheduler and one screen, a computer against a computer.
+// The first race warms up what the game keeps (the log, the queues).
+template <typename Clock, typename Screen>
 class Player {
  public:
   explicit Player(const RaceData& data)
@@ -159,7 +173,7 @@ class Player {
   Clock clock_;
   GameRandom random_{1};
   NullSound sound_;
-  NullScreen screen_;
+  Screen screen_;
   CountLandings landings_;
   Game game_;
 };
@@ -176,36 +190,43 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "race_rate: the default data set did not load from %s\n", GAME_DATA_DIR);
     return 1;
   }
-  // The two take turns, a tenth of the races at a time, the one to start
-  // changing each turn: a change in the machine's load counts against both
+  // The three take turns, a tenth of the races at a time, the one to start
+  // changing each turn: a change in the machine's load counts against all
   // alike.
-  Player<ManualScheduler> nowPlayer(data);
-  Player<OldManualScheduler> oldPlayer(data);
+  Player<ManualScheduler, NullScreen> nowPlayer(data);
+  Player<ManualScheduler, ShowingScreen> fullPlayer(data);
+  Player<OldManualScheduler, NullScreen> oldPlayer(data);
   constexpr int kTurns = 10;
   for (int turn = 0; turn < kTurns; ++turn) {
     const int n = races * (turn + 1) / kTurns - races * turn / kTurns;
     if (turn % 2 == 0) {
       nowPlayer.Play(n);
+      fullPlayer.Play(n);
       oldPlayer.Play(n);
     } else {
       oldPlayer.Play(n);
+      fullPlayer.Play(n);
       nowPlayer.Play(n);
     }
   }
   const Run& now = nowPlayer.run;
+  const Run& full = fullPlayer.run;
   const Run& old = oldPlayer.run;
-  if (now.landings != old.landings) {
-    std::fprintf(stderr, "race_rate: the two schedulers played different races\n");
+  if (now.landings != old.landings || now.landings != full.landings) {
+    std::fprintf(stderr, "race_rate: the three played different races\n");
     return 1;
   }
   const double perRace = double(now.allocations) / races;
-  const double rateNow = races / now.cpuSeconds, rateOld = races / old.cpuSeconds;
-  const double ratio = rateNow / rateOld;
-  std::printf("races per CPU second: %.0f (the old scheduler: %.0f)\n", rateNow, rateOld);
-  std::printf("speed-up over the old scheduler: %.2f  (floor: 3.00 at least)\n", ratio);
+  const double rateNow = races / now.cpuSeconds, rateFull = races / full.cpuSeconds,
+               rateOld = races / old.cpuSeconds;
+  const double overFull = rateNow / rateFull, overOld = rateNow / rateOld;
+  std::printf("races per CPU second: %.0f (the full way: %.0f, the old scheduler: %.0f)\n", rateNow,
+              rateFull, rateOld);
+  std::printf("speed-up over the full way: %.2f  (floor: %.2f at least)\n", overFull, kOverFull);
+  std::printf("speed-up over the old scheduler: %.2f  (floor: %.2f at least)\n", overOld, kOverOld);
   std::printf("heap allocations a race: %.1f  (floor: 200 at most; the old scheduler: %.1f)\n",
               perRace, double(old.allocations) / races);
-  const bool ok = perRace <= 200 && ratio >= 3.0;
+  const bool ok = perRace <= 200 && overFull >= kOverFull && overOld >= kOverOld;
   if (!ok) std::printf("race_rate: a floor was missed\n");
   return ok ? 0 : 1;
 }

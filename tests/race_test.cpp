@@ -674,6 +674,109 @@ class LandingWatch : public NullScreen, public RaceObserver {
   std::int32_t drawnAt_ = -1;
 };
 
+// Writes down everything a race tells its observer, with the game time, so
+// that two runs of the same races can be compared line by line.
+class RaceLog : public RaceObserver {
+ public:
+  RaceLog(const Game& game, const ManualScheduler& clock) : game_(game), clock_(clock) {}
+  void SlotOpened(int player) override { Line("slot " + std::to_string(player)); }
+  void Landed() override {
+    const RaceState& s = game_.State();
+    std::string line =
+        "landing view " + std::to_string(s.view.first) + "." + std::to_string(s.view.quarter);
+    for (const PlayerRecord& p : s.players)
+      line += " | " + std::to_string(p.square) + "." + std::to_string(p.quarter) + " " +
+              std::to_string(p.stamina) + (p.hungry ? " hungry " : " ") + std::to_string(p.state);
+    for (const std::string& l : s.log) line += " / " + l;
+    Line(line);
+  }
+  void ResultShown(int winner) override { Line("result " + std::to_string(winner)); }
+  void PhaseChanged(Phase phase) override { Line("phase " + std::to_string(int(phase))); }
+  void ReelStopped(const ReelStop& stop) override {
+    Line("stop " + std::to_string(stop.player) + " moves " + std::to_string(stop.moves) +
+         " digit " + std::to_string(stop.digit));
+  }
+  std::vector<std::string> lines;
+
+ private:
+  void Line(const std::string& what) {
+    lines.push_back(std::to_string(clock_.NowMs()) + " " + what);
+  }
+  const Game& game_;
+  const ManualScheduler& clock_;
+};
+
+// Races between two computers on `screen`, from `seed`, with each player's
+// reel interval and step as given: what they told their observer, and chance
+// after each race.
+std::vector<std::string> PlayRaces(RaceScreen& screen, SlotScreen& slot, std::uint32_t seed,
+                                   const std::array<std::int32_t, 2>& interval,
+                                   const std::array<std::int32_t, 2>& step, int races) {
+  ManualScheduler clock;
+  GameRandom random{seed};
+  NullSound sound;
+  Game game(CoreServices{clock, random, sound}, screen, slot);
+  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  for (std::size_t i = 0; i < 2; ++i) {
+    game.State().templates[i].spinInterval = interval[i];
+    game.State().templates[i].spinStep = step[i];
+  }
+  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
+  RaceLog log(game, clock);
+  game.session.observer = &log;
+  for (int race = 1; race <= races; ++race) {
+    game.StartRace();
+    // A cap far above any race's length: a race that never ends fails below.
+    for (int wake = 0;
+         wake < 1'000'000 && game.session.CurrentPhase() != Phase::Result && clock.NextDueMs() >= 0;
+         ++wake)
+      clock.Advance(clock.NextDueMs() - clock.NowMs());
+    const ChanceState chance = game.Chance();
+    log.lines.push_back("race " + std::to_string(race) + " phase " +
+                        std::to_string(int(game.session.CurrentPhase())) + " chance " +
+                        chance.engine + " " + std::to_string(chance.reelNext) + " " +
+                        std::to_string(chance.reel[0]) + std::to_string(chance.reel[1]) +
+                        std::to_string(chance.reel[2]) + " " + std::to_string(chance.reelOffset));
+  }
+  game.LeaveRace();
+  return log.lines;
+}
+
+// A screen that shows everything and draws nothing: the full path.
+class ShowingScreen : public NullScreen {
+ public:
+  ShowingScreen() : NullScreen(false) {}
+};
+
+TEST(ScreenShowingNothing, PlaysTheSameRacesAsAScreenThatShowsEverything) {
+  // The default characters' reels (40 ms and 30 ms), and reels whose moves
+  // fall due with the computer's stop (the first move or a later one), that
+  // jump more than a cell, or move slower than the stop comes.
+  struct Case {
+    std::uint32_t seed;
+    std::array<std::int32_t, 2> interval, step;
+  } const cases[] = {
+      {1, {40, 30}, {5, 10}},    {42, {40, 30}, {5, 10}},  {7, {2000, 1000}, {30, 7}},
+      {5, {500, 3000}, {45, 1}}, {9, {1, 2001}, {29, 31}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed) + ", intervals " + std::to_string(c.interval[0]) +
+                 " and " + std::to_string(c.interval[1]));
+    NullScreen nothing;
+    ShowingScreen everything;
+    ASSERT_TRUE(nothing.RaceScreen::ShowsNothing());
+    ASSERT_FALSE(everything.RaceScreen::ShowsNothing());
+    const auto fast = PlayRaces(nothing, nothing, c.seed, c.interval, c.step, 12);
+    const auto full = PlayRaces(everything, everything, c.seed, c.interval, c.step, 12);
+    ASSERT_EQ(fast.size(), full.size());
+    for (std::size_t i = 0; i < fast.size(); ++i) ASSERT_EQ(fast[i], full[i]) << "line " << i;
+    // Every race ran to its result.
+    const std::string ended = "race 12 phase " + std::to_string(int(Phase::Result));
+    EXPECT_TRUE(std::any_of(fast.begin(), fast.end(),
+                            [&](const std::string& line) { return line.starts_with(ended); }));
+  }
+}
+
 TEST(StaminaZero, NoLandingIn500RacesIsOnASquareTheWalkerIsNotDrawnOn) {
   // Player 1's character has no stamina: its first walk, and every walk it
   // begins fed at 0 or below, ends a quarter step in.

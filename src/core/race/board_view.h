@@ -44,9 +44,11 @@ class BoardView {
   void RedrawView() {
     if (Shown()) session_.Screen().RedrawView(session_.State().view.quarter);
   }
+  // Whether the screen shows anything: where it shows nothing, the sprites
+  // are neither placed nor drawn, and only the view's window moves.
+  bool Shown() const { return shown_; }
 
  private:
-  bool Shown() const { return shown_; }
   void DrawSpriteShown(int index);
 
   Session& session_;

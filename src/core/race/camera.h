@@ -23,6 +23,10 @@ class Camera {
   Session& session_;
   BoardView& board_;
   std::int32_t target_ = 0;
+  // Where the screen shows nothing, the pan's ticks are made in one go, at
+  // the time of the last: this many.
+  std::int32_t ticksInOneGo_ = 1;
+  ViewWindow arrival_;  // where a pan in one go ends
 };
 
 }  // namespace marupeko

@@ -88,12 +88,15 @@ void SlotReel::StopClick() {
 }
 
 void SlotReel::SlotTimerTimer() {
-  RaceState& s = session_.State();
-  SlotReelState& r = s.reel;
   const PlayerRecord* p = Active();
   if (!p) return;
+  if (MoveReel(*p)) StopReel(*p);
+}
+
+bool SlotReel::MoveReel(const PlayerRecord& p) {
+  SlotReelState& r = session_.State().reel;
   ++spinMoves_;
-  r.reelOffset -= p->spinStep;
+  r.reelOffset -= p.spinStep;
   const bool stopNow = r.reelOffset <= 0 && r.stopRequested == 1;
   SlotScreen& slot = session_.Slot();
   if (r.reelOffset <= 0) {
@@ -110,17 +113,45 @@ void SlotReel::SlotTimerTimer() {
   }
   r.reelSrc = Rect{0, r.reelOffset, 30, r.reelOffset + 3 * kReelCell};
   if (!slot.ShowsNothing()) slot.ShowReel(r.reelSrc, r.reelDst);
-  if (stopNow) {
-    session_.SlotTimer.SetInterval(kPace.slotHide);
-    session_.SlotTimer.SetHandler([this] { HideSlotTick(); });
-    const std::int32_t row = p->arrowRow >= 0 && p->arrowRow < 3 ? p->arrowRow : 0;
-    const std::int32_t digit = r.reel[std::size_t(row)] + 1;
-    session_.EnterPhase(Phase::SlotHiding);
-    if (session_.observer)
-      session_.observer->ReelStopped(
-          ReelStop{s.slotPlayer, p->control == Control::Person, stopMoves_, digit});
-    session_.Send(UM_WALK, WalkKind::Forward, digit);
+  return stopNow;
+}
+
+void SlotReel::StopReel(const PlayerRecord& p) {
+  RaceState& s = session_.State();
+  SlotReelState& r = s.reel;
+  session_.SlotTimer.SetInterval(kPace.slotHide);
+  session_.SlotTimer.SetHandler([this] { HideSlotTick(); });
+  const std::int32_t row = p.arrowRow >= 0 && p.arrowRow < 3 ? p.arrowRow : 0;
+  const std::int32_t digit = r.reel[std::size_t(row)] + 1;
+  session_.EnterPhase(Phase::SlotHiding);
+  if (session_.observer)
+    session_.observer->ReelStopped(
+        ReelStop{s.slotPlayer, p.control == Control::Person, stopMoves_, digit});
+  session_.Send(UM_WALK, WalkKind::Forward, digit);
+}
+
+void SlotReel::MoveReelInOneGo() {
+  const PlayerRecord* p = Active();
+  if (!p) return;
+  // The digits are drawn in the order the moves one by one would draw them:
+  // nothing else draws from the random source while the reel spins. The
+  // last move is the stop (ComputerStopTick counted them so).
+  SlotReelState& r = session_.State().reel;
+  GameRandom& random = session_.Random();
+  const std::int32_t step = p->spinStep;
+  for (int move = 0; move < oneGoMoves_; ++move) {
+    r.reelOffset -= step;
+    if (r.reelOffset <= 0) {
+      r.reelOffset += kReelCell;
+      r.reel[2] = r.reel[1];
+      r.reel[1] = r.reel[0];
+      r.reel[0] = r.reelNext;
+      r.reelNext = random.Below(kReelDigits);
+    }
   }
+  spinMoves_ += oneGoMoves_;
+  r.reelSrc = Rect{0, r.reelOffset, 30, r.reelOffset + 3 * kReelCell};
+  StopReel(*p);
 }
 
 void SlotReel::HideSlotTick() {
@@ -132,7 +163,13 @@ void SlotReel::HideSlotTick() {
 void SlotReel::ComputerSpinTick() {
   spinMoves_ = 0;
   session_.State().reel.stopRequested = 0;
-  if (const PlayerRecord* p = Active()) session_.SlotTimer.SetInterval(p->spinInterval);
+  const PlayerRecord* p = Active();
+  // Where the reel's moves show nothing, they wait for the stop and are then
+  // made in one go. A reel that never moves or never stops keeps its ticks,
+  // and so does one slow enough that its wait would not fit in an interval.
+  spinWaiting_ = p && session_.Slot().ShowsNothing() && p->spinInterval > 0 &&
+                 p->spinInterval <= 1'000'000 && p->spinStep > 0;
+  if (p && !spinWaiting_) session_.SlotTimer.SetInterval(p->spinInterval);
   session_.State().log.clear();
   session_.LogChanged();
   session_.Timer3.SetInterval(kPace.computerStop);
@@ -141,11 +178,44 @@ void SlotReel::ComputerSpinTick() {
 
 void SlotReel::ComputerStopTick() {
   session_.Slot().SetButton(SlotButton::Wait, false);
-  session_.State().reel.stopRequested = 1;
+  SlotReelState& r = session_.State().reel;
+  r.stopRequested = 1;
   session_.Timer3.SetInterval(0);
   session_.Timer3.ClearHandler();
-  stopMoves_ = spinMoves_;
+  const PlayerRecord* p = Active();
+  if (!spinWaiting_ || !p) {
+    stopMoves_ = spinMoves_;
+    session_.EnterPhase(Phase::ReelStopping);
+    return;
+  }
+  spinWaiting_ = false;
+  // The moves one by one would have come every spinInterval from the spin;
+  // one due with the stop comes after it, except the first, which was set
+  // before it.
+  const int interval = p->spinInterval;
+  const int stopAt = kPace.computerStop;
+  stopMoves_ = interval == stopAt ? 1 : (stopAt - 1) / interval;
+  // The move that stops the reel is the first after the stop request whose
+  // next digit has fully entered.
+  std::int32_t offset = r.reelOffset;
+  int moves = 0;
+  for (;;) {
+    ++moves;
+    offset -= p->spinStep;
+    const bool entered = offset <= 0;
+    if (entered) offset += kReelCell;
+    if (entered && moves > stopMoves_) break;
+  }
+  oneGoMoves_ = moves;
   session_.EnterPhase(Phase::ReelStopping);
+  const int wait = moves * interval - stopAt;
+  if (wait == 0) {
+    // The stopping move falls due with the stop and would run right after it.
+    MoveReelInOneGo();
+    return;
+  }
+  session_.SlotTimer.SetHandler([this] { MoveReelInOneGo(); });
+  session_.SlotTimer.SetInterval(wait);
 }
 
 }  // namespace marupeko

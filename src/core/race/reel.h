@@ -36,15 +36,28 @@ class SlotReel {
   void ComputerSpinTick();
   void ComputerStopTick();
 
-  // The reel's moves since its spin started.
+  // The reel's moves since its spin started (on a screen that shows
+  // nothing, the computer's moves are counted once the reel has stopped).
   int SpinMoves() const { return spinMoves_; }
 
  private:
   PlayerRecord* Active();
+  // One move of the reel: the cells slide by the player's step, and a digit
+  // is drawn when the next one has fully entered. True when that was the stop.
+  bool MoveReel(const PlayerRecord& p);
+  // The stop taking effect: the digit beside the arrow is walked.
+  void StopReel(const PlayerRecord& p);
+  // The computer's reel on a screen that shows nothing: its moves from the
+  // spin to the stop, made in one wake-up when the stop takes effect.
+  void MoveReelInOneGo();
 
   Session& session_;
   int spinMoves_ = 0;
   int stopMoves_ = 0;  // the moves when the stop was asked for
+  // The computer's spin on a screen that shows nothing waits to be moved in
+  // one go; oneGoMoves_ is how many moves that makes, the stop's included.
+  bool spinWaiting_ = false;
+  int oneGoMoves_ = 0;
 };
 
 }  // namespace marupeko

@@ -100,30 +100,83 @@ void Walk::OnWalk(std::int64_t kind, std::int64_t squares) {
   SetWalkFrames(s, s.current, std::int32_t(kind));
   kind_ = std::int32_t(kind);
   count_ = n;
-  session_.Timer1.SetInterval(interval);
+  // Where the screen shows nothing, no step is seen and the landing is the
+  // first thing that reads the walk: one wake-up when the last step would
+  // fall due, which takes every step in turn.
+  stepsInOneGo_ = board_.Shown() ? 1 : StepsToLanding();
+  session_.Timer1.SetInterval(interval * stepsInOneGo_);
   session_.Timer1.SetHandler([this] { WalkTick(); });
 }
 
 void Walk::Reset() {
   kind_ = count_ = stepsLeft_ = stepDir_ = 0;
+  stepsInOneGo_ = 1;
+}
+
+int Walk::StepsToLanding() const {
+  constexpr int kMostInOneGo = 100'000;
+  const RaceState& s = session_.State();
+  // What Step reads to end a walk, followed on copies.
+  const int walker = IsPlayer(s.slotPlayer) ? s.slotPlayer : 1;
+  const PlayerRecord& w = s.players[std::size_t(walker)];
+  ViewWindow view = s.view;
+  std::int32_t quarter = w.quarter;
+  std::int32_t stamina = w.stamina;
+  std::int32_t stepsLeft = stepsLeft_;
+  for (int step = 1; step <= kMostInOneGo; ++step) {
+    marupeko::ScrollView(view, stepDir_, s.squareCount);
+    quarter += stepDir_;
+    if (quarter > 3) quarter -= 4;
+    if (quarter < 0) quarter += 4;
+    if (quarter == 0) stamina = stamina > 0 ? stamina - 1 : 0;
+    stepsLeft -= 1;
+    if (stamina <= 0 && !w.hungry) return step;
+    const std::int32_t square = view.first + 2;
+    if (square >= 0 && square < s.squareCount &&
+        s.squares[std::size_t(square)].kind == SquareKind::Goal1)
+      return step;
+    if (stepsLeft == 0) return step;
+  }
+  return 1;
 }
 
 void Walk::WalkTick() {
+  for (int step = 1; step < stepsInOneGo_; ++step)
+    if (Step()) return;
+  Step();
+}
+
+bool Walk::Step() {
   RaceState& s = session_.State();
+  const bool shown = board_.Shown();
   // The footstep test reads the quarter before this tick's scroll: a step
   // sounds on the second and fourth tick of every square.
   if (s.view.quarter % 2 == 1) PlayFootstep(session_, s.current);
-  for (int i = 0; i < kPlayers; ++i)
-    if (s.players[std::size_t(i)].visible) board_.RestoreBackground(i);
+  if (shown)
+    for (int i = 0; i < kPlayers; ++i)
+      if (s.players[std::size_t(i)].visible) board_.RestoreBackground(i);
   board_.ScrollView(stepDir_);
 
   // The walker is the slot's player; the other stands and idles.
   const int walker = IsPlayer(s.slotPlayer) ? s.slotPlayer : 1;
   PlayerRecord& w = s.players[std::size_t(walker)];
-  for (int i = 0; i < kPlayers; ++i) {
-    PlayerRecord& p = s.players[std::size_t(i)];
-    StepAnimation(i == walker ? stepDir_ : 0, p, s.roles[std::size_t(i)]);
-    board_.PlaceSprite(p);
+  if (shown) {
+    for (int i = 0; i < kPlayers; ++i) {
+      PlayerRecord& p = s.players[std::size_t(i)];
+      StepAnimation(i == walker ? stepDir_ : 0, p, s.roles[std::size_t(i)]);
+      board_.PlaceSprite(p);
+    }
+  } else {
+    // No frame is drawn, and the landing puts both frames back: only the
+    // walker's place moves.
+    w.quarter += stepDir_;
+    if (w.quarter > 3) {
+      w.quarter -= 4;
+      w.square += 1;
+    } else if (w.quarter < 0) {
+      w.quarter += 4;
+      w.square -= 1;
+    }
   }
   if (w.quarter == 0) LoseStamina(s, walker);
   LabelColour& colour = s.labels[std::size_t(walker)].staminaColour;
@@ -138,10 +191,11 @@ void Walk::WalkTick() {
   if (turnsHungry && w.quarter != 0) {
     w.square = s.view.first + 2;
     w.quarter = 0;
-    board_.PlaceSprite(w);
+    if (shown) board_.PlaceSprite(w);
   }
 
-  for (int i = 0; i < kPlayers; ++i) board_.SaveBackground(i);
+  if (shown)
+    for (int i = 0; i < kPlayers; ++i) board_.SaveBackground(i);
   stepsLeft_ -= 1;
 
   if (turnsHungry) {
@@ -163,23 +217,28 @@ void Walk::WalkTick() {
     session_.LogChanged();
   }
 
-  for (int i = 0; i < kPlayers; ++i) {
-    PlayerLabels& shown = s.labels[std::size_t(i)];
-    const PlayerRecord& p = s.players[std::size_t(i)];
-    WriteNumber(shown.distance, kDistanceFrom - p.square);
-    WriteNumber(shown.stamina, p.stamina);
-    if (!session_.Screen().ShowsNothing()) session_.Screen().ShowLabels(i, shown);
-  }
+  if (shown)
+    for (int i = 0; i < kPlayers; ++i) {
+      PlayerLabels& labels = s.labels[std::size_t(i)];
+      const PlayerRecord& p = s.players[std::size_t(i)];
+      WriteNumber(labels.distance, kDistanceFrom - p.square);
+      WriteNumber(labels.stamina, p.stamina);
+      session_.Screen().ShowLabels(i, labels);
+    }
 
-  if (stepsLeft_ == 0) {
+  const bool ended = stepsLeft_ == 0;
+  if (ended) {
     session_.Timer1.ClearHandler();
     session_.Timer1.SetInterval(0);
     for (PlayerRecord& p : s.players) p.frame = SpriteRole::Walk;
     session_.Send(UM_LANDED, 0, 0);
   }
-  for (int i = 0; i < kPlayers; ++i)
-    if (s.players[std::size_t(i)].visible) board_.DrawSprite(i);
-  board_.RedrawView();
+  if (shown) {
+    for (int i = 0; i < kPlayers; ++i)
+      if (s.players[std::size_t(i)].visible) board_.DrawSprite(i);
+    board_.RedrawView();
+  }
+  return ended;
 }
 
 }  // namespace marupeko

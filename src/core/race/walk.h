@@ -50,7 +50,8 @@ class Walk {
   Walk(Session& session, BoardView& board);
   // Starts a walk of `kind` (WalkKind) over `squares`; other kinds are ignored.
   void OnWalk(std::int64_t kind, std::int64_t squares);
-  // Timer1's handler while a walk runs.
+  // Timer1's handler while a walk runs: one quarter step, or on a screen
+  // that shows nothing every step to the landing, in one wake-up.
   void WalkTick();
   // Forgets the last race's walk: a race starts with none.
   void Reset();
@@ -62,12 +63,19 @@ class Walk {
   std::int32_t StepsLeft() const { return stepsLeft_; }
 
  private:
+  // One quarter step; true when it ended the walk.
+  bool Step();
+  // How many steps the walk just started takes to its landing, from the
+  // arithmetic alone; 1 (a step a wake-up) for one far longer than a board.
+  int StepsToLanding() const;
+
   Session& session_;
   BoardView& board_;
   std::int32_t kind_ = 0;
   std::int32_t count_ = 0;
   std::int32_t stepsLeft_ = 0;
   std::int32_t stepDir_ = 0;
+  int stepsInOneGo_ = 1;
 };
 
 }  // namespace marupeko
