@@ -55,6 +55,39 @@ class GameKeysTest : public WindowTest {
   }
 };
 
+// On the title nothing shows unasked; a key that does nothing there shows
+// how to begin, F and M say what they switched, and Return starts a race.
+TEST_F(GameKeysTest, OnTheTitleKeysSayHowToBeginAndReturnStartsARace) {
+  Start();
+  QLabel* note = W<QLabel>("TitleHint");
+  EXPECT_FALSE(note->isVisible()) << "the designed title is untouched";
+  struct Step {
+    int key;
+    const char* text;  // the note shown after it, none: hidden
+    Phase phase;
+  };
+  const std::vector<Step> steps = {
+      {Qt::Key_Shift, nullptr, Phase::Idle},
+      {Qt::Key_Escape, "Return か Space でゲームスタート　F1 でキーの一覧", Phase::Idle},
+      {Qt::Key_F, "早送り（×4）入", Phase::Idle},
+      {Qt::Key_M, "足音 切", Phase::Idle},
+      {Qt::Key_F, "早送り 切", Phase::Idle},
+      {Qt::Key_Return, "早送り 切", Phase::Opening},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.key);
+    Tap(s.key);
+    EXPECT_EQ(note->isVisible(), s.text != nullptr);
+    if (s.text) {
+      EXPECT_EQ(note->text().trimmed().toStdString(), s.text);
+    }
+    EXPECT_EQ(phase(), s.phase);
+  }
+  // Once a race runs, the keys are the race's again.
+  Tap(Qt::Key_Escape);
+  EXPECT_EQ(note->text().trimmed().toStdString(), "早送り 切");
+}
+
 TEST_F(GameKeysTest, FPlaysFourTimesFasterWithAMarkOverTheBoardAndMMutesFootsteps) {
   StartToFirstSlot();
   QWidget* mark = W("FastMark");

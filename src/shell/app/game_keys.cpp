@@ -120,9 +120,11 @@ bool GameKeys::GameKey(const QKeyEvent& key, bool ours) {
   switch (k) {
     case Qt::Key_F:
       SetFastPlay(!FastPlay());
+      if (noted) noted(FastPlay() ? "早送り（×4）入" : "早送り 切");
       return true;
     case Qt::Key_M:
       SetMuted(!Muted());
+      if (noted) noted(Muted() ? "足音 切" : "足音 入");
       return true;
     case Qt::Key_F1:
       ShowKeys();

@@ -39,6 +39,8 @@ class GameKeys : public QObject {
   // Fast play or the footsteps were switched, by a key or by the window.
   std::function<void(bool on)> fastPlaySwitched;
   std::function<void(bool muted)> footstepsSwitched;
+  // What F or M just did, in a few words, for the window to show briefly.
+  std::function<void(const QString& what)> noted;
   // Return or Space while no widget takes them: true when they ended the
   // pause after a landing.
   std::function<bool()> onPauseKey;

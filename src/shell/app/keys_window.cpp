@@ -23,6 +23,10 @@ constexpr KeyLine kKeys[] = {
     {"F10", "メニューを開く", "Open the menu"},
     {"Return / Space", "スロットのボタンを押す", "Press the slot's button"},
     {"Return / Space", "着地の後の間を終える", "End the pause after a landing"},
+    {"Return / Space", "タイトルでゲームスタート", "Start a race from the title"},
+    {"F10 → やり直す", "レースを始めからやり直す", "Restart the race"},
+    {"F10 → タイトルへ戻る", "タイトルに戻る", "Back to the title"},
+    {"F10 → 閉じる", "ゲームを終える", "Quit the game"},
 };
 
 }  // namespace

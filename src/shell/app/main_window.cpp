@@ -5,9 +5,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
@@ -21,6 +23,11 @@
 #include "shell/qt_data/qt_data.h"
 
 namespace marupeko {
+namespace {
+
+const char* const kTitleHint = "Return か Space でゲームスタート　F1 でキーの一覧";
+
+}  // namespace
 
 TForm1::TForm1(const Services& services) : services_(services) {
   setWindowTitle("Form1");
@@ -70,6 +77,12 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Panel12 = new PlayerSetupPanel(client, game, *this);
   keys_ = std::make_unique<GameKeys>(*this, *K1, *board_, services.pace);
   keys_->onPauseKey = [this, &game] {
+    // On the title they start a race with the set-up as it is, as
+    // "ゲームスタート" does.
+    if (AtTitle()) {
+      K2Click();
+      return true;
+    }
     if (desk_->Watching() || game.session.CurrentPhase() != Phase::LandingPause) return false;
     game.ClickBoard();
     return true;
@@ -85,6 +98,19 @@ TForm1::TForm1(const Services& services) : services_(services) {
     kept_.muted = muted;
     Keep();
   };
+  note_ = Named("TitleHint", MakeLabel(client, {0, 0}, "", GothicFont(12)));
+  note_->setAlignment(Qt::AlignCenter);
+  note_->setAutoFillBackground(true);
+  QPalette notePalette = note_->palette();
+  notePalette.setColor(QPalette::Window, Qt::black);
+  notePalette.setColor(QPalette::WindowText, Qt::white);
+  note_->setPalette(notePalette);
+  note_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  note_->hide();
+  noteTimer_ = new QTimer(this);
+  noteTimer_->setSingleShot(true);
+  connect(noteTimer_, &QTimer::timeout, note_, &QWidget::hide);
+  keys_->noted = [this](const QString& text) { ShowNote(text, 1500); };
   // Fast play and mute as the player left them; the rest once the data are loaded.
   kept_ = stored_ = services_.settings.Read();
   keys_->SetFastPlay(kept_.fastPlay);
@@ -217,6 +243,28 @@ void TForm1::WatchReplayFile(const QString& path) {
   if (!replay || !AtTitle()) return;
   desk_->Watch(*std::move(replay));
   K2Click();
+}
+
+void TForm1::ShowNote(const QString& text, int ms) {
+  note_->setText(" " + text + " ");
+  note_->adjustSize();
+  note_->move((kClientWidth - note_->width()) / 2, kClientHeight - note_->height() - 8);
+  note_->show();
+  note_->raise();
+  noteTimer_->start(ms);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* e) {
+  const int k = e->key();
+  const bool modifierOnly =
+      k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta;
+  if (AtTitle() && !e->isAutoRepeat() && !modifierOnly) ShowNote(kTitleHint, 4000);
+  QMainWindow::keyPressEvent(e);
+}
+
+void TForm1::mousePressEvent(QMouseEvent* e) {
+  if (AtTitle()) ShowNote(kTitleHint, 4000);
+  QMainWindow::mousePressEvent(e);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* e) {

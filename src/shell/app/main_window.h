@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +89,9 @@ class TForm1 : public QMainWindow, public PanelHost {
  protected:
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  // A key or a click that does nothing on the title shows how to begin.
+  void keyPressEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -95,6 +99,9 @@ class TForm1 : public QMainWindow, public PanelHost {
 
  private:
   void BuildMenu();
+  // A short line over the window for a few seconds: how to begin on the
+  // title, or what F or M just switched. Never shown unasked.
+  void ShowNote(const QString& text, int ms);
   void Close1Click();
   void K10Click();
   void K11Click();
@@ -133,6 +140,8 @@ class TForm1 : public QMainWindow, public PanelHost {
   BoardScreen* board_ = nullptr;  // the status panels, board, log and slot, with the core
   Panel* Panel6 = nullptr;        // loading
   QLabel *Label21 = nullptr, *Label22 = nullptr;
+  QLabel* note_ = nullptr;  // TitleHint
+  QTimer* noteTimer_ = nullptr;
   ProgressBar* ProgressBar1 = nullptr;
   RegistrationPanel* Panel11 = nullptr;  // character registration
   PlayerSetupPanel* Panel12 = nullptr;   // player setup
