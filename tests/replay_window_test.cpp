@@ -214,6 +214,8 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
 
   Drop(path);
   ASSERT_TRUE(desk->Watching());
+  EXPECT_TRUE(W("ReplayMark")->isVisible());
+  EXPECT_FALSE(keys->FastPlay()) << "a replay starts at its recorded pace";
   EXPECT_EQ(state().players[0].name, "サポル");
   // The watcher's own presses do nothing: the replay's are the only ones.
   ASSERT_TRUE(RunUntil([this] { return phase() == Phase::SlotWaitingForPerson; }));
@@ -222,7 +224,7 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   // F and M work while watching, for the watching alone.
   Tap(Qt::Key_F);
   Tap(Qt::Key_M);
-  EXPECT_FALSE(keys->FastPlay());
+  EXPECT_TRUE(keys->FastPlay());
   EXPECT_NE(keys->Muted(), ownMute);
   ASSERT_TRUE(RunUntil([this] { return ResultUp(); }));
   ExpectSameRace(LastRace(), recorded);
@@ -235,6 +237,7 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
 
   form->K3Click();  // "タイトルへ戻る"
   EXPECT_FALSE(desk->Watching());
+  EXPECT_FALSE(W("ReplayMark")->isVisible());
   EXPECT_TRUE(keys->FastPlay());
   EXPECT_EQ(keys->Muted(), ownMute);
   EXPECT_EQ(SettingsBytes(), ownSettings) << "watching wrote the player's settings";

@@ -25,6 +25,7 @@
 namespace marupeko {
 namespace {
 
+constexpr int kWatchOnlyOffset = 40;
 const char* const kTitleHint = "Return か Space でゲームスタート　F1 でキーの一覧";
 
 }  // namespace
@@ -111,6 +112,19 @@ TForm1::TForm1(const Services& services) : services_(services) {
   noteTimer_->setSingleShot(true);
   connect(noteTimer_, &QTimer::timeout, note_, &QWidget::hide);
   keys_->noted = [this](const QString& text) { ShowNote(text, 1500); };
+  // A replay says it is one where nothing of the race is drawn: the log's
+  // bottom right corner. The caption stays as designed.
+  replayMark_ = Named("ReplayMark", MakeLabel(client, {0, 0}, " リプレイ ", GothicFont(12, true)));
+  replayMark_->setAutoFillBackground(true);
+  QPalette markPalette = replayMark_->palette();
+  markPalette.setColor(QPalette::Window, QColor(170, 20, 20));
+  markPalette.setColor(QPalette::WindowText, Qt::white);
+  replayMark_->setPalette(markPalette);
+  replayMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  replayMark_->adjustSize();
+  replayMark_->move(kClientWidth - replayMark_->width() - 6,
+                    kClientHeight - replayMark_->height() - 6);
+  replayMark_->hide();
   // Fast play and mute as the player left them; the rest once the data are loaded.
   kept_ = stored_ = services_.settings.Read();
   keys_->SetFastPlay(kept_.fastPlay);
@@ -138,7 +152,10 @@ void TForm1::CentreOnOuterSize() {
   centredFor_ = outer;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize s = screen->geometry().size();
-    move((s.width() - outer.width()) / 2, (s.height() - outer.height()) / 2);
+    // A window opened to watch a replay stands a little off the centre,
+    // where the game's own window is.
+    const int off = desk_ && desk_->WatchingOnly() ? kWatchOnlyOffset : 0;
+    move((s.width() - outer.width()) / 2 + off, (s.height() - outer.height()) / 2 + off);
   }
   // The loading panel and the title picture depend only on the window's outer size.
   Panel6->move((outer.width() - 273) / 2, (outer.height() - 129) / 3);
@@ -231,6 +248,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::WatchOnly(LoadedReplay replay) {
   desk_->WatchOnly(std::move(replay));
+  // Beside the game's window, not exactly over it.
+  CentreOnOuterSize();
 }
 
 bool TForm1::AtTitle() const {
@@ -242,6 +261,9 @@ void TForm1::WatchReplayFile(const QString& path) {
   std::optional<LoadedReplay> replay = desk_->Read(path);
   if (!replay || !AtTitle()) return;
   desk_->Watch(*std::move(replay));
+  // A replay starts at its recorded pace however it was opened; F speeds
+  // up this watching alone.
+  keys_->SetFastPlay(false);
   K2Click();
 }
 

@@ -140,7 +140,8 @@ class TForm1 : public QMainWindow, public PanelHost {
   BoardScreen* board_ = nullptr;  // the status panels, board, log and slot, with the core
   Panel* Panel6 = nullptr;        // loading
   QLabel *Label21 = nullptr, *Label22 = nullptr;
-  QLabel* note_ = nullptr;  // TitleHint
+  QLabel* note_ = nullptr;        // TitleHint
+  QLabel* replayMark_ = nullptr;  // ReplayMark: over the log while a replay plays
   QTimer* noteTimer_ = nullptr;
   ProgressBar* ProgressBar1 = nullptr;
   RegistrationPanel* Panel11 = nullptr;  // character registration

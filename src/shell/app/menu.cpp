@@ -44,6 +44,8 @@ void TForm1::K2Click() {
   board_->ShowPanels(true);
   game.StartRace();
   K2->setEnabled(false);
+  replayMark_->setVisible(desk_->Watching());
+  replayMark_->raise();
 }
 
 void TForm1::K3Click() {
@@ -93,6 +95,7 @@ void TForm1::K11Click() {
 }
 
 void TForm1::StopWatching() {
+  replayMark_->hide();
   if (!desk_->Stop()) return;
   // Fast play and mute as the player keeps them.
   keys_->SetFastPlay(kept_.fastPlay);
