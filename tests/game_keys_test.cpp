@@ -105,13 +105,35 @@ TEST_F(GameKeysTest, FPlaysFourTimesFasterWithAMarkOverTheBoardAndMMutesFootstep
   EXPECT_TRUE(keys->FastPlay());
   EXPECT_EQ(pace.ChosenRate(), GameKeys::kFastRate);
   EXPECT_TRUE(mark->isVisible());
-  // A widget of its own at the board view's top right, over it; the view
+  // A widget of its own at the board view's bottom right, over it; the view
   // under it is as it was.
   EXPECT_EQ(mark->parentWidget(), boardView->parentWidget());
   EXPECT_TRUE(boardView->geometry().contains(mark->geometry()));
   EXPECT_LE(boardView->geometry().right() - mark->geometry().right(), 8);
-  EXPECT_LE(mark->geometry().top() - boardView->geometry().top(), 8);
+  EXPECT_LE(boardView->geometry().bottom() - mark->geometry().bottom(), 8);
   EXPECT_EQ(boardView->grab().toImage(), view);
+  // It hides no signboard of any tile of the default set, wherever the view
+  // stands (the tiles' rows are the view's), and no walker: player 2's stand
+  // lowest, from 60 down.
+  const int top = mark->geometry().top() - boardView->geometry().top();
+  const int bottom = mark->geometry().bottom() - boardView->geometry().top();
+  EXPECT_GE(top, 60 + board->Player(1).sprites.Height());
+  const ImageList& tiles = board->Tiles();
+  int signs = 0;
+  for (int t = 0; t < tiles.Count(); ++t) {
+    const QImage& tile = *tiles.At(t);
+    int signRows = 0;  // the rows where the tile shows a signboard's face
+    for (int y = 0; y < tile.height(); ++y)
+      for (int x = 0; x < tile.width(); ++x)
+        if (tile.pixelColor(x, y) == QColor(255, 250, 236)) {
+          signRows = y + 1;
+          if (y >= top && y <= bottom) ADD_FAILURE() << "tile " << t << " has a sign at row " << y;
+          break;
+        }
+    EXPECT_LT(signRows, top) << "tile " << t;
+    signs += signRows > 0;
+  }
+  EXPECT_GE(signs, 5) << "the default tiles' signboards were not found";
 
   // Footsteps: heard; after M none, to the end of the next walk; after M
   // again heard.

@@ -63,10 +63,10 @@ board_view() { echo "$1+$((client_x + 5 + $2))+$((client_y + 157 + $3))"; }
 arrow="14x22+$((client_x + 3))+$((client_y + 196))"
 reel="28x90+$((client_x + 22))+$((client_y + 196))"
 slot_open() { [ "$(count "$arrow" ffffff)" -gt 100 ]; }
-# The "×4" mark: a 28 x 16 black box at (448, 4) of the board view with
+# The "×4" mark: a 28 x 16 black box at (448, 130) of the board view with
 # yellow glyphs (about 30 pixels of them). Shown: most of the box black and
 # the glyphs there; gone: neither.
-mark_box=$(board_view 28x16 448 4)
+mark_box=$(board_view 28x16 448 130)
 mark_shown() {
   local black yellow
   read -r black yellow <<<"$("$probe" "$mark_box:000000" "$mark_box:ffe600")"
@@ -127,7 +127,7 @@ shot fast-on
 xdotool key f
 poll_until mark_gone 5 || { shot mark-stayed; fail "the ×4 mark stayed"; }
 shot fast-off
-echo "F: the ×4 mark shows at the board's top right and goes again"
+echo "F: the ×4 mark shows at the board's bottom right and goes again"
 back_to_title
 
 # Player 2 becomes the computer on the player setup panel (its second item).

@@ -38,7 +38,9 @@ BoardScreen::BoardScreen(QWidget* client, const CoreServices& services)
   palette.setColor(QPalette::WindowText, QColor(255, 230, 0));
   fastMark_->setPalette(palette);
   fastMark_->setAttribute(Qt::WA_TransparentForMouseEvents);  // a click reaches the board
-  fastMark_->setGeometry(2 + 480 - 28 - 4, 2 + 4, 28, 16);
+  // At the view's bottom right: below every signboard (their text is at the
+  // tiles' top) and below both walkers, over the plates' low edge.
+  fastMark_->setGeometry(2 + 480 - 28 - 4, 2 + 150 - 16 - 4, 28, 16);
   fastMark_->hide();
   Memo1 = Named("Memo1", new QPlainTextEdit(this));
   Memo1->setGeometry(0, 310, 489, 73);
