@@ -79,7 +79,7 @@ class BoardScreen : public QWidget, public RaceScreen {
 
   // The status panels, the board view and the log: up during a race.
   void ShowPanels(bool show);
-  // The "×4" mark over the board view's top right corner, a widget of its
+  // The "×4" mark over the board view's bottom right corner, a widget of its
   // own: the strip underneath is never drawn on.
   void ShowFastMark(bool show);
   // A click on the board view.
