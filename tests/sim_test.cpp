@@ -174,10 +174,14 @@ TEST_F(SimTest, UsageErrorsExitWithTwo) {
   };
   for (const auto& args : cases) {
     EXPECT_EQ(Run(args), 2) << args.back();
-    EXPECT_NE(err.str().find("Usage: marupeko-sim"), std::string::npos);
+    EXPECT_NE(err.str().find("\nTry 'marupeko-sim --help' for more information.\n"),
+              std::string::npos);
+    EXPECT_EQ(err.str().find("Usage:"), std::string::npos);
   }
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(out.str().find("--transcript FILE"), std::string::npos);
+  EXPECT_EQ(Run({"--version"}), 0);
+  EXPECT_EQ(out.str().rfind("marupeko-sim ", 0), 0u);
 }
 
 TEST_F(SimTest, MissingOrRefusedDataIsNamedBeforeAnyTranscriptIsWritten) {

@@ -6,16 +6,30 @@
 
 namespace art {
 
-QImage GameFace(int size) {
+namespace {
+
+void DrawFace(QPainter& p, int size) {
   const auto drawn = MakeCharacterArt("sapolu");
-  const double scale = size / 84.0;
-  return Render(size, size,
-                [&](QPainter& p) {
-                  p.scale(scale, scale);
-                  p.translate(-8, -36);
-                  drawn->Portrait(p, Face::Gladness);
-                })
+  p.scale(size / 84.0, size / 84.0);
+  p.translate(-8, -36);
+  drawn->Portrait(p, Face::Gladness);
+}
+
+}  // namespace
+
+QImage GameFace(int size) {
+  return Render(size, size, [&](QPainter& p) { DrawFace(p, size); })
       .convertToFormat(QImage::Format_RGB32);
+}
+
+QImage GameIcon(int size) {
+  return Render(size, size, [&](QPainter& p) {
+    // A hair inside the edge, so that the smoothing of the rim stays in the picture.
+    QPainterPath badge;
+    badge.addEllipse(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
+    p.setClipPath(badge);
+    DrawFace(p, size);
+  });
 }
 
 }  // namespace art

@@ -8,7 +8,11 @@
 
 namespace art {
 
-// Drawn at size x size pixels.
+// Drawn at size x size pixels, square and opaque.
 QImage GameFace(int size);
+
+// The desktop's icon: the same face on a round badge, clear around it (an
+// icon's corners show the panel or the menu behind it).
+QImage GameIcon(int size);
 
 }  // namespace art

@@ -78,8 +78,8 @@ Result<> MakeTitle(const QString& out) {
 Result<> MakeIcons(const QString& folder) {
   QDir().mkpath(folder);
   Result<> saved;
-  for (const int size : {48, 64, 128, 256}) {
-    saved = SavePicture(art::GameFace(size),
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    saved = SavePicture(art::GameIcon(size),
                         QDir(folder).filePath(QString("marupeko-%1.png").arg(size)), "PNG");
     if (!saved.ok()) break;
   }

@@ -30,7 +30,11 @@ const char* const kUsage =
     "  preview PATH        a window showing a character, tiles or a board (a file or\n"
     "                      a source folder), drawn again whenever the folder changes\n"
     "\n"
-    "Run 'marupeko-pack COMMAND --help' for one command.\n";
+    "Run 'marupeko-pack COMMAND --help' for one command; 'marupeko-pack --version'\n"
+    "prints the version.\n"
+    "\n"
+    "The preview looks for the default tiles beside PATH, in the current folder\n"
+    "and in the installed data folder (../share/marupeko from the program's own).\n";
 
 const char* Help(const QString& command) {
   if (command == "new")
@@ -115,20 +119,38 @@ int main(int argc, char** argv) {
   if (!preview && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The preview's menu entry, which opens the data files: its Wayland app id.
+  if (preview) QGuiApplication::setDesktopFileName("marupeko-preview");
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
     return args.isEmpty() ? 2 : 0;
   }
+  if (args[0] == "--version") {
+    std::printf("marupeko-pack %s\n", MARUPEKO_VERSION);
+    return 0;
+  }
   const QString command = args.takeFirst();
   const char* help = Help(command);
   if (!help) {
-    std::fprintf(stderr, "marupeko-pack: unknown command '%s'\n%s", qPrintable(command), kUsage);
+    std::fprintf(stderr,
+                 "marupeko-pack: unknown %s '%s'\n"
+                 "Try 'marupeko-pack --help' for more information.\n",
+                 command.startsWith('-') ? "option" : "command", qPrintable(command));
     return 2;
   }
   if (args.contains("--help") || args.contains("-h")) {
     std::fputs(help, stdout);
     return 0;
+  }
+  // A path that begins with a dash is given as ./-name.
+  for (const QString& arg : args) {
+    if (!arg.startsWith('-')) continue;
+    std::fprintf(stderr,
+                 "marupeko-pack: unknown option '%s'\n"
+                 "Try 'marupeko-pack %s --help' for more information.\n",
+                 qPrintable(arg), qPrintable(command));
+    return 2;
   }
   if (command == "check") {
     if (args.isEmpty()) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // marupeko-sim: plays many races between two computer players, without a
 // window, to balance boards and characters.
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -9,5 +11,9 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return marupeko::sim::Run(args, std::cout, std::cerr);
+  // The installed data set is found from where this program is.
+  std::error_code unknown;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown);
+  return marupeko::sim::Run(args, std::cout, std::cerr,
+                            unknown ? std::string() : self.parent_path().string());
 }

@@ -28,7 +28,7 @@ namespace marupeko::sim {
 
 const char* const kUsage =
     "Usage: marupeko-sim [OPTION]...\n"
-    "       marupeko-sim --replay FILE [--transcript FILE]\n"
+    "  or:  marupeko-sim --replay FILE [--transcript FILE]\n"
     "Plays many races between two computer players with the game's own rules and\n"
     "timings, without a window, to balance boards and characters. The clock is\n"
     "simulated and jumps from one event to the next, so a race takes a fraction of\n"
@@ -40,7 +40,8 @@ const char* const kUsage =
     "  --seed S            seed the random source with S, 0 to 4294967295\n"
     "                      (default 1)\n"
     "  --data DIR          read the data set from DIR as the game reads it\n"
-    "                      (default: the current folder)\n"
+    "                      (default: the current folder; when it holds none of\n"
+    "                      the game's data files, the installed data folder)\n"
     "  --player1 FILE.ycd  player 1's character from FILE.ycd instead\n"
     "  --player2 FILE.ycd  player 2's character from FILE.ycd instead\n"
     "  --transcript FILE   write one JSON object a line (UTF-8, LF) to FILE for\n"
@@ -65,6 +66,7 @@ const char* const kUsage =
     "                      board's squares coloured by landings; a path that\n"
     "                      cannot be written fails before any race is played\n"
     "  -h, --help          print this help and exit\n"
+    "      --version       print the version and exit\n"
     "\n"
     "Prints one 'key: value' line each: seed, races, player1_wins, player2_wins,\n"
     "mean_turns and median_turns (both players' turns of a race together), and\n"
@@ -231,13 +233,18 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
       o.help = true;
       return o;
     }
+    if (a == "--version") {
+      o.version = true;
+      return o;
+    }
     if (a == "--balance" || a == "--swap") {
       (a == "--swap" ? o.swap : o.balance) = true;
       continue;
     }
     if (a != "--races" && a != "--seed" && a != "--data" && a != "--player1" && a != "--player2" &&
         a != "--transcript" && a != "--save-replay" && a != "--replay" && a != "--report")
-      return Fail("unknown argument '" + a + "'");
+      return Fail(std::string(a.starts_with('-') ? "unknown option '" : "unknown argument '") + a +
+                  "'");
     if (i + 1 >= args.size()) return Fail(a + " needs a value");
     const std::string& v = args[++i];
     if (a == "--races") {
@@ -319,10 +326,11 @@ std::unique_ptr<RaceObserver> TranscriptWriter(const Game& game, const ManualSch
   return writer;
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::string& programFolder) {
   const Result<Options> parsed = ParseOptions(args);
   if (!parsed.ok()) {
-    err << "marupeko-sim: " << parsed.problem << "\n" << kUsage;
+    err << "marupeko-sim: " << parsed.problem << "\nTry 'marupeko-sim --help' for more information.\n";
     return 2;
   }
   const Options& o = *parsed;
@@ -330,9 +338,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     out << kUsage;
     return 0;
   }
+  if (o.version) {
+    out << "marupeko-sim " << MARUPEKO_VERSION << "\n";
+    return 0;
+  }
   if (!o.replay.empty()) return RunReplay(o, out, err);
 
-  RaceData data = LoadRaceData(o.data);
+  RaceData data = LoadRaceData(o.data.empty() ? DataFolder(".", programFolder) : o.data);
   std::string characterPaths[2] = {data.PathOf(kCharacterFiles[0]),
                                    data.PathOf(kCharacterFiles[1])};
   const std::string* other[2] = {&o.player1, &o.player2};

@@ -22,7 +22,7 @@ namespace marupeko::sim {
 struct Options {
   int races = 1000;
   std::uint32_t seed = 1;
-  std::string data = ".";
+  std::string data;  // --data; without it the working folder or the installed set
   std::string player1, player2;  // other character files, if given
   std::string transcript;        // a file to write, if given
   std::string saveReplay;        // --save-replay: the last race, as a replay
@@ -31,6 +31,7 @@ struct Options {
   bool swap = false;             // --swap: each race again, seats changed
   std::string report;            // --report: the balance figures' picture
   bool help = false;             // --help: the usage, and nothing else
+  bool version = false;          // --version: the version, and nothing else
 };
 
 struct Summary {
@@ -43,8 +44,11 @@ struct Summary {
 
 // The command line, as main() gets it; exit status 0, 1 (data), 2 (usage),
 // 3 (a race that never ends) or 4 (a replay that went another way). Writes its report to `out`,
-// problems to `err`.
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// problems to `err`. Without --data the data set is read as the game reads
+// it: from the working folder, or from the install beside `programFolder`
+// when the working folder holds none of its files (DataFolder).
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::string& programFolder = {});
 
 extern const char* const kUsage;
 

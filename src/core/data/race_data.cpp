@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/data/race_data.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/data/file_io.h"
 #include "core/data/wav.h"
 
@@ -26,6 +29,16 @@ void NoteUnusable(RaceData& data, const RefusalReport& onRefused, const char* fi
 }
 
 }  // namespace
+
+std::string DataFolder(const std::string& workingFolder, const std::string& programFolder) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  for (const char* file : kDataSetFiles)
+    if (fs::exists(fs::path(workingFolder) / file, ignored)) return workingFolder;
+  if (programFolder.empty()) return workingFolder;
+  const fs::path installed = (fs::path(programFolder) / kInstalledDataFromProgram).lexically_normal();
+  return fs::is_directory(installed, ignored) ? installed.string() : workingFolder;
+}
 
 RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry,
                       const RefusalReport& onRefused) {

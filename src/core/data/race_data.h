@@ -21,6 +21,13 @@ inline constexpr const char* kTileFile = "haikei.ymd";
 inline constexpr std::array<const char*, 2> kCharacterFiles = {"sapolu.ycd", "kirande.ycd"};
 inline constexpr std::array<const char*, 2> kSoundFiles = {"effect01.wav", "effect02.wav"};
 inline constexpr const char* kTitleFile = "title.bmp";
+// Every file of the data set, as a working folder may hold it.
+inline constexpr std::array<const char*, 7> kDataSetFiles = {
+    kBoardFile,    kTileFile,     kCharacterFiles[0], kCharacterFiles[1],
+    kTitleFile,    kSoundFiles[0], kSoundFiles[1]};
+// Where an install puts the data set, from the folder of the program that
+// reads it (games/ or bin/ under the same prefix).
+inline constexpr const char* kInstalledDataFromProgram = "../share/marupeko";
 
 // A file the game refuses, to be shown with RefusalMessage.
 struct RefusedFile {
@@ -54,6 +61,14 @@ struct RaceData {
 };
 
 using RefusalReport = std::function<void(const RefusedFile&)>;
+
+// The folder the data set is read from. The working folder whenever it
+// holds any file of the set: each file is then read there or missed there.
+// A working folder that holds none of them (a program typed in a terminal
+// anywhere) gives the installed set beside the program, when there is one:
+// found from the program's own folder, never from a prefix built in, so a
+// build tree never reads another install.
+std::string DataFolder(const std::string& workingFolder, const std::string& programFolder);
 
 // Reads the board, the footsteps' presence, both characters, the tiles and
 // the title, in that order. `onEntry` steps once per archive entry;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/app/main_window.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -129,7 +130,11 @@ TForm1::TForm1(const Services& services) : services_(services) {
   kept_ = stored_ = services_.settings.Read();
   keys_->SetFastPlay(kept_.fastPlay);
   keys_->SetMuted(kept_.muted);
-  startDir_ = LocalPath(QDir::currentPath());
+  // A working folder with none of the data files gives the installed set,
+  // so that `marupeko` typed anywhere plays; the registration's chooser
+  // opens there too.
+  startDir_ = DataFolder(LocalPath(QDir::currentPath()),
+                         LocalPath(QCoreApplication::applicationDirPath()));
   adjustSize();
   CentreOnOuterSize();
   FormCreate();

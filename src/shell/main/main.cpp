@@ -41,10 +41,13 @@ const char* const kHelp =
     "newest 50 of them.\n"
     "\n"
     "The game reads its data files (map.ybd, haikei.ymd, sapolu.ycd, kirande.ycd,\n"
-    "title.bmp, effect01.wav, effect02.wav) from the folder it is started in; the\n"
-    "menu entry starts it in the installed data folder. A second copy started\n"
-    "while one runs says so and quits. Qt's own settings are read from the\n"
-    "environment (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).\n"
+    "title.bmp, effect01.wav, effect02.wav) from the folder it is started in, and\n"
+    "names those that are missing there. When that folder holds none of them, it\n"
+    "reads the installed data folder instead (../share/marupeko from the folder\n"
+    "the program is in), so that it plays when started from anywhere; the menu\n"
+    "entry starts it in the installed data folder. A second copy started while\n"
+    "one runs says so and quits. Qt's own settings are read from the environment\n"
+    "(QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).\n"
     "\n"
     "What the player sets up is kept in $XDG_CONFIG_HOME/marupeko/marupeko.conf\n"
     "(~/.config/marupeko/marupeko.conf); deleting that file forgets it all.\n";
@@ -112,9 +115,9 @@ int main(int argc, char** argv) {
   if (line.exitStatus) return *line.exitStatus;
   GameApplication app(argc, argv);
   QApplication::setApplicationName("marupeko");
-  // The menu entry's name, so that a Wayland compositor knows the window's
-  // entry and icon.
-  QGuiApplication::setDesktopFileName("marupeko");
+  // The menu entry's name (the component id), so that a Wayland compositor
+  // knows the window's entry and icon.
+  QGuiApplication::setDesktopFileName(MARUPEKO_ID);
   app.setFont(GothicFont(12));
   // The game speaks Japanese: so do the dialogs and buttons Qt draws for it.
   UseQtWords("ja");
