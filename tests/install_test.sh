@@ -3,7 +3,8 @@
 # `cmake --install` into a prefix of a user's own and, through DESTDIR, into a
 # staging folder: every file in place, the menu entry naming the prefix the
 # files were installed for, the entry and the metainfo valid, the file types
-# known to the desktop after a direct install.
+# known to the desktop after a direct install; the simulator finds the
+# installed data set from a folder that holds none of its files, and only then.
 #   install_test.sh BUILD_DIR COMPONENT_ID VERSION
 set -euo pipefail
 build=$1 id=$2 version=$3
@@ -21,18 +22,20 @@ check_tree() {  # ROOT (where the files are) PREFIX (what the entry must name)
   local root=$1 prefix=$2 f
   for f in games/marupeko bin/marupeko-pack bin/marupeko-sim lib/marupeko/marupeko_sound.so \
            share/marupeko/{map.ybd,haikei.ymd,sapolu.ycd,kirande.ycd,title.bmp,effect01.wav,effect02.wav} \
-           share/applications/marupeko.desktop share/metainfo/"$id".metainfo.xml \
+           share/applications/"$id".desktop share/metainfo/"$id".metainfo.xml \
            share/mime/packages/marupeko.xml \
            share/man/man6/marupeko.6.gz share/man/man1/marupeko-pack.1.gz share/man/man1/marupeko-sim.1.gz \
            share/doc/marupeko/{README.md,copyright,changelog.gz,file-formats.md,screenshot-race.png}; do
     [ -s "$root/$f" ] || fail "$root: no $f"
   done
-  for size in 48 64 128 256; do
+  for size in 16 32 48 64 128 256; do
     f=$root/share/icons/hicolor/${size}x${size}/apps/marupeko.png
     [ "$(png_size "$f")" = "${size}x${size}" ] || fail "$f is $(png_size "$f"), not ${size}x${size}"
+    # Colour type 6: every pixel has its alpha.
+    [ "$(od -An -tu1 -j25 -N1 "$f" | tr -d ' ')" = 6 ] || fail "$f has no alpha channel"
   done
 
-  local desktop=$root/share/applications/marupeko.desktop
+  local desktop=$root/share/applications/$id.desktop
   [ "$(entry_value "$desktop" Exec)" = "$prefix/games/marupeko" ] ||
     fail "Exec=$(entry_value "$desktop" Exec), not $prefix/games/marupeko"
   [ "$(entry_value "$desktop" Path)" = "$prefix/share/marupeko" ] ||
@@ -60,6 +63,14 @@ check_tree() {  # ROOT (where the files are) PREFIX (what the entry must name)
   desktop-file-validate "$replay" || fail "desktop-file-validate refused $replay"
   appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" ||
     fail "appstreamcli refused the metainfo"
+  # The metainfo's launchable is the menu entry; it offers every file type
+  # the entries open.
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo's launchable is not $id.desktop"
+  for type in $(cat "$preview" "$replay" | sed -n 's/^MimeType=//p' | tr ';' ' '); do
+    grep -q "<mediatype>$type</mediatype>" "$root/share/metainfo/$id.metainfo.xml" ||
+      fail "the metainfo does not provide $type"
+  done
   grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo has no release $version"
 
@@ -69,6 +80,12 @@ check_tree() {  # ROOT (where the files are) PREFIX (what the entry must name)
     program=$(basename "$page" | cut -d. -f1) section=${page##*.}
     zcat "$root/share/man/$page.gz" | grep -q "^\.TH ${program^^} \"$section\"" ||
       fail "$page.gz: no .TH line for ${program^^} section $section"
+    # Read as lintian reads it: not one troff warning, and a whatis line.
+    local warnings
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+               man --warnings -E UTF-8 -l -Tutf8 -Z "$root/share/man/$page.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$page.gz: $warnings"
+    lexgrog "$root/share/man/$page.gz" >/dev/null || fail "$page.gz: no whatis line for lexgrog"
   done
   zcat "$root/share/man/man6/marupeko.6.gz" | grep -qF -- '\-\-version' ||
     fail "marupeko.6 does not list --version"
@@ -82,6 +99,24 @@ mkdir -p "$work/home"
   { cat "$work/user.log"; fail "the install into ~/.local failed"; }
 check_tree "$work/home/.local" "$work/home/.local"
 echo "installed with --prefix .local: every file, Exec and Path at $work/home/.local"
+
+# The installed simulator from / and from an empty folder reads the installed
+# set; beside one of the files it reads the working folder and names the rest.
+sim=$work/home/.local/bin/marupeko-sim
+mkdir "$work/empty" "$work/some"
+cp "$build/game-data/title.bmp" "$work/some/"
+for from in / "$work/empty"; do
+  (cd "$from" && "$sim" --races 2) >"$work/sim.out" 2>&1 || fail "the simulator from $from: $(cat "$work/sim.out")"
+done
+s=0
+(cd "$work/some" && "$sim" --races 2) >"$work/sim.out" 2>&1 || s=$?
+[ $s = 1 ] && grep -q '^\./map\.ybd: cannot be opened' "$work/sim.out" ||
+  fail "the simulator beside title.bmp alone (exit $s): $(cat "$work/sim.out")"
+# The build's own simulator has no install beside it: an empty folder is empty.
+s=0
+(cd "$work/empty" && "$build/tools/sim/marupeko-sim" --races 2) >"$work/sim.out" 2>&1 || s=$?
+[ $s = 1 ] || fail "the build's simulator in an empty folder (exit $s): $(cat "$work/sim.out")"
+echo "the installed simulator plays from / and an empty folder; beside title.bmp it names ./map.ybd"
 
 # The same prefix's MIME database, updated by the install: the game's files
 # by their names and, with no name to go by, an image archive by its check words.
