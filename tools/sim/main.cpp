@@ -3,8 +3,8 @@
 // window, to balance boards and characters.
 #include <filesystem>
 #include <iostream>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "simulation.h"

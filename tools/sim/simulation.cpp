@@ -330,7 +330,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const std::string& programFolder) {
   const Result<Options> parsed = ParseOptions(args);
   if (!parsed.ok()) {
-    err << "marupeko-sim: " << parsed.problem << "\nTry 'marupeko-sim --help' for more information.\n";
+    err << "marupeko-sim: " << parsed.problem
+        << "\nTry 'marupeko-sim --help' for more information.\n";
     return 2;
   }
   const Options& o = *parsed;

@@ -22,7 +22,7 @@ namespace marupeko::sim {
 struct Options {
   int races = 1000;
   std::uint32_t seed = 1;
-  std::string data;  // --data; without it the working folder or the installed set
+  std::string data;              // --data; without it the working folder or the installed set
   std::string player1, player2;  // other character files, if given
   std::string transcript;        // a file to write, if given
   std::string saveReplay;        // --save-replay: the last race, as a replay

@@ -36,7 +36,8 @@ std::string DataFolder(const std::string& workingFolder, const std::string& prog
   for (const char* file : kDataSetFiles)
     if (fs::exists(fs::path(workingFolder) / file, ignored)) return workingFolder;
   if (programFolder.empty()) return workingFolder;
-  const fs::path installed = (fs::path(programFolder) / kInstalledDataFromProgram).lexically_normal();
+  const fs::path installed =
+      (fs::path(programFolder) / kInstalledDataFromProgram).lexically_normal();
   return fs::is_directory(installed, ignored) ? installed.string() : workingFolder;
 }
 

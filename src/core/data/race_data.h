@@ -23,8 +23,8 @@ inline constexpr std::array<const char*, 2> kSoundFiles = {"effect01.wav", "effe
 inline constexpr const char* kTitleFile = "title.bmp";
 // Every file of the data set, as a working folder may hold it.
 inline constexpr std::array<const char*, 7> kDataSetFiles = {
-    kBoardFile,    kTileFile,     kCharacterFiles[0], kCharacterFiles[1],
-    kTitleFile,    kSoundFiles[0], kSoundFiles[1]};
+    kBoardFile, kTileFile,      kCharacterFiles[0], kCharacterFiles[1],
+    kTitleFile, kSoundFiles[0], kSoundFiles[1]};
 // Where an install puts the data set, from the folder of the program that
 // reads it (games/ or bin/ under the same prefix).
 inline constexpr const char* kInstalledDataFromProgram = "../share/marupeko";

@@ -133,8 +133,8 @@ TForm1::TForm1(const Services& services) : services_(services) {
   // A working folder with none of the data files gives the installed set,
   // so that `marupeko` typed anywhere plays; the registration's chooser
   // opens there too.
-  startDir_ = DataFolder(LocalPath(QDir::currentPath()),
-                         LocalPath(QCoreApplication::applicationDirPath()));
+  startDir_ =
+      DataFolder(LocalPath(QDir::currentPath()), LocalPath(QCoreApplication::applicationDirPath()));
   adjustSize();
   CentreOnOuterSize();
   FormCreate();
