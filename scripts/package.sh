@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian packages from debian/ (the game, its data set, the tools
-# and their debug symbols) in a copy of the tree, since dpkg-buildpackage
-# writes beside the tree it builds; checks them with lintian; unpacks them and
+# Builds the Debian packages from debian/ (the source package; the game, its
+# data set, the tools and their debug symbols) in a copy of the tree, since
+# dpkg-buildpackage writes beside the tree it builds; checks them all with
+# lintian; unpacks them and
 # starts the game from / (tests/debian_package_test.sh). Installs the build
 # dependencies first (as root, or through sudo).
 #   scripts/package.sh [--twice] [--release] [OUT_DIR]
 # --twice builds the packages a second time, later and in a folder of
 # another name, and fails unless every package has the same bytes.
-# --release makes a release (source package too) and refuses while the
-# placeholders of debian/control are there.
+# --release refuses, before anything is built, while debian/control and
+# debian/changelog name the placeholder address.
 # The packages land in OUT_DIR (build-deb/ by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,9 +59,7 @@ build() {
   while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
     < <(git ls-files -z --cached --others --exclude-standard) |
     tar --null -T - -cf - | tar -xf - -C "$tree"
-  local what=(-b)
-  [ $release = 1 ] && what=()
-  (cd "$tree" && dpkg-buildpackage -us -uc "${what[@]}") >"$1/build.log" 2>&1 ||
+  (cd "$tree" && dpkg-buildpackage -us -uc) >"$1/build.log" 2>&1 ||
     { tail -50 "$1/build.log"; echo "package.sh: dpkg-buildpackage failed ($1/build.log)" >&2; exit 1; }
 }
 
@@ -69,8 +68,8 @@ build "$work/a"
 echo "built in ${SECONDS}s: $(cd "$work/a" && ls ./*.deb ./*.ddeb 2>/dev/null | xargs -n1 basename | tr '\n' ' ')"
 rm -rf "$out"
 mkdir -p "$out"
-cp "$work"/a/*.deb "$work"/a/*.ddeb "$work"/a/*.changes "$work"/a/*.buildinfo "$out"/
-[ $release = 0 ] || cp "$work"/a/*.dsc "$work"/a/*.tar.* "$out"/
+cp "$work"/a/*.deb "$work"/a/*.ddeb "$work"/a/*.changes "$work"/a/*.buildinfo \
+  "$work"/a/*.dsc "$work"/a/*.tar.* "$out"/
 
 lintian --fail-on warning --info "$out"/*.changes | tee "$work/lintian.log" ||
   { echo "package.sh: lintian found warnings or errors" >&2; exit 1; }
