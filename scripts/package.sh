@@ -65,10 +65,10 @@ build() {
 
 SECONDS=0
 build "$work/a"
-echo "built in ${SECONDS}s: $(cd "$work/a" && ls ./*.deb ./*.ddeb 2>/dev/null | xargs -n1 basename | tr '\n' ' ')"
+echo "built in ${SECONDS}s: $(cd "$work/a" && echo ./*.deb | xargs -n1 basename | tr '\n' ' ')"
 rm -rf "$out"
 mkdir -p "$out"
-cp "$work"/a/*.deb "$work"/a/*.ddeb "$work"/a/*.changes "$work"/a/*.buildinfo \
+cp "$work"/a/*.deb "$work"/a/*.changes "$work"/a/*.buildinfo \
   "$work"/a/*.dsc "$work"/a/*.tar.* "$out"/
 
 lintian --fail-on warning --info "$out"/*.changes | tee "$work/lintian.log" ||
@@ -82,7 +82,7 @@ if [ $twice = 1 ]; then
   SECONDS=0
   build "$work/second-build"
   differ=0
-  for deb in "$out"/*.deb "$out"/*.ddeb; do
+  for deb in "$out"/*.deb; do
     if ! cmp -s "$deb" "$work/second-build/$(basename "$deb")"; then
       echo "package.sh: $(basename "$deb") differs between two builds" >&2
       differ=1

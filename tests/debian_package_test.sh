@@ -25,33 +25,37 @@ package() {  # NAME ARCH: the one package file of that name
 game=$(package marupeko "$(dpkg --print-architecture)" deb)
 data=$(package marupeko-data all deb)
 tools=$(package marupeko-tools "$(dpkg --print-architecture)" deb)
-package marupeko-dbgsym "$(dpkg --print-architecture)" ddeb >/dev/null
-package marupeko-tools-dbgsym "$(dpkg --print-architecture)" ddeb >/dev/null
+package marupeko-dbgsym "$(dpkg --print-architecture)" deb >/dev/null
+package marupeko-tools-dbgsym "$(dpkg --print-architecture)" deb >/dev/null
 version=$(dpkg-deb -f "$game" Version)
 
 field() { dpkg-deb -f "$1" "$2"; }
 [ "$(field "$game" Section)" = games ] || fail "the game's section is $(field "$game" Section)"
 depends=$(field "$game" Depends)
 for want in libc6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic \
-            fonts-ipafont-mincho "marupeko-data (= $version)"; do
+            fonts-ipafont-mincho; do
   grep -qE "(^|, )$want( |,|$)" <<<"$depends" || fail "the game's Depends lacks $want: $depends"
 done
-grep -qE "(^|, )marupeko-data \(= $version\)" <<<"$(field "$tools" Depends)" ||
+grep -qF "marupeko-data (= $version)" <<<"$depends" || fail "the game's Depends lacks marupeko-data: $depends"
+grep -qF "marupeko-data (= $version)" <<<"$(field "$tools" Depends)" ||
   fail "the tools' Depends lacks marupeko-data: $(field "$tools" Depends)"
 echo "Depends: $depends"
 for deb in "$game" "$data" "$tools"; do
-  scripts=$(dpkg-deb -I "$deb" | grep -oE ' (pre|post)(inst|rm)' || true)
+  scripts=$(dpkg-deb -I "$deb")
+  scripts=$(grep -oE ' (pre|post)(inst|rm)' <<<"$scripts" || true)
   [ -z "$scripts" ] || fail "$(basename "$deb") has maintainer scripts:$scripts"
 done
 
 root=$work/root
 for deb in "$game" "$data" "$tools"; do dpkg -x "$deb" "$root"; done
 owned() {  # PACKAGE FILE: FILE is in that package
-  dpkg-deb -c "$1" | grep -qE " \./$2$" || fail "$(basename "$1") lacks $2"
+  local listing
+  listing=$(dpkg-deb -c "$1")
+  grep -qE " \./$2$" <<<"$listing" || fail "$(basename "$1") lacks $2"
 }
 for f in usr/games/marupeko usr/lib/marupeko/marupeko_sound.so usr/share/man/man6/marupeko.6.gz \
          usr/share/applications/example.marupeko.marupeko.desktop usr/share/doc/marupeko/copyright \
-         usr/share/doc/marupeko/changelog.gz usr/share/doc/marupeko/README.md \
+         usr/share/doc/marupeko/changelog.gz "usr/share/doc/marupeko/README.md(.gz)?" \
          usr/share/metainfo/example.marupeko.marupeko.metainfo.xml; do owned "$game" "$f"; done
 for f in usr/share/marupeko/sapolu.ycd usr/share/marupeko/title.bmp usr/share/mime/packages/marupeko.xml \
          usr/share/icons/hicolor/16x16/apps/marupeko.png usr/share/doc/marupeko-data/copyright; do
@@ -63,15 +67,17 @@ for f in usr/bin/marupeko-pack usr/bin/marupeko-sim usr/share/man/man1/marupeko-
 # Stripped, with the hardening flags: stack protector, read-only relocations
 # bound at start, position-independent.
 for elf in usr/games/marupeko usr/bin/marupeko-pack usr/bin/marupeko-sim usr/lib/marupeko/marupeko_sound.so; do
-  sections=$(readelf -SW "$root/$elf")
+  sections=$(readelf -SW "$root/$elf") segments=$(readelf -lW "$root/$elf")
+  dynamic=$(readelf -dW "$root/$elf") header=$(readelf -hW "$root/$elf")
   if grep -qE '\.(symtab|debug_info)' <<<"$sections"; then fail "$elf is not stripped"; fi
-  readelf -lW "$root/$elf" | grep -q GNU_RELRO || fail "$elf has no read-only relocations"
-  readelf -dW "$root/$elf" | grep -qE 'BIND_NOW|FLAGS_1.* NOW' || fail "$elf is not bound at start"
-  [ "$(readelf -hW "$root/$elf" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')" = DYN ] || fail "$elf is not position-independent"
+  grep -q GNU_RELRO <<<"$segments" || fail "$elf has no read-only relocations"
+  grep -qE 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "$elf is not bound at start"
+  grep -qE '^ *Type: *DYN' <<<"$header" || fail "$elf is not position-independent"
 done
 for elf in usr/games/marupeko usr/bin/marupeko-pack usr/bin/marupeko-sim; do
-  readelf --dyn-syms -W "$root/$elf" | grep -q __stack_chk_fail || fail "$elf has no stack protector"
-  readelf --dyn-syms -W "$root/$elf" | grep -qE '__[a-z]+_chk@' || fail "$elf has no fortified calls"
+  symbols=$(readelf --dyn-syms -W "$root/$elf")
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$elf has no stack protector"
+  grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$elf has no fortified calls"
 done
 echo "stripped and hardened: stack protector, fortified calls, relro, bind-now, PIE"
 
