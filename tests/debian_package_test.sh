@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages that scripts/package.sh built (run under xvfb-run): the
 # game, the data set and the tools each where Debian wants them, their
-# dependencies complete, their programs stripped and hardened, with their
+# dependencies complete (the sound server's client library, no media
+# framework), their programs stripped and hardened, with their
 # debug symbols apart. Unpacked with dpkg -x (never installed), the programs
 # find the data set from any folder that holds none of its files: the game
 # started from / and from an empty folder reaches its title and starts a
@@ -32,10 +33,13 @@ version=$(dpkg-deb -f "$game" Version)
 field() { dpkg-deb -f "$1" "$2"; }
 [ "$(field "$game" Section)" = games ] || fail "the game's section is $(field "$game" Section)"
 depends=$(field "$game" Depends)
-for want in libc6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-ipafont-gothic \
-            fonts-ipafont-mincho; do
+for want in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libpulse0 qt6-qpa-plugins \
+            fonts-ipafont-gothic fonts-ipafont-mincho; do
   grep -qE "(^|, )$want( |,|$)" <<<"$depends" || fail "the game's Depends lacks $want: $depends"
 done
+# The footsteps go to the sound server through its own client library: no
+# media framework comes with the game.
+if grep -qE "(^|, )libqt6multimedia" <<<"$depends"; then fail "Depends names Qt Multimedia: $depends"; fi
 grep -qF "marupeko-data (= $version)" <<<"$depends" || fail "the game's Depends lacks marupeko-data: $depends"
 grep -qF "marupeko-data (= $version)" <<<"$(field "$tools" Depends)" ||
   fail "the tools' Depends lacks marupeko-data: $(field "$tools" Depends)"
