@@ -34,7 +34,7 @@ field() { dpkg-deb -f "$1" "$2"; }
 [ "$(field "$game" Section)" = games ] || fail "the game's section is $(field "$game" Section)"
 depends=$(field "$game" Depends)
 for want in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libpulse0 qt6-qpa-plugins \
-            fonts-ipafont-gothic fonts-ipafont-mincho; do
+            qt6-translations-l10n fonts-ipafont-gothic fonts-ipafont-mincho; do
   grep -qE "(^|, )$want( |,|$)" <<<"$depends" || fail "the game's Depends lacks $want: $depends"
 done
 # The footsteps go to the sound server through its own client library: no

@@ -143,9 +143,17 @@ int main(int argc, char** argv) {
     std::fputs(help, stdout);
     return 0;
   }
-  // A path that begins with a dash is given as ./-name.
+  // The one option a command takes; any other word with a dash is a mistake
+  // (a path that begins with a dash is given as ./-name).
+  QString name;
+  if (const qsizetype at = args.indexOf("--name");
+      command == "new" && at >= 0 && at + 1 < args.size()) {
+    name = args[at + 1];
+    args.remove(at, 2);
+  }
   for (const QString& arg : args) {
     if (!arg.startsWith('-')) continue;
+    if (command == "new" && arg == "--name") break;  // with no name after it: the usage
     std::fprintf(stderr,
                  "marupeko-pack: unknown option '%s'\n"
                  "Try 'marupeko-pack %s --help' for more information.\n",
@@ -173,11 +181,6 @@ int main(int argc, char** argv) {
     return RunPreview(args[0]);
   }
   if (command == "new") {
-    QString name;
-    if (const qsizetype at = args.indexOf("--name"); at >= 0 && at + 1 < args.size()) {
-      name = args[at + 1];
-      args.remove(at, 2);
-    }
     if (args.size() != 1 || args[0].startsWith('-')) {
       std::fputs(help, stderr);
       return 2;
