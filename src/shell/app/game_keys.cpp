@@ -115,6 +115,9 @@ bool GameKeys::GameKey(const QKeyEvent& key, bool ours) {
   // The menu bar has the keyboard (after Alt) while a title is current;
   // after Escape it may keep the focus without a title.
   if (focus && focus == window_.menuBar() && window_.menuBar()->activeAction()) return false;
+  // An open menu has the keyboard. On Wayland its keys come through the main
+  // window, so the window's focus alone cannot tell.
+  if (QApplication::activePopupWidget()) return false;
   if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   if (!fresh) return true;
   switch (k) {
