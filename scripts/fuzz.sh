@@ -34,10 +34,11 @@ else
 fi
 [ "$build_only" = 0 ] || exit 0
 corpus=$build/corpus
-targets=(archive board character bmp replay wav character_json manifest board_tsv)
+targets=(archive board character bmp replay replay_race wav character_json manifest board_tsv)
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
 "$build/fuzz/make_fuzz_seeds" "$corpus/archive" "$corpus/board" "$corpus/character" "$corpus/bmp" \
   "$corpus/replay"
+cp "$corpus/replay/race.mprp" "$corpus/replay_race/"  # the race fuzzer starts from the seed race
 cp "$corpus/bmp/step.wav" "$data"/effect0*.wav "$corpus/wav/"
 cp assets/characters/*.json "$corpus/character_json/"
 cp assets/board/board.tsv "$corpus/board_tsv/"

@@ -369,15 +369,19 @@ TEST(Archive, HeaderIsKeptForARefusedFileAndTheMessageNamesIt) {
 }
 
 TEST(Archive, AnEmptyArchiveReadsAndNamesWithoutANulFillTheirField) {
+  // The archive alone: these files have no sheet (its offset, 0, would lay
+  // it over the header).
+  ArchiveLayout layout = ArchiveLayout::Character();
+  layout.sheet = false;
   Bytes b = RawArchive({}, {}, "");
-  auto r = ReadImageArchive(b, ArchiveLayout::Character());
+  auto r = ReadImageArchive(b, layout);
   ASSERT_TRUE(r.ok());
   EXPECT_TRUE(r.images.empty());
 
   b = RawArchive({{"a", 1, 1, 2}}, {}, "");
   std::fill(b.begin() + 16, b.begin() + 46, std::uint8_t('N'));
   std::fill(b.begin() + 58, b.begin() + 88, std::uint8_t('e'));
-  r = ReadImageArchive(b, ArchiveLayout::Character());
+  r = ReadImageArchive(b, layout);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.header.name, std::string(30, 'N'));
   EXPECT_FALSE(r.header.nameTerminated);

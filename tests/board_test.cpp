@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/data/board_map.h"
 #include "core/data/character_file.h"
 #include "ok.h"
@@ -102,6 +104,43 @@ TEST(Board, RefusesCountsAboveCapacityAndShortFiles) {
   EXPECT_FALSE(WriteBoardMap(tooMany).ok());
   EXPECT_FALSE(WriteBoardMap({Sq("normal", 0, std::string(200, 'x'))}).ok());
   EXPECT_FALSE(WriteBoardMap({Sq(std::string(30, 'k'))}).ok());
+}
+
+// Bounded where a board is read (the game, the tools, a replay's board) and
+// written: the race's arithmetic on a value past the bound would overflow.
+TEST(Board, SquareValuesAreBoundedWhereverABoardIsReadOrWritten) {
+  struct Case {
+    const char* kind;
+    std::int32_t value;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"susume", kMaxSquareValue, true},
+      {"susume", -kMaxSquareValue, true},
+      {"susume", kMaxSquareValue + 1, false},
+      {"susume", -kMaxSquareValue - 1, false},
+      {"susume", 1'073'741'825, false},
+      {"HPup", std::numeric_limits<std::int32_t>::min(), false},
+      // A value no landing computes with is anything.
+      {"normal", 1'073'741'825, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.value));
+    std::vector<Square> squares = PlayableSquares();
+    squares[5] = Sq(c.kind);
+    Bytes bytes = *WriteBoardMap(squares);
+    for (int i = 0; i < 4; ++i)
+      bytes[4 + 238 * 5 + 34 + std::size_t(i)] = std::uint8_t(std::uint32_t(c.value) >> (8 * i));
+    const BoardLoad load = ParseBoard(bytes);
+    EXPECT_EQ(load.ok(), c.ok) << load.problem;
+    squares[5].value = c.value;
+    EXPECT_EQ(WriteBoardMap(squares).ok(), c.ok);
+    if (c.ok) continue;
+    EXPECT_EQ(load.fault, Fault::SquareValue);
+    EXPECT_EQ(load.problem,
+              "square 5 has the value " + std::to_string(c.value) +
+                  "; a back, advance or stamina square's value is -1000000 to 1000000");
+  }
 }
 
 TEST(Board, PlayCheckFindsBoardsARaceCouldNeverFinishOn) {

@@ -166,5 +166,30 @@ TEST_F(FileIoTest, AFileWrittenInPiecesReplacesTheOldOnlyWhenCommitted) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"t.jsonl"});
 }
 
+// A hostile file name can neither break a message's line nor spoil a
+// terminal; UTF-8 shows as it is.
+TEST(PrintablePath, ControlCharactersAndBytesThatAreNotUtf8ShowAsHex) {
+  const struct {
+    std::string path, shown;
+  } cases[] = {
+      {"/tmp/サポル.mprp", "/tmp/サポル.mprp"},
+      {"a\nb\tc\x1b[2J", "a\\x0Ab\\x09c\\x1B[2J"},
+      {"back\\slash", "back\\\\slash"},
+      {"bad\xff\xc3(", "bad\\xFF\\xC3("},
+      {"cut\xe3\x81", "cut\\xE3\\x81"},
+      {"c1\xc2\x85", "c1\\xC2\\x85"},
+      {"surrogate\xed\xa0\x80", "surrogate\\xED\\xA0\\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PrintablePath(c.path), c.shown) << c.shown;
+}
+
+// A link that names itself is said to be one, not a permission problem.
+TEST_F(FileIoTest, ALinkLoopIsNamedAsSuch) {
+  ASSERT_EQ(symlink("loop.ycd", Path("loop.ycd").c_str()), 0);
+  const FileReadResult read = ReadWholeFile(Path("loop.ycd"));
+  EXPECT_EQ(read.status, FileReadStatus::Unreadable);
+  EXPECT_EQ(read.problem, "cannot be read (Too many levels of symbolic links)");
+}
+
 }  // namespace
 }  // namespace marupeko

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <random>
+
+#include <sys/stat.h>
 
 #include "character_fixture.h"
 #include "core/data/file_io.h"
@@ -306,6 +309,9 @@ TEST_F(KeptSettingsTest, EachDamagedValueIsIgnoredAloneWithOneLine) {
         "\n");
   };
   const std::string p1 = " | まる/まる computer 33 10", p2 = " | ぴよ2/ぴよ2 computer 33 10";
+  std::string longName, cut;
+  for (int i = 0; i < 40; ++i) longName += "ま";
+  for (int i = 0; i < 14; ++i) cut += "ま";  // 28 bytes as a character file holds it
   struct Case {
     std::string key, value;  // none: the whole file as a player keeps it
     std::string seen;
@@ -316,6 +322,9 @@ TEST_F(KeptSettingsTest, EachDamagedValueIsIgnoredAloneWithOneLine) {
       {"muted", "true, false", "fastx4 marked sound" + p1 + p2},  // a list, not a text
       {"player1/name", "a, b", "fastx4 marked muted | ほし/ほし computer 33 10" + p2},
       {"player1/controller", "robot", "fastx4 marked muted | まる/まる person 33 10" + p2},
+      // Cut, not ignored: the rest of the name is the player's.
+      {"player1/name", longName,
+       "fastx4 marked muted | " + cut + "/" + cut + " computer 33 10" + p2},
       {"player2/character", "piyo.ycd",
        "fastx4 marked muted" + p1 + " | ぴよ2/ぴよ2 computer 80 10"},
       {"player2/character", "", "fastx4 marked muted" + p1 + " | ぴよ2/ぴよ2 computer 80 10"},
@@ -343,19 +352,55 @@ TEST_F(KeptSettingsTest, EachDamagedValueIsIgnoredAloneWithOneLine) {
   EXPECT_EQ(Seen(), cases[0].seen);
   EXPECT_EQ(SettingsLines(err).size(), 1u) << err;
 
-  // A file that cannot be read (a folder in its place): the game starts as
-  // with nothing kept, and a change that cannot be written is one more line.
-  CloseWindow();
-  ASSERT_TRUE(QFile::remove(SettingsFile()));
-  ASSERT_TRUE(QDir().mkdir(SettingsFile()));
+  // Bytes that are no settings file at all: one line, nothing kept.
+  std::mt19937 noise(46);
+  QByteArray bytes(64 * 1024, 0);
+  for (char& c : bytes) c = char(noise());
+  WriteSettings(bytes);
   err = Restart();
   EXPECT_EQ(Seen().substr(0, 17), "normalx1 sound | ");
   EXPECT_EQ(SettingsLines(err).size(), 1u) << err;
-  testing::internal::CaptureStderr();
-  keys->SetFastPlay(true);
-  err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(SettingsLines(err).size(), 1u) << err;
-  EXPECT_TRUE(keys->FastPlay());
+
+  // What cannot be read as a file of settings, never opened (a named pipe
+  // would keep the game from starting): the game starts as with nothing
+  // kept, and a change that cannot be written is one more line.
+  const std::vector<std::pair<const char*, std::function<void()>>> unreadable = {
+      {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(SettingsFile())); }},
+      {"a named pipe",
+       [&] { ASSERT_EQ(mkfifo(QFile::encodeName(SettingsFile()).constData(), 0600), 0); }},
+      {"two megabytes", [&] { WriteSettings(file("", "") + QByteArray(2 << 20, '#')); }},
+  };
+  for (const auto& [what, make] : unreadable) {
+    SCOPED_TRACE(what);
+    CloseWindow();
+    QFile::remove(SettingsFile());
+    QDir().rmdir(SettingsFile());
+    make();
+    err = Restart();
+    EXPECT_EQ(Seen().substr(0, 17), "normalx1 sound | ");
+    EXPECT_EQ(SettingsLines(err).size(), 1u) << err;
+    testing::internal::CaptureStderr();
+    keys->SetFastPlay(!keys->FastPlay());
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SettingsLines(err).size(), 1u) << err;
+  }
+  CloseWindow();
+  QDir().rmdir(SettingsFile());
+  QFile::remove(SettingsFile());
+}
+
+// Two copies of the game, each with its own runtime folder: what one writes
+// is not undone when the other writes what it changed.
+TEST_F(KeptSettingsTest, AChangeKeepsWhatAnotherCopyWroteSince) {
+  Start();
+  const SettingsStore store = SettingsStore::ForUser();
+  KeptSettings other = store.Read();
+  other.sides[1].name = "ほか";
+  ASSERT_TRUE(store.Write(other, store.Read()));  // the other copy renames player 2
+  keys->SetMuted(true);                           // this one, which read the file before
+  const KeptSettings both = store.Read();
+  EXPECT_TRUE(both.muted);
+  EXPECT_EQ(both.sides[1].name, "ほか");
 }
 
 TEST_F(KeptSettingsTest, FreshReadsNothingAndWritesNothing) {

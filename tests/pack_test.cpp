@@ -26,7 +26,9 @@
 #include "core/data/board_map.h"
 #include "core/data/character_file.h"
 #include "core/data/file_io.h"
+#include "core/data/replay_file.h"
 #include "core/data/roles.h"
+#include "core/platform/random.h"
 #include "ok.h"
 #include "pack.h"
 #include "shell/qt_data/qt_data.h"
@@ -346,23 +348,54 @@ TEST(Pack, CheckRefusesOverlappingRegions) {
   const CheckReport grownByOne = Check(tmp.filePath("byone.ycd"));
   EXPECT_GT(grownByOne.errors, 0);
   EXPECT_NE(LineWith(grownByOne.lines, "are read by nothing: the regions do not add up"), "");
+  EXPECT_EQ(ParseCharacter(byOne).fault, Fault::RegionsApart);
 }
 
-// A default character whose image count is raised from 15 to 150, the rest
-// of the file unchanged: the table swallows palette blocks, and the one block
-// the images then read leaves the others unread before the codes. (The
-// format lets the codes lie anywhere after the palette blocks, so only check
-// can tell.)
-TEST(Pack, ADefaultCharacterWithAGrownImageCountIsRefusedByCheck) {
-  Bytes b = ReadWholeFile(GAME_DATA_DIR "/sapolu.ycd").bytes;
-  ASSERT_EQ(b[54], 15);
-  b[54] = 150;
+// A default character whose image count is raised from 15, the rest of the
+// file unchanged: the table swallows or shifts palette blocks, and the file
+// would draw garbage. Every reader refuses it with check's own words: the
+// game's loading (which the simulator shares), a replay carrying it, unpack
+// and the contact sheet.
+TEST(Pack, ADefaultCharacterWithAGrownImageCountIsRefusedByEveryReader) {
+  const Bytes original = ReadWholeFile(GAME_DATA_DIR "/sapolu.ycd").bytes;
+  ASSERT_EQ(original[54], 15);
   QTemporaryDir tmp;
-  Save(tmp.filePath("grown.ycd"), b);
-  const CheckReport r = Check(tmp.filePath("grown.ycd"));
-  EXPECT_GT(r.errors, 0);
-  EXPECT_NE(LineWith(r.lines, ", before the pixel codes, are read by nothing"), "")
-      << r.lines.front();
+  for (const int count : {16, 20, 150}) {
+    SCOPED_TRACE(count);
+    Bytes b = original;
+    b[54] = std::uint8_t(count);
+    const QString file = tmp.filePath(QString("grown%1.ycd").arg(count));
+    Save(file, b);
+    const CheckReport r = Check(file);
+    ASSERT_EQ(r.errors, 1) << r.lines.front();
+    const std::string reason = r.lines.front().substr(LocalPath(file).size() + 2);
+    EXPECT_TRUE(reason.find("are read by nothing") != std::string::npos ||
+                reason.find("overlap") != std::string::npos)
+        << reason;
+
+    const CharacterLoad load = LoadCharacter(LocalPath(file));
+    EXPECT_EQ(load.status, LoadStatus::Refused);
+    EXPECT_EQ(load.problem, reason);
+    EXPECT_TRUE(load.fault == Fault::RegionsApart || load.fault == Fault::RegionsOverlap);
+
+    Replay replay;
+    replay.gameVersion = "test";
+    replay.files = {b, ReadWholeFile(GAME_DATA_DIR "/kirande.ycd").bytes,
+                    ReadWholeFile(GAME_DATA_DIR "/haikei.ymd").bytes,
+                    ReadWholeFile(GAME_DATA_DIR "/map.ybd").bytes};
+    replay.players = {ReplaySide{"a", 1}, ReplaySide{"b", 1}};
+    replay.chance.engine = GameRandom(1).SaveState();
+    replay.chance.reelOffset = 1;
+    replay.outcome.winner = 1;
+    const Result<Bytes> written = WriteReplay(replay);
+    ASSERT_TRUE(Ok(written));
+    EXPECT_EQ(ReadReplay(*written).problem, "player 1's character is refused: " + reason);
+
+    EXPECT_NE(Unpack(file, tmp.filePath("unpacked")).problem.find(reason), std::string::npos);
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("unpacked")));
+    EXPECT_NE(ContactSheet(file, tmp.filePath("sheet.png")).problem.find(reason),
+              std::string::npos);
+  }
 }
 
 TEST(Pack, WhatIsNotARegularFileIsRefusedByNameAndNothingWaits) {

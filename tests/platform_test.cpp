@@ -147,13 +147,23 @@ TEST(GameApplication, AnErrorInAHandlerIsShownOneBoxAtATimeAndTheGameGoesOn) {
     QCoreApplication::sendEvent(&thrower, &again);
   });
   // Two errors before the loop runs again: one box, after the handler.
+  // Polled, with a deadline only a stuck loop reaches: a loaded machine may
+  // take its time; then whatever else was posted is delivered.
+  const auto runUntilShown = [&](std::size_t boxes) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (shown.size() < boxes && elapsed.elapsed() < 30'000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  };
   QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
   QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-  RunEventLoopFor(20);
+  runUntilShown(1);
   EXPECT_EQ(shown, (std::vector<std::string>{"a handler broke"}));
   // The loop went on, and the next error has a box of its own.
   QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-  RunEventLoopFor(20);
+  runUntilShown(2);
   EXPECT_EQ(shown.size(), 2u);
   app->SetErrorBox([](const std::string& what) { ShowErrorBox(what); });
 }

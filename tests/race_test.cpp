@@ -3,6 +3,8 @@
 // slot reel and the result, on the default data set and a manual clock.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <string>
 #include <tuple>
@@ -95,6 +97,12 @@ TEST_F(RaceTest, WalkLengthHalvesAHungryWalkButNeverBelowOneSquare) {
   }
   EXPECT_EQ(WalkLength(state(), 2, 6), 4);
   EXPECT_EQ(WalkLength(state(), -1, 6), 4);
+  // An advance square's value: at the board's bound, and past it (a board
+  // read elsewhere), where four quarters a square would overflow.
+  state().players[0].hungry = false;
+  EXPECT_EQ(WalkLength(state(), 0, kMaxSquareValue), kMaxSquareValue * 4);
+  EXPECT_EQ(WalkLength(state(), 0, 1'073'741'825),
+            std::numeric_limits<std::int32_t>::max() / 4 * 4);
 }
 
 TEST_F(RaceTest, AForwardWalkOfThreeSquaresTakesTwelveTicksThreeStaminaAndSixFootsteps) {
@@ -329,6 +337,9 @@ TEST_F(RaceTest, AStaminaSquareFeedsClearsHungerAndColoursTheLabel) {
       // The walk turns the label yellow below 10; feeding clears it above 9.
       {9, 1, 10, LabelColour::Yellow, LabelColour::ButtonFace},
       {4, 5, 9, LabelColour::Yellow, LabelColour::Yellow},
+      // Fed past what an int holds: held there.
+      {2'147'483'000, kMaxSquareValue, std::numeric_limits<std::int32_t>::max(),
+       LabelColour::ButtonFace, LabelColour::ButtonFace},
   };
   for (const Case& c : cases) {
     game->LeaveRace();

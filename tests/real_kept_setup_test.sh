@@ -5,7 +5,9 @@
 # the game closed from its menu and started again, and the player setup
 # panel shows player 2's name and radio button as they were left. Started
 # once more with --fresh, the panel is as at the very first start, and a
-# rename in that run leaves the settings file as it was.
+# rename in that run leaves the settings file as it was. Last, a named pipe
+# in the settings file's place: the game comes up all the same, says so in
+# one line and leaves the pipe alone.
 #   real_kept_setup_test.sh GAME DATA_DIR
 set -euo pipefail
 game=$1 data=$2
@@ -92,3 +94,13 @@ quit
 cmp -s "$settings" "$work/kept.conf" || fail "--fresh changed the settings file: $(cat "$settings")"
 if grep -i 'while a game handler' "$work/game.err"; then fail "a handler came in while another ran"; fi
 echo "--fresh: the first start's set-up, and the settings file left alone"
+
+rm -f "$settings"
+mkfifo "$settings"
+: >"$work/game.err"
+start  # polls for the window and the title, with a deadline
+quit
+[ -p "$settings" ] || fail "the named pipe in the settings file's place was replaced"
+lines=$(grep -c "marupeko.conf is not a regular file" "$work/game.err" || true)
+[ "$lines" = 1 ] || fail "not one line about the named pipe: $(cat "$work/game.err")"
+echo "a named pipe as the settings file: the game started, and said so once"

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "core/data/file_io.h"
@@ -362,6 +363,20 @@ TEST_F(ReplayFiles, DamagedAndHostileFilesAreRefusedWithTheirReason) {
   tamperedZ[tamperedZ.size() / 2] ^= 0x5a;
   Bytes trailing = good;
   trailing.push_back(0);
+  // Values a race cannot hold, each at its bound (read) and past it.
+  const auto with = [&race](const std::function<void(Replay&)>& change) {
+    Replay r = race;
+    change(r);
+    return *WriteReplay(r);
+  };
+  const auto inputAt = [&with](std::int64_t ms) {
+    return with([ms](Replay& r) { r.inputs.push_back({ReplayInputKind::Board, ms}); });
+  };
+  const auto firstStopMoves = [&with](std::int64_t moves) {
+    return with([moves](Replay& r) { r.stops[0].moves = std::int32_t(moves); });
+  };
+  EXPECT_TRUE(ReadReplay(inputAt(kRaceLimitMs)).ok());
+  EXPECT_TRUE(ReadReplay(firstStopMoves(kRaceLimitMs)).ok());
 
   const struct {
     const char* name;
@@ -396,6 +411,20 @@ TEST_F(ReplayFiles, DamagedAndHostileFilesAreRefusedWithTheirReason) {
       {"count past the end", Repacked(good, [](Bytes& b) { b.resize(b.size() - 3); }), "cut short"},
       {"bytes after the outcome", Repacked(good, [](Bytes& b) { b.push_back(7); }),
        "after the outcome"},
+      {"reel state out of range", with([](Replay& r) {
+         r.chance = {r.chance.engine, 99, {4, 1, 2}, 30};
+       }),
+       "the reel's state at the race's start [99,4,1,2,30] is not one the reel can have"},
+      {"reel offset 0", with([](Replay& r) { r.chance.reelOffset = 0; }), "the reel's state"},
+      {"an input after a race's end", inputAt(kRaceLimitMs + 1),
+       "comes at 1000000001 ms, after the 1000000000 ms a race can last"},
+      {"an input at the end of time", inputAt(std::numeric_limits<std::int64_t>::max()),
+       "a race can last"},
+      {"a stop after more moves than a race has time for", firstStopMoves(kRaceLimitMs + 1),
+       "stop 1 is not one a race can make"},
+      {"more turns than stops a replay holds",
+       with([](Replay& r) { r.outcome.turns = std::int32_t(kMaxReplayEvents) + 1; }),
+       "turns are not 0 to 100000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

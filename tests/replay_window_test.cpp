@@ -290,19 +290,52 @@ TEST_F(ReplayWindowTest, AReplayThatGoesAnotherWaySaysAtWhichTurn) {
       << err;
 }
 
+Replay SomeReplay();
+
 TEST_F(ReplayWindowTest, ARefusedFileDroppedOnTheTitleIsNamedAndChangesNothing) {
   Start();
   const RaceState own = state();
   Write("cut.mprp", QByteArray("MPRP\x01\x00\x00\x00", 8));
-  messages.shown.clear();
-  testing::internal::CaptureStderr();
-  Drop(Path("cut.mprp"));
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_FALSE(desk->Watching());
-  EXPECT_FALSE(core().RaceRunning());
-  ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_NE(messages.shown[0].find("リプレイとして再生できません"), std::string::npos);
-  EXPECT_NE(err.find("cut.mprp: "), std::string::npos) << err;
+  // Replays that read but that no watcher would see end, or that the reel
+  // could not start: refused before anything is shown, as the simulator
+  // refuses them. A person who never stops the reel, and one whose press
+  // comes as late as a race can run; a reel state out of range.
+  Replay person = SomeReplay();
+  person.players[0].control = Control::Person;
+  Replay spins = person;
+  spins.inputs = {{ReplayInputKind::SlotButton, 3000}, {ReplayInputKind::SlotButton, 3000}};
+  spins.stops = {{1, 1, true, std::int32_t(kRaceLimitMs), 1}};
+  Replay late = person;
+  late.inputs = {{ReplayInputKind::SlotButton, kRaceLimitMs}};
+  Replay reel = SomeReplay();
+  reel.chance.reelNext = 99;
+  for (const auto& [file, replay] :
+       {std::pair{"spins.mprp", spins}, std::pair{"late.mprp", late}, std::pair{"reel.mprp", reel}})
+    ASSERT_TRUE(Ok(WriteFile(Path(file), *WriteReplay(replay))));
+  const struct {
+    const char* file;
+    const char* says;
+  } cases[] = {
+      {"cut.mprp", "the header is cut short"},
+      {"spins.mprp", "still running after a million seconds"},
+      {"late.mprp", "still running after a million seconds"},
+      {"reel.mprp", "the reel's state at the race's start [99,0,0,0,1]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    messages.shown.clear();
+    testing::internal::CaptureStderr();
+    Drop(Path(c.file));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(desk->Watching());
+    EXPECT_FALSE(core().RaceRunning());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].rfind(std::string(c.file) + "\n", 0), 0u) << messages.shown[0];
+    EXPECT_NE(messages.shown[0].find("リプレイとして再生できません"), std::string::npos);
+    EXPECT_NE(messages.shown[0].find(c.says), std::string::npos) << messages.shown[0];
+    EXPECT_NE(err.find(std::string(c.file) + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
   EXPECT_EQ(state().players[0].name, own.players[0].name);
   // Only at the title: not during a race.
   form->K2Click();
@@ -323,6 +356,7 @@ Replay SomeReplay() {
     replay.files[i] = *ReadFile(QString(GAME_DATA_DIR) + '/' + files[i]);
   replay.players = {ReplaySide{"サポル", 1}, ReplaySide{"キランデ", 1}};
   replay.chance.engine = GameRandom(7).SaveState();
+  replay.chance.reelOffset = 1;
   replay.outcome.winner = 1;
   return replay;
 }
@@ -364,6 +398,27 @@ TEST(ReplayKeeper, KeepsTheNewestFiftyOfItsOwnAndTouchesNothingElse) {
   EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), ReplayKeeper::kKept + others.size());
 }
 
+// A clock set wrong once: fifty replays named in the future. The race just
+// kept stays, and takes the place of the oldest of them.
+TEST(ReplayKeeper, TheReplayJustWrittenStaysWhateverTheOthersAreNamed) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("replays");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QDateTime future(QDate(2099, 1, 1), QTime(9, 0));
+  for (int i = 0; i < ReplayKeeper::kKept; ++i) {
+    QFile f(folder + '/' + ReplayKeeper::FileName(future.addSecs(60 * i), "a", "b"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  {
+    ReplayKeeper keeper(folder);
+    keeper.Keep(SomeReplay(), QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+  }
+  const QStringList kept = QDir(folder).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(kept.size(), ReplayKeeper::kKept);
+  EXPECT_TRUE(kept.contains("2024-06-01_12-00-00_サポル_キランデ.mprp"));
+  EXPECT_FALSE(kept.contains(ReplayKeeper::FileName(future, "a", "b")));
+}
+
 TEST(ReplayKeeper, NamesAreSafeForAFileName) {
   const QDateTime when(QDate(2024, 2, 3), QTime(4, 5, 6));
   std::string longName;
@@ -378,7 +433,7 @@ TEST(ReplayKeeper, NamesAreSafeForAFileName) {
       {".hidden", "-hidden"},
       {"", "-"},
       {"名 前\t\n\x7f", "名-前---"},
-      {longName, QString(20, QChar(0x3042))},  // cut at 60 bytes
+      {longName, QString(14, QChar(0x3042))},  // cut as a side's name is
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReplayKeeper::FileName(when, c.name, "b"),

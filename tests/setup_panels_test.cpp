@@ -127,6 +127,19 @@ TEST_F(SetupPanelsTest, ARenameEndsWithEnterWhichIsNeverTyped) {
        },
        Qt::Key_Enter, "サポル&2"},
       {"an empty name", 1, [](QWidget* e) { Key(e, Qt::Key_Backspace); }, Qt::Key_Return, ""},
+      // Held to the 29 bytes of a character file's name, cut between
+      // characters: typed one by one, or pasted at once.
+      {"typed past the limit", 1,
+       [](QWidget* e) {
+         for (int i = 0; i < 40; ++i) Key(e, Qt::Key_X, "x");
+       },
+       Qt::Key_Return, std::string(29, 'x')},
+      {"a long text at once", 1,
+       [](QWidget* e) { Key(e, Qt::Key_unknown, QString(20, QChar(0x3042))); }, Qt::Key_Return,
+       QString(14, QChar(0x3042)).toStdString()},
+      {"half-width katakana count one byte", 1,
+       [](QWidget* e) { Key(e, Qt::Key_unknown, QString(30, QChar(0xFF71))); }, Qt::Key_Return,
+       QString(29, QChar(0xFF71)).toStdString()},
   };
   Start();
   for (const Case& c : cases) {

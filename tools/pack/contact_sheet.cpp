@@ -17,7 +17,8 @@ Result<> ContactSheet(const QString& file, const QString& png) {
     return Fail(file.toStdString() + ": a contact sheet is made of a .ycd or .ymd file");
   const Result<Bytes> bytes = ReadFile(file);
   if (!bytes.ok()) return Fail(bytes.problem);
-  const ArchiveReadResult archive = ReadImageArchive(*bytes, ArchiveLayout::AnySize());
+  const ArchiveReadResult archive =
+      ReadImageArchive(*bytes, ArchiveLayout::AnySize(type == FileType::Character));
   if (!archive.ok()) return Fail(file.toStdString() + ": " + archive.problem);
   // Sprites first, then portraits, each in table order: one kind to a row,
   // with a single change of kind whatever the table's order. Rows are as wide

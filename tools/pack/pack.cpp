@@ -496,47 +496,19 @@ std::string ImageLabel(std::size_t i, const ArchiveImage& img) {
   return "image " + std::to_string(i) + " \"" + img.name + "\"";
 }
 
-// The game takes the palette blocks from right after the image table and the
-// codes and the sheet from where the header says; it refuses a file whose
-// regions overlap. A file the tool writes leaves no byte between them: bytes
-// that nothing reads are what an image count grown without moving the rest
-// leaves of the palette blocks it shifted, and the game would draw garbage.
-// `sheet`: the character's sheet, when there is one that reads.
-void CheckRegions(CheckReport& report, const QString& file, const ArchiveReadResult& archive,
-                  const CharacterSheet* sheet) {
-  std::vector<ArchiveRegion> regions =
-      ArchiveRegions(archive, sheet ? std::optional(SheetBytes(*sheet)) : std::nullopt);
-  if (const std::string overlap = RegionOverlap(regions); !overlap.empty()) {
-    Add(report, file, "", overlap, true);
-    return;
-  }
-  std::sort(regions.begin(), regions.end(),
-            [](const ArchiveRegion& x, const ArchiveRegion& y) { return x.begin < y.begin; });
-  std::size_t reached = 0;
-  for (const ArchiveRegion& r : regions) {
-    if (r.begin > reached)
-      Add(report, file, "",
-          "bytes " + std::to_string(reached) + " to " + std::to_string(r.begin - 1) + ", before " +
-              r.what +
-              ", are read by nothing: the regions do not add up (an image count "
-              "changed without moving the rest?)",
-          true);
-    reached = r.end;
-  }
-}
-
 void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, FileType type) {
   const ArchiveLayout strict =
       type == FileType::Character ? ArchiveLayout::Character() : ArchiveLayout::Tiles();
-  const ArchiveReadResult any = ReadImageArchive(bytes, ArchiveLayout::AnySize());
+  const bool character = type == FileType::Character;
+  // The game's own reader: regions that overlap or leave bytes between them
+  // are refused there, with the same words.
+  const ArchiveReadResult any = ReadImageArchive(bytes, ArchiveLayout::AnySize(character));
   if (!any.ok()) {
     Add(report, file, "", any.problem, true);
     return;
   }
-  const bool character = type == FileType::Character;
   const Result<CharacterSheet> sheet =
       character ? ReadCharacterSheet(bytes) : Fail("a tile file has no sheet");
-  CheckRegions(report, file, any, sheet.ok() ? &*sheet : nullptr);
   if (!any.header.nameTerminated)
     Add(report, file, "header name", "fills its 30 bytes without a terminating zero", false);
   std::vector<std::string> names;
@@ -709,7 +681,7 @@ Result<> Unpack(const QString& file, const QString& dirPath) {
     board = ReadBoardMap(*bytes);
     if (!board->ok()) return FailAt(file, board->problem);
   } else {
-    archive = ReadImageArchive(*bytes, ArchiveLayout::AnySize());
+    archive = ReadImageArchive(*bytes, ArchiveLayout::AnySize(type == FileType::Character));
     if (!archive.ok()) return FailAt(file, archive.problem);
     manifest["format"] = QString(Extension(type)).mid(1);
     manifest["name"] = Q(archive.header.name);

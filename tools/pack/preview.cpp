@@ -155,7 +155,8 @@ std::vector<std::string> Names(const auto& list) {
 }
 
 void ReadArchive(PreviewContent& c, ByteView bytes, const Built& built) {
-  ArchiveReadResult archive = ReadImageArchive(bytes, ArchiveLayout::AnySize());
+  ArchiveReadResult archive =
+      ReadImageArchive(bytes, ArchiveLayout::AnySize(c.type == FileType::Character));
   if (!archive.ok()) {
     c.problems << Q(archive.problem);
     return;

@@ -32,7 +32,7 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
   if (writer) {
     const std::string text = transcript.str();
     if (const Result<> written = WriteWholeFile(o.transcript, AsBytes(text)); !written.ok()) {
-      err << o.transcript << ": " << written.problem << "\n";
+      err << written.problem << "\n";  // it names the file
       return 1;
     }
   }

@@ -109,8 +109,6 @@ const char* const kUsage =
 
 namespace {
 
-constexpr std::int64_t kRaceLimitMs = 1'000'000'000;  // a million seconds
-
 // A JSON string: raw UTF-8, with only quotes, backslashes and control
 // characters escaped.
 std::string Quoted(const std::string& text) {
@@ -438,10 +436,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   game.LeaveRace();
   if (replayRecorder) {
     Result<Bytes> bytes = replayRecorder->Write();
-    const Result<> written =
-        bytes.ok() ? WriteWholeFile(o.saveReplay, *bytes) : Result<>(Fail(bytes.problem));
+    // The writer's problem names the file already.
+    const Result<> written = bytes.ok() ? WriteWholeFile(o.saveReplay, *bytes)
+                                        : Result<>(Fail(o.saveReplay + ": " + bytes.problem));
     if (!written.ok()) {
-      err << o.saveReplay << ": " << written.problem << "\n";
+      err << written.problem << "\n";
       return 1;
     }
   }

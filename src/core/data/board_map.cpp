@@ -13,6 +13,22 @@ std::int32_t SquareKindOf(const std::string& kindName) {
   return SquareKind::Other;
 }
 
+namespace {
+
+// Only the kinds whose landing computes with the value: the value of any
+// other square is read and never used.
+std::string ValueProblem(const Square& s) {
+  const SquareEffect effect = KindRow(s.kind).effect;
+  const bool counted = effect == SquareEffect::WalkBack || effect == SquareEffect::WalkOn ||
+                       effect == SquareEffect::Feed;
+  if (!counted || (s.value >= -kMaxSquareValue && s.value <= kMaxSquareValue)) return {};
+  return "square " + std::to_string(s.index) + " has the value " + std::to_string(s.value) +
+         "; a back, advance or stamina square's value is " + std::to_string(-kMaxSquareValue) +
+         " to " + std::to_string(kMaxSquareValue);
+}
+
+}  // namespace
+
 BoardReadResult ReadBoardMap(ByteView file) {
   BoardReadResult r;
   ByteReader in(file);
@@ -44,6 +60,12 @@ BoardReadResult ReadBoardMap(ByteView file) {
     s.text = Cp932ToUtf8(FieldUpToNul(*in.Field(at + 38, kSquareTextField), &s.textTerminated));
     // Kind names are ASCII, so comparing the decoded name is comparing the bytes.
     s.kind = SquareKindOf(s.kindName);
+    if (std::string why = ValueProblem(s); !why.empty()) {
+      r.problem = std::move(why);
+      r.valueOutOfRange = true;
+      r.squares.clear();
+      return r;
+    }
   }
   r.status = BoardStatus::Ok;
   return r;
@@ -62,6 +84,10 @@ Result<Bytes> WriteBoardMap(const std::vector<Square>& squares) {
     if (!kindName.ok()) return Fail(kindName.problem);
     const auto text = EncodeField(s.text, kSquareTextField, label + " text");
     if (!text.ok()) return Fail(text.problem);
+    Square numbered = s;
+    numbered.index = std::int32_t(i);
+    numbered.kind = SquareKindOf(s.kindName);
+    if (std::string why = ValueProblem(numbered); !why.empty()) return Fail(why);
     w.I32(0);
     w.FixedField(AsBytes(*kindName), kKindNameField);
     w.I32(s.value);

@@ -14,6 +14,11 @@
 namespace marupeko {
 
 inline constexpr std::int32_t kMaxSquares = 120;
+// The value of a back, advance or stamina square lies within
+// ±kMaxSquareValue: far beyond any walk along 120 squares or any stamina a
+// race uses, and small enough that the race's arithmetic on it cannot
+// overflow. Other squares' values are never computed with and stay free.
+inline constexpr std::int32_t kMaxSquareValue = 1'000'000;
 inline constexpr std::size_t kMapRecordBytes = 238;
 inline constexpr std::size_t kKindNameField = 30;
 inline constexpr std::size_t kSquareTextField = 200;
@@ -38,6 +43,7 @@ struct BoardReadResult {
   BoardStatus status = BoardStatus::Malformed;
   std::string problem;
   std::int32_t squareCount = 0;  // as the file says; squares.size() when positive
+  bool valueOutOfRange = false;  // refused for a square's value
   std::vector<Square> squares;
   bool ok() const { return status == BoardStatus::Ok; }
 };

@@ -46,14 +46,11 @@ CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry) {
   CharacterLoad load;
   FromArchive(load, ReadImageArchive(file, ArchiveLayout::Character(), onEntry));
   if (!load.ok()) return load;
+  // The sheet's place among the file's regions was checked with the images.
   Result<CharacterSheet> sheet = ReadCharacterSheet(file);
   std::string why = sheet.problem;
   Fault fault = Fault::Sheet;
-  if (sheet.ok()) {
-    why = RegionOverlap(ArchiveRegions(load.archive, SheetBytes(*sheet)));
-    fault = Fault::RegionsOverlap;
-  }
-  if (sheet.ok() && why.empty())
+  if (sheet.ok())
     for (const SheetProblem& p : SheetPlayProblems(*sheet))
       if (p.blocking) {
         why = p.text;
@@ -84,7 +81,9 @@ BoardLoad ParseBoard(ByteView file) {
   load.status = LoadStatus::Refused;
   if (!load.board.ok()) {
     load.problem = load.board.problem;
-    load.fault = load.board.squareCount > kMaxSquares ? Fault::TooManySquares : Fault::CutShort;
+    load.fault = load.board.squareCount > kMaxSquares ? Fault::TooManySquares
+                 : load.board.valueOutOfRange         ? Fault::SquareValue
+                                                      : Fault::CutShort;
     return load;
   }
   const auto problems = BoardPlayProblems(load.board.squareCount, load.board.squares);

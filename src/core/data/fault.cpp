@@ -39,12 +39,16 @@ std::string FaultReason(Fault fault) {
       return "絵が大きすぎます";
     case Fault::RegionsOverlap:
       return "ファイルの中身が重なり合っています";
+    case Fault::RegionsApart:
+      return "ファイルの中身がずれています";
     case Fault::Sheet:
       return "キャラクターの設定が壊れています";
     case Fault::CharacterValues:
       return "キャラクターのスロットの設定が使えない値です";
     case Fault::TooManySquares:
       return "マスの数が多すぎます（120 マスまで）";
+    case Fault::SquareValue:
+      return "マスの値が大きすぎます";
     case Fault::Unplayable:
       return "この盤ではレースがゴールできません";
   }

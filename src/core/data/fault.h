@@ -21,9 +21,11 @@ enum class Fault {
   WrongImageSize,   // an image that does not fit its list
   ImagesTooLarge,   // more pixels than the game decodes
   RegionsOverlap,   // parts of the file lie on top of each other
+  RegionsApart,     // bytes between the parts that nothing reads
   Sheet,            // the character's sheet cannot be read
   CharacterValues,  // the character's reel values cannot be played
   TooManySquares,   // over the squares a board can hold
+  SquareValue,      // a square's value out of the range a board can hold
   Unplayable,       // a board no race can be finished on
 };
 

@@ -35,6 +35,7 @@ FileReadResult ReadRegularFile(const std::string& path, std::size_t maxBytes) {
     result.status = errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing
                     : errno == ENXIO                    ? FileReadStatus::NotAFile
                                                         : FileReadStatus::Unreadable;
+    result.error = errno;
     return result;
   }
   struct stat st {};
@@ -68,7 +69,7 @@ FileReadResult ReadRegularFile(const std::string& path, std::size_t maxBytes) {
   return result;
 }
 
-std::string FileReadProblem(FileReadStatus status, std::size_t maxBytes) {
+std::string FileReadProblem(FileReadStatus status, int error, std::size_t maxBytes) {
   switch (status) {
     case FileReadStatus::Ok:
       return {};
@@ -77,6 +78,9 @@ std::string FileReadProblem(FileReadStatus status, std::size_t maxBytes) {
     case FileReadStatus::NotAFile:
       return "not a regular file (a folder, a named pipe or a device)";
     case FileReadStatus::Unreadable:
+      // What the system said when it said something telling: a link that
+      // names itself is neither a permission nor a read error.
+      if (error == ELOOP) return std::string("cannot be read (") + std::strerror(error) + ")";
       return "cannot be read (no permission, or a read error)";
     case FileReadStatus::TooLarge:
       return "larger than " + std::to_string(maxBytes) + " bytes, the most a data file can be";
@@ -88,8 +92,50 @@ std::string FileReadProblem(FileReadStatus status, std::size_t maxBytes) {
 
 FileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes) {
   FileReadResult result = ReadRegularFile(path, maxBytes);
-  result.problem = FileReadProblem(result.status, maxBytes);
+  result.problem = FileReadProblem(result.status, result.error, maxBytes);
   return result;
+}
+
+std::string PrintablePath(std::string_view path) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(path[i]); };
+  std::string out;
+  const auto escape = [&out](unsigned b) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  };
+  for (std::size_t at = 0; at < path.size();) {
+    const unsigned lead = byte(at);
+    if (lead == '\\') {
+      out += "\\\\";
+      ++at;
+      continue;
+    }
+    if (lead < 0x20 || lead == 0x7F) {
+      escape(lead);
+      ++at;
+      continue;
+    }
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4 && at + length <= path.size());
+    for (std::size_t k = 1; valid && k < length; ++k) valid = (byte(at + k) & 0xC0) == 0x80;
+    // Overlong forms and surrogates are not UTF-8 either.
+    if (valid && length == 3)
+      valid = !(lead == 0xE0 && byte(at + 1) < 0xA0) && !(lead == 0xED && byte(at + 1) >= 0xA0);
+    if (valid && length == 4)
+      valid = !(lead == 0xF0 && byte(at + 1) < 0x90) && !(lead == 0xF4 && byte(at + 1) >= 0x90);
+    // C1 controls (U+0080 to U+009F) move a terminal as the others do.
+    if (valid && length == 2 && lead == 0xC2 && byte(at + 1) < 0xA0) valid = false;
+    if (!valid) {
+      escape(lead);
+      ++at;
+      continue;
+    }
+    out.append(path.substr(at, length));
+    at += length;
+  }
+  return out;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/data/bytes.h"
 #include "core/data/result.h"
@@ -25,6 +26,7 @@ enum class FileReadStatus {
 struct FileReadResult {
   FileReadStatus status = FileReadStatus::Missing;
   std::string problem;  // for a character maker ("not a regular file ..."); empty when Ok
+  int error = 0;        // the system's error number, when opening failed
   Bytes bytes;
   bool ok() const { return status == FileReadStatus::Ok; }
 };
@@ -32,6 +34,11 @@ struct FileReadResult {
 // Reads a regular file whole. Nothing that is not a regular file is read: a
 // named pipe or a device under a data file's name would block or never end.
 FileReadResult ReadWholeFile(const std::string& path, std::size_t maxBytes = kMaxDataFileBytes);
+
+// `path` as a message line may show it: a control character (a newline, an
+// escape) and each byte that is not UTF-8 becomes \xNN, a backslash \\, so
+// a hostile file name can neither break a line nor spoil a terminal.
+std::string PrintablePath(std::string_view path);
 
 // Writes a file whole, replacing it only once every byte is on disk: a
 // failure leaves the file as it was, and a process killed while writing

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/data/character_sheet.h"
 #include "core/data/cp932.h"
 
 namespace marupeko {
@@ -275,11 +276,17 @@ ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
   r.tableEnd = kTableOffset + kEntryBytes * n;
   r.paletteEnd = decoder.paletteEnd();
   r.codeEnd = totalPixels > 0 ? decoder.codeEnd(codeFrom) : codeFrom;
-  // The palette blocks follow the table; the codes may lie anywhere after
-  // them, but not among them: such a file decodes into garbage.
-  if (std::string overlap = RegionOverlap(ArchiveRegions(r)); !overlap.empty())
-    return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::RegionsOverlap,
-                  std::move(overlap));
+  // The palette blocks follow the table; the codes and the sheet may lie
+  // anywhere after them, but not among them, and with nothing between: an
+  // image count grown without moving the rest swallows or shifts palette
+  // blocks, and the file decodes into garbage. A sheet that does not read is
+  // left out here; the character's reader refuses it for that.
+  std::optional<std::size_t> sheetBytes;
+  if (layout.sheet)
+    if (const Result<CharacterSheet> sheet = ReadCharacterSheet(file); sheet.ok())
+      sheetBytes = SheetBytes(*sheet);
+  if (RegionVerdict v = RegionProblem(ArchiveRegions(r, sheetBytes)); v.fault != Fault::None)
+    return Refuse(std::move(r), ArchiveStatus::Malformed, v.fault, std::move(v.problem));
   r.status = ArchiveStatus::Ok;
   return r;
 }
@@ -310,6 +317,24 @@ std::string RegionOverlap(const std::vector<ArchiveRegion>& regions) {
       const ArchiveRegion &x = regions[a], &y = regions[b];
       if (x.begin < y.end && y.begin < x.end) return bytes(x) + " and " + bytes(y) + " overlap";
     }
+  return {};
+}
+
+RegionVerdict RegionProblem(std::vector<ArchiveRegion> regions) {
+  if (std::string overlap = RegionOverlap(regions); !overlap.empty())
+    return {std::move(overlap), Fault::RegionsOverlap};
+  std::sort(regions.begin(), regions.end(),
+            [](const ArchiveRegion& x, const ArchiveRegion& y) { return x.begin < y.begin; });
+  std::size_t reached = 0;
+  for (const ArchiveRegion& r : regions) {
+    if (r.begin > reached)
+      return {"bytes " + std::to_string(reached) + " to " + std::to_string(r.begin - 1) +
+                  ", before " + r.what +
+                  ", are read by nothing: the regions do not add up (an image count changed "
+                  "without moving the rest?)",
+              Fault::RegionsApart};
+    reached = r.end;
+  }
   return {};
 }
 

@@ -38,13 +38,18 @@ struct ArchiveLayout {
   std::optional<ImageSize> masked;  // nothing: any size up to kMaxSide
   std::optional<ImageSize> plain;   // nothing: the archive may hold no kind-1 image
   bool anySize = false;             // true: both kinds, any size up to kMaxSide
+  // A character file: its sheet counts among the file's regions.
+  bool sheet = false;
 
   static constexpr std::int32_t kMaxSide = 2048;
   // All the images of an archive together; far more than any list holds.
   static constexpr std::uint64_t kMaxTotalPixels = 32u * 1024 * 1024;
-  static ArchiveLayout Character() { return {ImageSize{50, 60}, ImageSize{100, 135}, false}; }
-  static ArchiveLayout Tiles() { return {ImageSize{80, 150}, std::nullopt, false}; }
-  static ArchiveLayout AnySize() { return {std::nullopt, std::nullopt, true}; }
+  static ArchiveLayout Character() { return {ImageSize{50, 60}, ImageSize{100, 135}, false, true}; }
+  static ArchiveLayout Tiles() { return {ImageSize{80, 150}, std::nullopt, false, false}; }
+  // `sheet`: read as a character file, whose sheet is one of its regions.
+  static ArchiveLayout AnySize(bool sheet = false) {
+    return {std::nullopt, std::nullopt, true, sheet};
+  }
 };
 
 struct ArchiveHeader {
@@ -96,10 +101,12 @@ struct ArchiveReadResult {
 using EntryProgress = std::function<void(int position, int count)>;
 
 // Parses and decodes a whole archive held in memory. Nothing is handed out
-// unless the whole file reads as intended. `onEntry` is called with position
-// 0 once the table has been read (also for an archive of no images, and for
-// one refused for what its table says), then with position i + 1 before
-// entry i is decoded: the loading bar fills once per archive.
+// unless the whole file reads as intended: also refused, with RegionProblem's
+// words, is a file whose regions (the character's sheet among them when the
+// layout has one and it reads) overlap or leave bytes between them. `onEntry` is called with
+// position 0 once the table has been read (also for an archive of no images, and for one refused
+// for what its table says), then with position i + 1 before entry i is decoded: the loading bar
+// fills once per archive.
 ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
                                    const EntryProgress& onEntry = {});
 
@@ -121,6 +128,16 @@ std::vector<ArchiveRegion> ArchiveRegions(const ArchiveReadResult& archive,
 // maker meant: an image count grown without moving the rest turns palette
 // blocks into table entries and pixel codes into palette blocks.
 std::string RegionOverlap(const std::vector<ArchiveRegion>& regions);
+
+// RegionOverlap, or else the first bytes between two regions that nothing
+// reads ("bytes a to b, before X, are read by nothing ..."); empty when the
+// regions lie back to back. Bytes after the last region are allowed. The
+// fault is RegionsOverlap or RegionsApart; None when empty.
+struct RegionVerdict {
+  std::string problem;
+  Fault fault = Fault::None;
+};
+RegionVerdict RegionProblem(std::vector<ArchiveRegion> regions);
 
 // The message the game shows for an archive it refuses.
 std::string RefusalMessage(const std::string& fileName);

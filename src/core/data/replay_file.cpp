@@ -119,6 +119,16 @@ Result<Replay> ReadBody(ByteView body) {
   for (std::int32_t& d : r.chance.reel) d = c.I32();
   r.chance.reelOffset = c.I32();
   if (!c.ok()) return Fail("the body is cut short before its stops");
+  const auto digit = [](std::int32_t d) { return d >= 0 && d < kReplayReelDigits; };
+  if (!digit(r.chance.reelNext) ||
+      !std::all_of(r.chance.reel.begin(), r.chance.reel.end(), digit) || r.chance.reelOffset < 1 ||
+      r.chance.reelOffset > kReplayReelRows)
+    return Fail("the reel's state at the race's start [" + std::to_string(r.chance.reelNext) + "," +
+                std::to_string(r.chance.reel[0]) + "," + std::to_string(r.chance.reel[1]) + "," +
+                std::to_string(r.chance.reel[2]) + "," + std::to_string(r.chance.reelOffset) +
+                "] is not one the reel can have (digits 0 to " +
+                std::to_string(kReplayReelDigits - 1) + ", an offset of 1 to " +
+                std::to_string(kReplayReelRows) + ")");
 
   const std::uint32_t stops = c.U32();
   if (Result<> n = CheckCount("stops", stops); !n.ok()) return Fail(n.problem);
@@ -131,8 +141,8 @@ Result<Replay> ReadBody(ByteView body) {
     s.byPerson = byPerson == 1;
     s.moves = c.I32();
     s.digit = std::int32_t(c.U8());
-    if (s.turn < 1 || (s.player != 1 && s.player != 2) || byPerson > 1 || s.moves < 0 ||
-        s.digit < 1 || s.digit > 6)
+    if (s.turn < 1 || std::size_t(s.turn) > kMaxReplayEvents || (s.player != 1 && s.player != 2) ||
+        byPerson > 1 || s.moves < 0 || s.moves > kRaceLimitMs || s.digit < 1 || s.digit > 6)
       return Fail("stop " + std::to_string(i + 1) + " is not one a race can make");
     r.stops.push_back(s);
   }
@@ -145,6 +155,9 @@ Result<Replay> ReadBody(ByteView body) {
     const std::int64_t ms = c.I64();
     if (kind > 1 || ms < last)
       return Fail("input " + std::to_string(i + 1) + " is not one a race can take");
+    if (ms > kRaceLimitMs)
+      return Fail("input " + std::to_string(i + 1) + " comes at " + std::to_string(ms) +
+                  " ms, after the " + std::to_string(kRaceLimitMs) + " ms a race can last");
     last = ms;
     r.inputs.push_back({ReplayInputKind(kind), ms});
   }
@@ -154,7 +167,9 @@ Result<Replay> ReadBody(ByteView body) {
   if (!c.ok()) return Fail("the body is cut short before its outcome");
   if (r.outcome.winner != 1 && r.outcome.winner != 2)
     return Fail("the winner " + std::to_string(r.outcome.winner) + " is neither player 1 nor 2");
-  if (r.outcome.turns < 0) return Fail("the outcome's turns are below 0");
+  if (r.outcome.turns < 0 || std::size_t(r.outcome.turns) > kMaxReplayEvents)
+    return Fail("the outcome's " + std::to_string(r.outcome.turns) + " turns are not 0 to " +
+                std::to_string(kMaxReplayEvents));
   if (Result<> n = CheckCount("landings", landings); !n.ok()) return Fail(n.problem);
   if (landings * kLandingBytes > c.left()) return Fail("the body is cut short in its landings");
   for (std::uint32_t i = 0; i < landings; ++i) {
@@ -163,7 +178,9 @@ Result<Replay> ReadBody(ByteView body) {
     l.player = std::int32_t(c.U8());
     l.count = c.I32();
     l.square = c.I32();
-    if (l.turn < 1 || (l.player != 1 && l.player != 2) || l.square < 0)
+    if (l.turn < 1 || std::size_t(l.turn) > kMaxReplayEvents || (l.player != 1 && l.player != 2) ||
+        l.square < 0 || l.square >= kMaxSquares || l.count < -kMaxSquareValue ||
+        l.count > kMaxSquareValue)
       return Fail("landing " + std::to_string(i + 1) + " is not one a race can make");
     r.outcome.landings.push_back(l);
   }

@@ -25,6 +25,13 @@ inline constexpr std::size_t kMaxReplayVersion = 32;     // the game version's b
 inline constexpr std::size_t kMaxReplayName = 1024;      // a player's name, in UTF-8 bytes
 inline constexpr std::size_t kMaxReplayEngine = 8192;    // the random engine's text
 inline constexpr std::size_t kMaxReplayEvents = 100000;  // stops, inputs or landings
+// The longest a race runs, in game time: the simulator and the replay give up
+// on one still running after it. A replay's times and reel moves lie within
+// it, and its turns within kMaxReplayEvents (a turn has its stop).
+inline constexpr std::int64_t kRaceLimitMs = 1'000'000'000;  // a million seconds
+// The reel's carried state: digits 0 to 5, an offset of 1 to 30 rows.
+inline constexpr std::int32_t kReplayReelDigits = 6;
+inline constexpr std::int32_t kReplayReelRows = 30;
 
 // The carried files, in this order.
 enum ReplayFileSlot : std::size_t { Character1, Character2, TileFile, BoardFile, kReplayFiles };

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/race/landing.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/race/messages.h"
 #include "core/race/pace.h"
 #include "core/race/race_setup.h"
@@ -44,7 +47,10 @@ void Feed(Session& session, std::size_t i, const Square& square) {
   RaceState& s = session.State();
   PlayerRecord& p = s.players[i];
   PlayerLabels& shown = s.labels[i];
-  p.stamina += square.value;
+  // Held to what an int counts, whatever a board feeds.
+  p.stamina = std::int32_t(std::clamp<std::int64_t>(std::int64_t(p.stamina) + square.value,
+                                                    std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max()));
   shown.stamina = std::to_string(p.stamina);
   // Fed to 0 or below, a hungry player stays hungry: fed, its next walk
   // would end on its first quarter step, back on this square, and feed it

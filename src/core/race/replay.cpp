@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/race/reel.h"
 #include "core/race/roster.h"
 
 namespace marupeko {
@@ -12,8 +13,10 @@ const char* const kGameVersion = MARUPEKO_GAME_VERSION;
 
 namespace {
 
-// As the simulator gives up on a race: a million seconds of game time.
-constexpr std::int64_t kRaceLimitMs = 1'000'000'000;
+static_assert(kReplayReelDigits == kReelDigits && kReplayReelRows == kReelCell,
+              "the replay reader checks the reel's state as the reel has it");
+
+constexpr const char* kTooLong = "the race was still running after a million seconds of game time";
 
 std::string Describe(const ReplayStop& s) {
   return std::string(s.byPerson ? "a person" : "the computer") + " stopped player " +
@@ -132,7 +135,11 @@ void ReplayRecorder::ResultShown(int winner) {
 ReplayRun::ReplayRun(const LoadedReplay& loaded)
     : loaded_(loaded), game_(CoreServices{clock_, random_, sound_}, screen_, screen_) {}
 
-Result<ReplayVerdict> ReplayRun::Play() {
+Result<ReplayVerdict> ReplayRun::Play(std::int64_t limitMs) {
+  const std::string tooLongWhy =
+      limitMs == kRaceLimitMs
+          ? std::string(kTooLong)
+          : "the race was still running after " + std::to_string(limitMs) + " ms of game time";
   const Replay& want = loaded_.replay;
   game_.TakeRaceData(loaded_.data);
   for (int p = 0; p < kPlayers; ++p) {
@@ -156,10 +163,12 @@ Result<ReplayVerdict> ReplayRun::Play() {
     if (s.byPerson) personMoves.push_back(s.moves);
   std::size_t nextInput = 0, nextStop = 0;
   std::string stuck;
+  bool tooLong = false;
   while (session.CurrentPhase() != Phase::Result) {
     const Phase phase = session.CurrentPhase();
-    if (clock_.NowMs() - start > kRaceLimitMs) {
-      stuck = "the race was still running after a million seconds of game time";
+    if (clock_.NowMs() - start > limitMs) {
+      stuck = tooLongWhy;
+      tooLong = true;
       break;
     }
     std::int64_t until = clock_.NextDueMs();
@@ -176,6 +185,19 @@ Result<ReplayVerdict> ReplayRun::Play() {
           ++nextInput;
           ++nextStop;
           continue;
+        }
+        // Moves the reel could not make before the limit are not waited for
+        // one by one.
+        const RaceState& s = session.State();
+        const std::int64_t interval =
+            IsPlayer(s.slotPlayer) ? std::max(s.players[std::size_t(s.slotPlayer)].spinInterval, 1)
+                                   : 1;
+        if (clock_.NowMs() - start +
+                (std::int64_t(personMoves[nextStop]) - game_.reel.SpinMoves()) * interval >
+            limitMs) {
+          stuck = tooLongWhy;
+          tooLong = true;
+          break;
         }
       } else {
         const std::int64_t at = start + in.gameMs;
@@ -208,9 +230,23 @@ Result<ReplayVerdict> ReplayRun::Play() {
 
   ReplayVerdict verdict =
       CompareRace(want, recorder.HasRace() ? recorder.LastRace() : recorder.Current(), stuck);
+  // Stuck only once the limit had come (a press recorded as late as a race
+  // can run): no watcher would see it either.
+  verdict.tooLong =
+      tooLong || (session.CurrentPhase() != Phase::Result && clock_.NowMs() - start >= limitMs);
   game_.session.observer = nullptr;
   game_.LeaveRace();
   return verdict;
+}
+
+Result<LoadedReplay> LoadReplayToWatch(const std::string& path) {
+  Result<LoadedReplay> loaded = LoadReplay(path);
+  if (!loaded.ok()) return loaded;
+  ReplayRun run(*loaded);
+  const Result<ReplayVerdict> verdict = run.Play();
+  if (!verdict.ok()) return Fail(verdict.problem);
+  if (verdict->tooLong) return Fail(std::string(kTooLong) + ": it cannot be shown to its end");
+  return loaded;
 }
 
 ReplayFeeder::ReplayFeeder(Game& game, Scheduler& scheduler, const Replay& replay)

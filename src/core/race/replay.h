@@ -69,6 +69,8 @@ struct ReplayVerdict {
   std::int32_t turn = 0;
   std::string difference;
   Replay played;  // what the core played from the replay
+  // The race ran past kRaceLimitMs (or a stop it waited for lay past it).
+  bool tooLong = false;
 };
 
 // `played` against the replay `want`: stops and landings in order, then the
@@ -92,9 +94,10 @@ class ReplayRun {
   // Hears everything the race does, as the recorder passes it on.
   void Watch(RaceObserver* watcher) { watcher_ = watcher; }
 
-  // Plays the race to its result, or until it can go no further; fails only
-  // for a replay the core cannot start (its chance does not read).
-  Result<ReplayVerdict> Play();
+  // Plays the race to its result, or until it can go no further or has run
+  // `limitMs` of game time; fails only for a replay the core cannot start
+  // (its chance does not read).
+  Result<ReplayVerdict> Play(std::int64_t limitMs = kRaceLimitMs);
 
  private:
   const LoadedReplay& loaded_;
@@ -105,6 +108,13 @@ class ReplayRun {
   Game game_;
   RaceObserver* watcher_ = nullptr;
 };
+
+// LoadReplay, then the race played through on the core as the simulator
+// plays it: a replay whose race would still run after kRaceLimitMs (one no
+// watcher would see end) is refused with the reason, as one that does not
+// read. Any other replay is watched; one that goes another way says so
+// as it is watched.
+Result<LoadedReplay> LoadReplayToWatch(const std::string& path);
 
 // Plays a replay's inputs into a game that runs on a clock of its own (the
 // window's, at the game's pace): the same presses ReplayRun makes, at the

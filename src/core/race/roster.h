@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/data/character_file.h"
 #include "core/race/game.h"
@@ -19,10 +20,18 @@ namespace marupeko {
 // Start-up loading and registration both come through here.
 void PutCharacter(RaceState& state, int index, const CharacterLoad& load);
 
+// The longest name a side takes, in bytes as a character file's name field
+// holds it (code page 932, 29 bytes before the NUL).
+inline constexpr std::size_t kMaxNameBytes = 29;
+// The start of `name` that fits in kMaxNameBytes, cut between characters:
+// ASCII and half-width katakana count one byte, any other character two (as
+// code page 932 stores it). Bytes that are not UTF-8 count two each.
+std::string FitName(std::string_view name);
+
 // `index` is the player's, 0 or 1, in all of these; any other is refused.
 // Control::Computer or Control::Person; the slot reads it when a turn opens.
 bool SetControl(Game& game, int index, std::int32_t control);
-// The character's display name, as typed: it may be empty.
+// The character's display name, as typed (cut by FitName): it may be empty.
 bool Rename(Game& game, int index, const std::string& name);
 // Another character for the player of `index`; `load` must have been read
 // whole.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/race/walk.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string>
 
 #include "core/race/messages.h"
@@ -38,13 +40,21 @@ inline void WriteNumber(std::string& label, std::int32_t n) {
   }
 }
 
+// Four quarter steps a square. A board's values are bounded where it is
+// read; a walk held to what an int counts keeps a value past that bound from
+// overflowing here.
+std::int32_t Quarters(std::int64_t squares) {
+  constexpr std::int64_t kLongest = std::numeric_limits<std::int32_t>::max() / 4;
+  return std::int32_t(std::clamp(squares, -kLongest, kLongest) * 4);
+}
+
 }  // namespace
 
 std::int32_t WalkLength(const RaceState& s, int index, std::int32_t squares) {
   if (!IsPlayer(index)) return 4;
   std::int32_t n = s.players[std::size_t(index)].hungry ? squares / 2 : squares;
   if (n < 1) n = 1;
-  return n * 4;
+  return Quarters(n);
 }
 
 void SetWalkFrames(RaceState& s, int index, std::int32_t kind) {
@@ -84,7 +94,7 @@ void Walk::OnWalk(std::int64_t kind, std::int64_t squares) {
       break;
     case WalkKind::Back:
       // Never halved: a hungry player is sent back the whole way.
-      stepsLeft_ = n * 4;
+      stepsLeft_ = Quarters(n);
       stepDir_ = -1;
       interval = kPace.backTick;
       break;

@@ -13,7 +13,7 @@ namespace marupeko {
 
 void TForm1::Keep() {
   if (kept_ == stored_) return;
-  services_.settings.Write(kept_);  // a failure is a line on standard error
+  services_.settings.Write(kept_, stored_);  // a failure is a line on standard error
   stored_ = kept_;
 }
 

@@ -98,12 +98,19 @@ void ReplayDesk::Watch(LoadedReplay replay) {
   TakeWatchedData();
 }
 
+std::string ReplayRefusal(const std::string& path, const std::string& problem) {
+  const std::string shown = PrintablePath(path);
+  std::fprintf(stderr, "marupeko: %s: %s\n", shown.c_str(), problem.c_str());
+  const std::size_t slash = shown.rfind('/');
+  return (slash == std::string::npos ? shown : shown.substr(slash + 1)) +
+         "\nこのファイルはリプレイとして再生できません。\n（" + problem + "）";
+}
+
 std::optional<LoadedReplay> ReplayDesk::Read(const QString& path) {
-  marupeko::Result<LoadedReplay> loaded = LoadReplay(LocalPath(path));
+  const std::string file = LocalPath(path);
+  marupeko::Result<LoadedReplay> loaded = LoadReplayToWatch(file);
   if (!loaded.ok()) {
-    std::fprintf(stderr, "marupeko: %s: %s\n", qUtf8Printable(path), loaded.problem.c_str());
-    messages_.ShowMessage("このファイルはリプレイとして再生できません。\n（" + loaded.problem +
-                          "）");
+    messages_.ShowMessage(ReplayRefusal(file, loaded.problem));
     return std::nullopt;
   }
   return *std::move(loaded);

@@ -41,6 +41,10 @@ class WindowRaceObserver : public RaceObserver {
   }
 };
 
+// What the player is told of a replay that cannot be watched: the file's
+// name, then the reason; the path and the reason also go to standard error.
+std::string ReplayRefusal(const std::string& path, const std::string& problem);
+
 class ReplayDesk : public QObject {
  public:
   // Records every race played on `board`'s core from now on; `keeper`

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/race/roster.h"
 #include "shell/qt_data/qt_data.h"
 
 namespace marupeko {
@@ -27,7 +28,8 @@ QString SafeName(const std::string& name) {
   constexpr int kMaxBytes = 60;
   QString safe;
   int bytes = 0;
-  for (const char32_t c : QString::fromStdString(name).toUcs4()) {
+  // Held to a side's name first: a name read from a replay may be longer.
+  for (const char32_t c : QString::fromStdString(FitName(name)).toUcs4()) {
     QString part = QString::fromUcs4(&c, 1);
     const QChar first = part.at(0);
     if (c < 0x20 || c == 0x7f || first.isSpace() || first.category() == QChar::Other_Format ||
@@ -79,7 +81,7 @@ bool ReplayKeeper::IsOurs(const QString& fileName) {
   return OurName().match(fileName).hasMatch();
 }
 
-void ReplayKeeper::KeepNewest(const QString& folder, int keep) {
+void ReplayKeeper::KeepNewest(const QString& folder, int keep, const QString& spare) {
   struct Kept {
     QString name, stamp;
     int number;
@@ -87,8 +89,15 @@ void ReplayKeeper::KeepNewest(const QString& folder, int keep) {
   std::vector<Kept> ours;
   for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
     const QRegularExpressionMatch m = OurName().match(name);
-    if (m.hasMatch()) ours.push_back({name, m.captured(1), m.captured(2).toInt()});
+    if (!m.hasMatch()) continue;
+    // Counted among the kept, never removed: named in the future by a clock
+    // set wrong, the others would push it out as soon as it was written.
+    if (name == spare)
+      --keep;
+    else
+      ours.push_back({name, m.captured(1), m.captured(2).toInt()});
   }
+  keep = std::max(keep, 0);
   if (int(ours.size()) <= keep) return;
   std::sort(ours.begin(), ours.end(), [](const Kept& a, const Kept& b) {
     return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
@@ -114,7 +123,7 @@ void ReplayKeeper::Keep(Replay replay, const QDateTime& when) {
       path = folder + '/' + name.left(19) + '-' + QString::number(n) + name.mid(19);
     if (const Result<> written = WriteFile(path, *bytes); !written.ok())
       return Warn(QString::fromStdString(written.problem));
-    KeepNewest(folder, kKept);
+    KeepNewest(folder, kKept, QFileInfo(path).fileName());
   });
 }
 

@@ -32,8 +32,9 @@ class ReplayKeeper {
   // A file name the game gives its replays.
   static bool IsOurs(const QString& fileName);
   // Removes the oldest of the game's own replays in `folder` beyond `keep`,
-  // by the date and time in their names; nothing else is touched.
-  static void KeepNewest(const QString& folder, int keep);
+  // by the date and time in their names; nothing else is touched. `spare`,
+  // the file just written, is one of the `keep` and always stays.
+  static void KeepNewest(const QString& folder, int keep, const QString& spare = {});
 
   const QString& Folder() const { return folder_; }
   // Writes `replay` as a race that finished at `when`, then keeps the

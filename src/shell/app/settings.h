@@ -2,8 +2,8 @@
 // What the game keeps between runs: fast play and mute, each side's name and
 // controller as set in the player setup panel, and each character file
 // registered through "新たに読み込む" (with the starts it has been missing at). One file in the
-// player's XDG config folder, read by Qt's settings and written whole on every change. A store that
-// is off reads and writes nothing: the game as started with --fresh.
+// player's XDG config folder, read by Qt's settings; each change writes the values it changed. A
+// store that is off reads and writes nothing: the game as started with --fresh.
 #pragma once
 
 #include <array>
@@ -56,13 +56,17 @@ class SettingsStore {
   bool Remembers() const { return !file_.empty(); }
   const std::string& File() const { return file_; }
 
-  // What the file holds. A file that cannot be read, and each value of the
+  // What the file holds. A file that cannot be read (also one that is not a
+  // regular file, or over a megabyte: never opened), and each value of the
   // wrong type or out of range, is left out with one line on standard error;
-  // no file at all is nothing kept, silently.
+  // a name too long is cut, with a line; no file at all is nothing kept,
+  // silently.
   KeptSettings Read() const;
-  // Writes `kept` as the whole file (a new file replaces the old once it is
-  // complete). False, with a line on standard error, when it could not.
-  bool Write(const KeptSettings& kept) const;
+  // Writes the values of `kept` that differ from `before` (what this run
+  // read or last wrote) into the file as it is now, which a new file
+  // replaces once complete: another copy's changes stay. False, with a line
+  // on standard error, when it could not.
+  bool Write(const KeptSettings& kept, const KeptSettings& before) const;
 
  private:
   SettingsStore() = default;

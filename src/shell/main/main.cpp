@@ -12,6 +12,7 @@
 
 #include "shell/app/application.h"
 #include "shell/app/main_window.h"
+#include "shell/app/replay_desk.h"
 #include "shell/app/replay_keeper.h"
 #include "shell/dialogs/about.h"
 #include "shell/platform/instance_lock.h"
@@ -127,12 +128,9 @@ int main(int argc, char** argv) {
   std::optional<LoadedReplay> watched;
   std::optional<InstanceLock> lock;
   if (!line.options.replay.empty()) {
-    Result<LoadedReplay> loaded = LoadReplay(line.options.replay);
+    Result<LoadedReplay> loaded = LoadReplayToWatch(line.options.replay);
     if (!loaded.ok()) {
-      std::fprintf(stderr, "marupeko: %s: %s\n", line.options.replay.c_str(),
-                   loaded.problem.c_str());
-      messages.ShowMessage("このファイルはリプレイとして再生できません。\n（" + loaded.problem +
-                           "）");
+      messages.ShowMessage(ReplayRefusal(line.options.replay, loaded.problem));
       return 1;
     }
     watched = *std::move(loaded);
