@@ -126,7 +126,6 @@ TEST_F(SetupPanelsTest, ARenameEndsWithEnterWhichIsNeverTyped) {
          Key(e, Qt::Key_unknown, "&2");
        },
        Qt::Key_Enter, "サポル&2"},
-      {"an empty name", 1, [](QWidget* e) { Key(e, Qt::Key_Backspace); }, Qt::Key_Return, ""},
       // Held to the 29 bytes of a character file's name, cut between
       // characters: typed one by one, or pasted at once.
       {"typed past the limit", 1,
@@ -140,6 +139,7 @@ TEST_F(SetupPanelsTest, ARenameEndsWithEnterWhichIsNeverTyped) {
       {"half-width katakana count one byte", 1,
        [](QWidget* e) { Key(e, Qt::Key_unknown, QString(30, QChar(0xFF71))); }, Qt::Key_Return,
        QString(29, QChar(0xFF71)).toStdString()},
+      {"an empty name", 1, [](QWidget* e) { Key(e, Qt::Key_Backspace); }, Qt::Key_Return, ""},
   };
   Start();
   for (const Case& c : cases) {
