@@ -81,12 +81,12 @@ void Pump(int ms) {
 }
 
 int Run(const char* monitor, int footsteps, const QString& moduleDir) {
-  pa_sample_spec spec{PA_SAMPLE_S16NE, kRate, 1};
+  pa_sample_spec format{PA_SAMPLE_S16NE, kRate, 1};
   pa_buffer_attr buffer{std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1),
                         std::uint32_t(kFragment * sizeof(std::int16_t))};
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, "footstep_latency", PA_STREAM_RECORD, monitor,
-                                    "the sink", &spec, nullptr, &buffer, &error);
+                                    "the sink", &format, nullptr, &buffer, &error);
   if (!stream) {
     std::fprintf(stderr, "footstep_latency: no recording of %s: %s\n", monitor, pa_strerror(error));
     return 1;

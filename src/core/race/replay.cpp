@@ -16,6 +16,12 @@ namespace {
 static_assert(kReplayReelDigits == kReelDigits && kReplayReelRows == kReelCell,
               "the replay reader checks the reel's state as the reel has it");
 
+// The game time between two moves of the reel that spins now (at least 1).
+std::int32_t SpinningReelInterval(const RaceState& s) {
+  return IsPlayer(s.slotPlayer) ? std::max(s.players[std::size_t(s.slotPlayer)].spinInterval, 1)
+                                : 1;
+}
+
 constexpr const char* kTooLong = "the race was still running after a million seconds of game time";
 
 std::string Describe(const ReplayStop& s) {
@@ -188,10 +194,7 @@ Result<ReplayVerdict> ReplayRun::Play(std::int64_t limitMs) {
         }
         // Moves the reel could not make before the limit are not waited for
         // one by one.
-        const RaceState& s = session.State();
-        const std::int64_t interval =
-            IsPlayer(s.slotPlayer) ? std::max(s.players[std::size_t(s.slotPlayer)].spinInterval, 1)
-                                   : 1;
+        const std::int64_t interval = SpinningReelInterval(session.State());
         if (clock_.NowMs() - start +
                 (std::int64_t(personMoves[nextStop]) - game_.reel.SpinMoves()) * interval >
             limitMs) {
@@ -343,10 +346,7 @@ void ReplayFeeder::Pump() {
       // The reel's move `moves` falls due with its timer's tick that many
       // intervals after the spin; a wake-up due with it but set before it
       // runs first, and looks again after it.
-      const RaceState& s = session.State();
-      const std::int32_t interval =
-          IsPlayer(s.slotPlayer) ? std::max(s.players[std::size_t(s.slotPlayer)].spinInterval, 1)
-                                 : 1;
+      const std::int32_t interval = SpinningReelInterval(session.State());
       if (spinMs_ < 0) spinMs_ = now;
       std::int64_t at = spinMs_ + std::int64_t(moves) * interval;
       if (at <= now) {

@@ -99,18 +99,18 @@ class Connection {
     return RunUntil([this] { return Ready(pa_context_get_state(context_)); });
   }
 
-  // Opens the stream in `spec`, fed from the mixer, within kAnswer.
-  bool Open(const pa_sample_spec& spec) {
+  // Opens the stream in `format`, fed from the mixer, within kAnswer.
+  bool Open(const pa_sample_spec& format) {
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
-    stream_ = pa_stream_new_with_proplist(context_, "footsteps", &spec, nullptr, properties);
+    stream_ = pa_stream_new_with_proplist(context_, "footsteps", &format, nullptr, properties);
     pa_proplist_free(properties);
     if (!stream_) return false;
     // The server keeps the stream kStreamAheadMs ahead of what is heard, all
     // told; every other figure it chooses.
     pa_buffer_attr buffer;
     buffer.maxlength = std::uint32_t(-1);
-    buffer.tlength = std::uint32_t(pa_usec_to_bytes(kStreamAheadMs * PA_USEC_PER_MSEC, &spec));
+    buffer.tlength = std::uint32_t(pa_usec_to_bytes(kStreamAheadMs * PA_USEC_PER_MSEC, &format));
     buffer.prebuf = std::uint32_t(-1);
     buffer.minreq = std::uint32_t(-1);
     buffer.fragsize = std::uint32_t(-1);
@@ -188,7 +188,7 @@ class Connection {
 // and a window busy drawing does not leave the server without samples. Tried
 // at once; then again only while footsteps are asked for, and never sooner
 // than kRetry after the last try.
-void RunStream(const std::shared_ptr<StreamState>& state, pa_sample_spec spec) {
+void RunStream(const std::shared_ptr<StreamState>& state, pa_sample_spec format) {
   auto due = std::chrono::steady_clock::now();
   for (;;) {
     {
@@ -205,7 +205,7 @@ void RunStream(const std::shared_ptr<StreamState>& state, pa_sample_spec spec) {
     }
     due = std::chrono::steady_clock::now() + kRetry;
     Connection connection(*state);
-    if (!connection.Connect() || !connection.Open(spec)) continue;
+    if (!connection.Connect() || !connection.Open(format)) continue;
     {
       std::lock_guard<std::mutex> hold(state->lock);
       state->streaming = true;
@@ -250,13 +250,13 @@ class StreamBackend : public FootstepBackend {
     for (int slot = 0; slot < 2; ++slot)
       if (const auto& s = sounds_[slot])
         state_->mixer->SetSound(slot, s->samples.data(), s->samples.size(), s->channels, s->rate);
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16NE;
-    spec.rate = std::uint32_t(state_->mixer->Rate());
-    spec.channels = std::uint8_t(state_->mixer->Channels());
-    if (!pa_sample_spec_valid(&spec)) return;
-    thread_ = std::thread([state = state_, spec] {
-      RunStream(state, spec);
+    pa_sample_spec format;
+    format.format = PA_SAMPLE_S16NE;
+    format.rate = std::uint32_t(state_->mixer->Rate());
+    format.channels = std::uint8_t(state_->mixer->Channels());
+    if (!pa_sample_spec_valid(&format)) return;
+    thread_ = std::thread([state = state_, format] {
+      RunStream(state, format);
       std::lock_guard<std::mutex> hold(state->lock);
       state->finished = true;
       state->wake.notify_all();
