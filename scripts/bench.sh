@@ -202,7 +202,7 @@ bench_preview() {
 
 bench_startup() {
   # 31 starts of each: the medians of 15 wandered by a tenth from run to run.
-  xvfb-run -a -s "-screen 0 1024x768x24" \
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
     python3 bench/startup.py build/src/marupeko build/bench/empty_window build/game-data 31 \
     >"$work/startup.out"
   sed 's/^/  /' "$work/startup.out"

@@ -75,7 +75,7 @@ lintian --fail-on warning --info "$out"/*.changes | tee "$work/lintian.log" ||
   { echo "package.sh: lintian found warnings or errors" >&2; exit 1; }
 echo "lintian: no warning"
 
-xvfb-run -a -s "-screen 0 1024x768x24" tests/debian_package_test.sh "$out"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" tests/debian_package_test.sh "$out"
 
 if [ $twice = 1 ]; then
   # Another folder name of another length, and another time.
