@@ -560,6 +560,18 @@ void CheckArchive(CheckReport& report, const QString& file, ByteView bytes, File
     } else {
       for (const SheetProblem& p : SheetPlayProblems(*sheet))
         Add(report, file, "sheet", p.text, p.blocking);
+      if (PersonCanAim(sheet->spinInterval, sheet->spinStep, sheet->arrowRow)) {
+        char stay[32];
+        std::snprintf(stay, sizeof stay, "%.0f",
+                      DigitStayMs(sheet->spinInterval, sheet->spinStep) -
+                          (sheet->arrowRow == 0 ? sheet->spinInterval : 0));
+        Add(report, file, "sheet",
+            std::string("the reel is slow enough to aim: the digit the arrow takes is in view ") +
+                stay + " ms, at least a person's reaction of " + std::to_string(kPersonReactionMs) +
+                " ms, so a person stops it on the digit they want where the computer takes " +
+                "what comes",
+            false);
+      }
     }
   }
   // Keep check and game in step: what passed must also read as the game reads it.

@@ -126,6 +126,9 @@ void BalanceObserver::Landed() {
     const std::size_t p = std::size_t(s.current);
     ++figures_.forwardWalks[p];
     if (hungryAtStop_[p]) ++figures_.hungryWalks[p];
+    const std::size_t character = seatsChanged_ ? 1 - p : p;
+    ++figures_.characterForwardWalks[character];
+    if (hungryAtStop_[p]) ++figures_.characterHungryWalks[character];
   }
 }
 

@@ -45,8 +45,10 @@ struct BalanceFigures {
   std::array<std::int64_t, kKinds + 1> met{};  // landings by kind, [kind]
   std::array<std::int64_t, 2> forwardWalks{};  // walks on the reel's digit, by seat
   std::array<std::int64_t, 2> hungryWalks{};   // of them, started hungry (halved)
-  std::vector<int> turns;                      // per race, both players' together
-  std::vector<std::int64_t> gameMs;            // per race, game time from its start
+  // With --swap, the same two by character.
+  std::array<std::int64_t, 2> characterForwardWalks{}, characterHungryWalks{};
+  std::vector<int> turns;            // per race, both players' together
+  std::vector<std::int64_t> gameMs;  // per race, game time from its start
 
   // As 'key: value' lines, after the simulator's own.
   void Write(std::ostream& out) const;

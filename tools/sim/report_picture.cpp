@@ -23,22 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace report;
 
-// Text needs a GUI application; the simulator has no window, so it draws
-// off screen unless told otherwise.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "marupeko-sim";
-  static char* argv[] = {name, nullptr};
-  // Its start-up talks about the session it finds (no runtime folder and
-  // the like), which says nothing about the picture: kept quiet.
-  const QtMessageHandler before =
-      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  static QGuiApplication app(argc, argv);
-  qInstallMessageHandler(before);
-}
-
 QColor Rgb(std::uint32_t rgb) {
   return QColor::fromRgb(QRgb(0xff000000u | rgb));
 }
@@ -200,6 +184,22 @@ void DrawBoard(QPainter& p, const BalanceFigures& f, const ArchiveReadResult& ti
 
 }  // namespace
 
+// Text needs a GUI application; the simulator has no window, so it draws
+// off screen unless told otherwise.
+void EnsurePictureApplication() {
+  if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "marupeko-sim";
+  static char* argv[] = {name, nullptr};
+  // Its start-up talks about the session it finds (no runtime folder and
+  // the like), which says nothing about the picture: kept quiet.
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  static QGuiApplication app(argc, argv);
+  qInstallMessageHandler(before);
+}
+
 Result<> CheckReportPath(const std::string& path) {
   auto fail = [&path](const std::string& why) { return Fail(path + ": " + why); };
   const fs::path file(path);
@@ -226,7 +226,7 @@ Result<> CheckReportPath(const std::string& path) {
 
 Result<> WriteReport(const std::string& path, const BalanceFigures& figures,
                      const ArchiveReadResult& tiles, const TileRoleTable& roles) {
-  EnsureApplication();
+  EnsurePictureApplication();
   QImage image(kWidth, Height(int(figures.squareKinds.size())), QImage::Format_RGB32);
   image.fill(Qt::white);
   {

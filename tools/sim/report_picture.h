@@ -22,6 +22,10 @@ struct BalanceFigures;
 // file, and not a folder itself. The problem names the path.
 Result<> CheckReportPath(const std::string& path);
 
+// Makes the application object text drawing needs, off screen unless
+// QT_QPA_PLATFORM says otherwise; once.
+void EnsurePictureApplication();
+
 // Draws the picture of `figures`, the squares with the board's tiles as the
 // game shows them (`roles`, from the tile archive `tiles`), and writes it
 // as PNG through the data library's writer.

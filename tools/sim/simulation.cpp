@@ -22,6 +22,8 @@
 #include "core/race/messages.h"
 #include "core/race/null_screen.h"
 #include "core/race/replay.h"
+#include "league.h"
+#include "person.h"
 #include "report_picture.h"
 
 namespace marupeko::sim {
@@ -29,6 +31,8 @@ namespace marupeko::sim {
 const char* const kUsage =
     "Usage: marupeko-sim [OPTION]...\n"
     "  or:  marupeko-sim --replay FILE [--transcript FILE]\n"
+    "  or:  marupeko-sim league FILE.ycd... [OPTION]...  (see league --help)\n"
+    "  or:  marupeko-sim merge RESULT... [--report FILE.png] [--result FILE]\n"
     "Plays many races between two computer players with the game's own rules and\n"
     "timings, without a window, to balance boards and characters. The clock is\n"
     "simulated and jumps from one event to the next, so a race takes a fraction of\n"
@@ -65,6 +69,12 @@ const char* const kUsage =
     "                      lengths, win shares with their margins and the\n"
     "                      board's squares coloured by landings; a path that\n"
     "                      cannot be written fails before any race is played\n"
+    "  --person 1|2        play that side as a person: where its reel is slow\n"
+    "                      enough to aim (a digit stays 250 ms in its cell or\n"
+    "                      longer) it stops the reel on the digit that walks\n"
+    "                      to the best square; elsewhere it plays as the\n"
+    "                      computer. With --swap it stays with its character.\n"
+    "                      Adds person (the side) and person_aimed_stops\n"
     "  -h, --help          print this help and exit\n"
     "      --version       print the version and exit\n"
     "\n"
@@ -240,7 +250,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (a != "--races" && a != "--seed" && a != "--data" && a != "--player1" && a != "--player2" &&
-        a != "--transcript" && a != "--save-replay" && a != "--replay" && a != "--report")
+        a != "--transcript" && a != "--save-replay" && a != "--replay" && a != "--report" &&
+        a != "--person")
       return Fail(std::string(a.starts_with('-') ? "unknown option '" : "unknown argument '") + a +
                   "'");
     if (i + 1 >= args.size()) return Fail(a + " needs a value");
@@ -250,6 +261,9 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         return Fail("--races takes a whole number from 1, not '" + v + "'");
     } else if (a == "--seed") {
       if (!ParseNumber(v, o.seed)) return Fail("--seed takes a whole number from 0 to 4294967295");
+    } else if (a == "--person") {
+      if (v != "1" && v != "2") return Fail("--person takes 1 or 2, not '" + v + "'");
+      o.person = v[0] - '0';
     } else if (v.empty()) {
       return Fail(a + " needs a value");
     } else if (a == "--data") {
@@ -317,6 +331,25 @@ double Median(std::vector<int> v) {
 
 }  // namespace
 
+RaceEnd PlayRace(Game& game, ManualScheduler& clock, PersonModel* person) {
+  const std::int64_t start = clock.NowMs();
+  game.StartRace();
+  while (game.session.CurrentPhase() != Phase::Result) {
+    // A person's press falls due between the game's own wake-ups.
+    if (person && person->Waiting() &&
+        (clock.NextDueMs() < 0 || person->PressAt() <= clock.NextDueMs())) {
+      clock.Advance(std::max<std::int64_t>(0, person->PressAt() - clock.NowMs()));
+      person->Press();
+      continue;
+    }
+    if (clock.Idle()) return RaceEnd::Idle;
+    if (clock.NowMs() - start > kRaceLimitMs) return RaceEnd::TooLong;
+    clock.Advance(clock.NextDueMs() - clock.NowMs());
+    if (person) person->Watch();
+  }
+  return RaceEnd::Over;
+}
+
 std::unique_ptr<RaceObserver> TranscriptWriter(const Game& game, const ManualScheduler& clock,
                                                std::ostream& out) {
   auto writer = std::make_unique<Recorder>(game, clock, &out);
@@ -326,6 +359,10 @@ std::unique_ptr<RaceObserver> TranscriptWriter(const Game& game, const ManualSch
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const std::string& programFolder) {
+  if (!args.empty() && args[0] == "league")
+    return RunLeague({args.begin() + 1, args.end()}, out, err, programFolder, false);
+  if (!args.empty() && args[0] == "merge")
+    return RunMerge({args.begin() + 1, args.end()}, out, err);
   const Result<Options> parsed = ParseOptions(args);
   if (!parsed.ok()) {
     err << "marupeko-sim: " << parsed.problem
@@ -405,8 +442,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       balance->SwapSeats(data.characters[0], data.characters[1],
                          {characterPaths[0], characterPaths[1]});
   }
+  std::unique_ptr<PersonModel> person;
+  if (o.person) person = std::make_unique<PersonModel>(game, clock);
   // Each call goes to the counter, then the replay, then the transcript.
-  RaceObservers observers{balance.get(), replayRecorder.get(), &recorder};
+  RaceObservers observers{balance.get(), replayRecorder.get(), &recorder, person.get()};
   game.session.observer = &observers;
   const int races = o.swap ? 2 * o.races : o.races;
 
@@ -416,16 +455,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   for (int race = 1; race <= races; ++race) {
     if (balance) balance->BeginRace(race);
     recorder.BeginRace(race);
-    const std::int64_t start = clock.NowMs();
-    game.StartRace();
-    while (game.session.CurrentPhase() != Phase::Result) {
-      if (clock.Idle() || clock.NowMs() - start > kRaceLimitMs) {
-        err << "marupeko-sim: race " << race << " of seed " << o.seed
-            << (clock.Idle() ? " stopped before its end: nothing was left to run\n"
-                             : " is still running after a million seconds of game time\n");
-        return 3;
-      }
-      clock.Advance(clock.NextDueMs() - clock.NowMs());
+    // With --swap the person stays with its character.
+    if (person) person->SetSeat(o.swap && race % 2 == 0 ? 2 - o.person : o.person - 1);
+    if (const RaceEnd end = PlayRace(game, clock, person.get()); end != RaceEnd::Over) {
+      err << "marupeko-sim: race " << race << " of seed " << o.seed
+          << (end == RaceEnd::Idle ? " stopped before its end: nothing was left to run\n"
+                                   : " is still running after a million seconds of game time\n");
+      return 3;
     }
     if (transcriptFile && !handOn()) return 1;
     ++summary.races;
@@ -464,6 +500,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   std::snprintf(line, sizeof line, "%.0f",
                 summary.seconds > 0 ? summary.races / summary.seconds : 0.0);
   out << "races_per_second: " << line << "\n";
+  if (person)
+    out << "person: " << o.person << "\nperson_aimed_stops: " << person->AimedStops() << " of "
+        << person->Stops() << "\n";
   if (balance) {
     balance->Figures().Write(out);
     if (!o.report.empty()) {

@@ -30,6 +30,7 @@ struct Options {
   bool balance = false;          // --balance: margins and where races are won
   bool swap = false;             // --swap: each race again, seats changed
   std::string report;            // --report: the balance figures' picture
+  int person = 0;                // --person: the side (1 or 2) the person model plays
   bool help = false;             // --help: the usage, and nothing else
   bool version = false;          // --version: the version, and nothing else
 };
@@ -56,6 +57,15 @@ extern const char* const kUsage;
 // does, from the race's own state and clock.
 std::unique_ptr<RaceObserver> TranscriptWriter(const Game& game, const ManualScheduler& clock,
                                                std::ostream& out);
+
+class PersonModel;
+
+// How a race played to its end went: shown its result, or stopped with
+// nothing left to run, or still running after kRaceLimitMs of game time.
+enum class RaceEnd { Over, Idle, TooLong };
+// Starts a race and runs the clock until its result shows; `person`, when
+// given, presses its buttons when they fall due and watches the reel.
+RaceEnd PlayRace(Game& game, ManualScheduler& clock, PersonModel* person);
 
 // --replay FILE [--transcript T]: plays a replay and checks it (replay_command.cpp).
 int RunReplay(const Options& options, std::ostream& out, std::ostream& err);

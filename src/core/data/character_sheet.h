@@ -43,6 +43,22 @@ struct SheetProblem {
   std::string text;
 };
 
+// The person model that the simulator plays and the authoring tool's check
+// notes: a person presses a quarter of a second after seeing a digit, so
+// can aim only where the digit the arrow will take stays in view that long
+// before the press must land. A digit stays in each cell of the reel (30
+// rows, `step` rows every `interval` ms) DigitStayMs; the arrow on the top
+// row takes the digit still sliding in, seen only from the move after the
+// one before it came in, so it has one interval less.
+inline constexpr int kPersonReactionMs = 250;
+inline double DigitStayMs(std::int32_t interval, std::int32_t step) {
+  return step > 0 && interval > 0 ? 30.0 * interval / step : 0;
+}
+inline bool PersonCanAim(std::int32_t interval, std::int32_t step, std::int32_t arrowRow) {
+  const double inView = DigitStayMs(interval, step) - (arrowRow == 0 ? interval : 0);
+  return step > 0 && interval > 0 && inView >= kPersonReactionMs;
+}
+
 // Values the game cannot play (blocking) and values that are probably not
 // what the maker meant (notes).
 std::vector<SheetProblem> SheetPlayProblems(const CharacterSheet& sheet);
