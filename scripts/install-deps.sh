@@ -13,6 +13,7 @@ packages=(
   pulseaudio pulseaudio-utils libpulse-dev
   help2man desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian
   weston qt6-wayland fonts-vlgothic fonts-dejavu-core
+  parallel
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -21,9 +21,12 @@
 #include <vector>
 
 #include "balance.h"
+#include "character_fixture.h"
 #include "core/data/board_map.h"
+#include "core/data/character_sheet.h"
 #include "core/data/file_io.h"
 #include "core/data/race_data.h"
+#include "league_table.h"
 #include "ok.h"
 #include "report_picture.h"
 #include "simulation.h"
@@ -500,6 +503,113 @@ TEST_F(SimTest, AReportThatCannotBeWrittenStopsBeforeAnyRace) {
     EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << path;
   }
   EXPECT_TRUE(fs::is_directory(Path("folder.png")));
+}
+
+// A character of the fixture's pictures with its own reel, written to `file`.
+void WriteReelCharacter(const std::string& file, std::int32_t interval, std::int32_t step,
+                        std::int32_t arrowRow) {
+  CharacterSheet sheet = FixtureSheet({"一", "二", "三", "四", "五"});
+  sheet.stamina = 80;
+  sheet.spinInterval = interval;
+  sheet.spinStep = step;
+  sheet.arrowRow = arrowRow;
+  const Bytes bytes = WriteCharacter("てすと", StandardImageOrder(), sheet);
+  ASSERT_TRUE(Ok(WriteWholeFile(file, bytes)));
+}
+
+TEST_F(SimTest, ALeagueGivesTheSameFiguresWithOneWorkerOrTwoAndMergesOnlyOnce) {
+  WriteReelCharacter(Path("slow.ycd"), 600, 30, 1);
+  auto league = [this](const char* jobs, const char* result) {
+    EXPECT_EQ(
+        Run({"league", Path("sapolu.ycd"), Path("kirande.ycd"), Path("slow.ycd"), "--data",
+             Path(""), "--races", "60", "--seed", "3", "--jobs", jobs, "--result", Path(result)}),
+        0)
+        << err.str();
+    return out.str();
+  };
+  const std::string one = league("1", "one.result");
+  const std::string two = league("2", "two.result");
+  EXPECT_EQ(one, two);
+  EXPECT_EQ(ReadText(Path("one.result")), ReadText(Path("two.result")));
+  EXPECT_NE(one.find("races: 360 of 360 "), std::string::npos) << one;
+  EXPECT_NE(one.find("てすと (slow.ycd)"), std::string::npos) << one;
+  EXPECT_NE(one.find(" wins "), std::string::npos) << one;
+
+  // The result file alone gives the same table; twice, its blocks are refused.
+  EXPECT_EQ(Run({"merge", Path("one.result")}), 0) << err.str();
+  EXPECT_EQ(out.str(), one);
+  EXPECT_EQ(Run({"merge", Path("one.result"), Path("two.result")}), 1);
+  EXPECT_NE(err.str().find("in two results"), std::string::npos) << err.str();
+  // Another seed is another league.
+  EXPECT_EQ(Run({"league", Path("sapolu.ycd"), Path("kirande.ycd"), "--data", Path(""), "--races",
+                 "10", "--seed", "4", "--shard", "1/2", "--result", Path("s.result")}),
+            0)
+      << err.str();
+  EXPECT_EQ(Run({"merge", Path("one.result"), Path("s.result")}), 1);
+  EXPECT_NE(err.str().find("another league"), std::string::npos) << err.str();
+}
+
+TEST(Verdict, SaysHowSureAndWhereTheGuidesAre) {
+  struct Case {
+    std::int64_t wins, races;
+    const char* line;
+  };
+  const Case cases[] = {
+      {580, 1000, "A wins 58% ± 3: stronger than chance, above the 55% guide"},
+      {540, 1000, "A wins 54% ± 3: stronger than chance"},
+      {510, 1000, "A wins 51% ± 3: within chance"},
+      {400, 1000, "A wins 40% ± 3: weaker than chance, below the 45% guide"},
+      {5800, 10000, "A wins 58% ± 1: stronger than chance, above the 55% guide"},
+      {20, 20, "A wins 100% ± 16: stronger than chance, above the 55% guide"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(sim::Verdict("A", c.wins, c.races), c.line);
+  }
+}
+
+// A person aims where a digit stays in view for its reaction, and there
+// only; elsewhere it plays exactly as the computer.
+TEST_F(SimTest, ThePersonModelAimsOnlyWhereTheReelLetsIt) {
+  struct Pace {
+    std::int32_t interval, step, arrowRow;
+    bool aims;
+  };
+  // Bottom-row reels of 30-row steps keep their pace on any board: a
+  // slowing square changes neither.
+  const Pace paces[] = {
+      {100, 30, 2, false},  // 100 ms a digit
+      {240, 30, 2, false},  // just short of a person's reaction
+      {250, 30, 2, true},   // just enough
+      {1000, 30, 2, true},  // a second a digit
+  };
+  for (const Pace& pace : paces) {
+    SCOPED_TRACE(std::to_string(pace.interval) + " ms x " + std::to_string(pace.step));
+    EXPECT_EQ(PersonCanAim(pace.interval, pace.step, pace.arrowRow), pace.aims);
+    WriteReelCharacter(Path("reel.ycd"), pace.interval, pace.step, pace.arrowRow);
+    auto run = [&](std::vector<std::string> more) {
+      std::vector<std::string> args = {"--data",  Path(""), "--player1",    Path("reel.ycd"),
+                                       "--races", "30",     "--transcript", Path("t.jsonl")};
+      args.insert(args.end(), more.begin(), more.end());
+      EXPECT_EQ(Run(args), 0) << err.str();
+      return std::make_pair(Figures(), ReadText(Path("t.jsonl")));
+    };
+    const auto [computer, computerRaces] = run({});
+    const auto [person, personRaces] = run({"--person", "1"});
+    const std::string stops = person.at("person_aimed_stops");
+    const std::string all = stops.substr(stops.find(" of ") + 4);
+    if (pace.aims) {
+      EXPECT_EQ(stops, all + " of " + all);
+      EXPECT_GT(std::stoi(person.at("player1_wins")), std::stoi(computer.at("player1_wins")));
+    } else {
+      EXPECT_EQ(stops, "0 of " + all);
+      EXPECT_EQ(personRaces, computerRaces);
+    }
+  }
+  // The top row takes the digit still sliding in: it is seen one move later.
+  EXPECT_FALSE(PersonCanAim(60, 6, 0));     // 300 ms a digit, 240 of it in view
+  EXPECT_TRUE(PersonCanAim(70, 6, 0));      // 350 and 280
+  EXPECT_FALSE(PersonCanAim(1000, 30, 0));  // comes in whole: never seen before it counts
 }
 
 }  // namespace

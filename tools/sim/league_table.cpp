@@ -142,9 +142,9 @@ std::string Verdict(const std::string& name, std::int64_t wins, std::int64_t rac
     line += "weaker than chance";
   else
     line += "within chance";
-  if (in.low > 0.55)
-    line += ", beyond the 55% guide";
-  else if (in.high < 0.45)
+  if (share > 0.55)
+    line += ", above the 55% guide";
+  else if (share < 0.45)
     line += ", below the 45% guide";
   return line;
 }
