@@ -24,6 +24,7 @@ replay       time     a replay of a default-board race written, and checked by t
 keep         time     the game keeping a race: the window's share, the write, a timer beside it
 startup      time     start-up to the title drawn, against an empty Qt window
 report       time     what marupeko-sim --report adds to 1000 races
+league       none     marupeko-sim league of the two default characters: one worker, then two
 hostile      time     pack and check on ten 4000 x 4000 pictures: refused, time and memory
 preview      time     marupeko-pack preview redrawn after a save of a default character
 footstep     time     a footstep from the game's sound to the sink of a sound server of its own
@@ -141,6 +142,16 @@ bench_sim() {
     build/tools/sim/marupeko-sim --races 200 --data build/game-data >/dev/null 2>"$work/sim.vg"
   figure "200 races, instructions (callgrind), millions" \
     "$(awk '{ printf "%.0f", $1 / 1e6 }' <<<"$(callgrind_ir "$work/sim.cg")")" M max 270 steady
+}
+
+bench_league() {
+  local jobs rate
+  for jobs in 1 2; do
+    build/tools/sim/marupeko-sim league build/game-data/sapolu.ycd build/game-data/kirande.ycd \
+      --data build/game-data --races 2000 --jobs "$jobs" >/dev/null 2>"$work/league.err"
+    rate=$(sed -nE 's/^league: .*, ([0-9]+) a second, .*/\1/p' "$work/league.err")
+    figure "4000 races, $jobs worker(s), races a second" "$rate" races
+  done
 }
 
 # race_rate and replay_bench check their own floors as well; bench.sh checks

@@ -57,9 +57,9 @@ const char* const kLeagueUsage =
     "                      computer, and report both models\n"
     "\n"
     "merge adds shards' result files together (each block once) and prints and\n"
-    "draws the same as a run on one machine. Ctrl-C stops a league between two\n"
-    "races; the blocks finished are reported (and written). Exit status as for a\n"
-    "pair's run.\n";
+    "draws the same as a run on one machine. Ctrl-C (or SIGTERM) stops a league\n"
+    "between two races; the blocks finished are reported (and written), exit\n"
+    "status 130. Otherwise the exit status is as for a pair's run.\n";
 
 namespace {
 
@@ -404,7 +404,10 @@ int RunLeague(const std::vector<std::string>& args, std::ostream& out, std::ostr
   err << "league: " << racesDone << " races in " << Duration(s) << ", "
       << std::int64_t(s > 0 ? double(racesDone) / s : 0) << " a second, " << jobs
       << (jobs == 1 ? " worker" : " workers") << "\n";
-  if (gLeagueStop) err << "league: stopped; the blocks finished are reported\n";
+  if (gLeagueStop) {
+    err << "league: stopped; the blocks finished are reported\n";
+    if (status == 0) status = kLeagueStopped;
+  }
   return status;
 }
 

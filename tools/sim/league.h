@@ -25,5 +25,7 @@ int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // Set (from a signal handler, say) to stop a league between two races:
 // the blocks done are kept and reported.
 extern std::atomic<bool> gLeagueStop;
+// The exit status of a league stopped so, as a shell gives one ended by Ctrl-C.
+inline constexpr int kLeagueStopped = 130;
 
 }  // namespace marupeko::sim
