@@ -414,8 +414,8 @@ TEST_F(SimTest, ThePictureShowsTheBoardColouredByLandings) {
   QImage image;
   ASSERT_TRUE(image.load(QString::fromStdString(picture), "PNG"));
   EXPECT_EQ(image.width(), 840);
-  EXPECT_EQ(image.height(), 566);
-  EXPECT_EQ(sim::report::Height(22), 566);
+  EXPECT_EQ(image.height(), 654);
+  EXPECT_EQ(sim::report::Height(22), 654);
   const long long most = *std::max_element(landings.begin(), landings.end());
   auto bar = [&image](int square) {
     return image.pixel(sim::report::BarX(square), sim::report::BarY(square)) & 0xffffff;

@@ -31,9 +31,17 @@ Interval Wilson(std::int64_t hits, std::int64_t tries);
 // The kinds of square, 1 to SquareKind::Other, as the transcript names them.
 inline constexpr int kKinds = kSquareKindCount;
 
+// What the report says of a character besides its wins.
+struct CharacterNumbers {
+  std::string name, file;
+  std::int32_t stamina = 0, spinInterval = 0, spinStep = 0, arrowRow = 0;
+};
+
 struct BalanceFigures {
   int races = 0;
-  std::array<int, 2> seatWins{};  // by seat: player 1 moves first
+  std::array<CharacterNumbers, 2> characters;  // player 1's own first
+  int person = 0;                              // the side the person model plays, or 0
+  std::array<int, 2> seatWins{};               // by seat: player 1 moves first
   // --swap: races come in pairs from the same chance, the second with the
   // characters in each other's seats. By character: 0 is player 1's own.
   bool swapped = false;

@@ -14,6 +14,8 @@
 #include <numeric>
 
 #include "balance.h"
+#include "core/data/character_sheet.h"
+#include "league_table.h"
 #include "shell/qt_data/qt_data.h"
 
 namespace marupeko::sim {
@@ -38,6 +40,14 @@ QColor Heat(std::int64_t count, std::int64_t most) {
 
 QString Percent(double share) {
   return QString::number(share * 100, 'f', 1) + "%";
+}
+
+// The name the character's file gives it, or the file's own name.
+QString CharacterName(const BalanceFigures& f, std::size_t c) {
+  const CharacterNumbers& n = f.characters[c];
+  if (!n.name.empty()) return QString::fromStdString(n.name);
+  return QString::fromStdString(
+      fs::path(f.swapped ? f.characterFiles[c] : n.file).filename().string());
 }
 
 // The turns of a race, as bars of equal width between the shortest race
@@ -85,9 +95,7 @@ void DrawShares(QPainter& p, const QRect& box, const BalanceFigures& f) {
   std::vector<Row> rows = {{f.swapped ? "player 1 (first)" : "player 1", f.seatWins[0]},
                            {"player 2", f.seatWins[1]}};
   if (f.swapped)
-    for (std::size_t c = 0; c < 2; ++c)
-      rows.push_back({QString::fromStdString(fs::path(f.characterFiles[c]).filename().string()),
-                      f.characterWins[c]});
+    for (std::size_t c = 0; c < 2; ++c) rows.push_back({CharacterName(f, c), f.characterWins[c]});
   p.setPen(Qt::black);
   p.drawText(box.left(), box.top() - 6, "Win shares with 95% intervals");
   p.drawRect(box);
@@ -112,6 +120,10 @@ void DrawShares(QPainter& p, const QRect& box, const BalanceFigures& f) {
     p.setPen(Qt::black);
     p.drawText(QRectF(x(in.high) + 4, top, 80, rowH), Qt::AlignVCenter, Percent(share));
   }
+  // The guides: a share beyond them is where to look at the numbers.
+  p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+  for (double guide : {0.45, 0.55})
+    p.drawLine(QPointF(x(guide), plot.top()), QPointF(x(guide), plot.bottom()));
   p.setPen(QPen(QColor(190, 0, 0), 1, Qt::DashLine));
   p.drawLine(QPointF(x(0.5), plot.top()), QPointF(x(0.5), plot.bottom()));
   p.setPen(Qt::black);
@@ -182,6 +194,36 @@ void DrawBoard(QPainter& p, const BalanceFigures& f, const ArchiveReadResult& ti
   p.drawText(kMargin + 346, y + 11, "most (" + QString::number(most) + ")");
 }
 
+// Each character's numbers beside its verdict: by character with the seats
+// swapped, by seat otherwise.
+void DrawWhy(QPainter& p, int top, const BalanceFigures& f) {
+  QFont bold = p.font();
+  bold.setBold(true);
+  const QFont plain = p.font();
+  p.setPen(Qt::black);
+  p.setFont(bold);
+  p.drawText(kMargin, top + 12, "Why");
+  p.setFont(plain);
+  for (std::size_t c = 0; c < 2; ++c) {
+    const CharacterNumbers& n = f.characters[c];
+    const QString name = CharacterName(f, c);
+    const std::int64_t wins = f.swapped ? f.characterWins[c] : f.seatWins[c];
+    const std::int64_t walks = f.swapped ? f.characterForwardWalks[c] : f.forwardWalks[c];
+    const std::int64_t hungry = f.swapped ? f.characterHungryWalks[c] : f.hungryWalks[c];
+    const QString who = f.swapped ? name : "player " + QString::number(c + 1) + " (" + name + ")";
+    QString line = QString::fromStdString(Verdict(who.toStdString(), wins, f.races));
+    if (f.person == int(c) + 1) line += ", played by the person model";
+    p.drawText(kMargin, top + 28 + int(c) * 32, line);
+    p.drawText(kMargin + 16, top + 44 + int(c) * 32,
+               QString("stamina %1, reel %2 ms a digit (%3), hungry walks %4")
+                   .arg(n.stamina)
+                   .arg(DigitStayMs(n.spinInterval, n.spinStep), 0, 'f', 0)
+                   .arg(PersonCanAim(n.spinInterval, n.spinStep, n.arrowRow) ? "a person can aim"
+                                                                             : "too fast to aim")
+                   .arg(walks ? Percent(double(hungry) / double(walks)) : QString("-")));
+  }
+}
+
 }  // namespace
 
 // Text needs a GUI application; the simulator has no window, so it draws
@@ -246,6 +288,8 @@ Result<> WriteReport(const std::string& path, const BalanceFigures& figures,
     DrawLengths(p, QRect(kMargin, chartTop, half, 240 - 24), figures);
     DrawShares(p, QRect(kMargin + half + 20, chartTop, half, 240 - 24), figures);
     DrawBoard(p, figures, tiles, roles);
+    const int rows = (int(figures.squareKinds.size()) + kColumns - 1) / kColumns;
+    DrawWhy(p, kStripTop + rows * kRowHeight + 30, figures);
   }
   return SavePicture(image, QtPath(path), "PNG");
 }

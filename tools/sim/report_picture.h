@@ -43,8 +43,10 @@ inline constexpr int kBarHeight = 12;
 inline constexpr int kRowHeight = kTileHeight + kBarHeight + 14;
 inline constexpr int kStripTop = kMargin + 30 + 240 + 24;
 inline constexpr int kWidth = 2 * kMargin + kColumns * kCellWidth;
+// Under the board, two lines for each character: its verdict and its numbers.
+inline constexpr int kWhyHeight = 5 * 16 + 8;
 inline constexpr int Height(int squares) {
-  return kStripTop + (squares + kColumns - 1) / kColumns * kRowHeight + 30 + kMargin;
+  return kStripTop + (squares + kColumns - 1) / kColumns * kRowHeight + 30 + kWhyHeight + kMargin;
 }
 // The middle of square `square`'s landing bar.
 inline constexpr int BarX(int square) {

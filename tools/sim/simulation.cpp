@@ -441,6 +441,13 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (o.swap)
       balance->SwapSeats(data.characters[0], data.characters[1],
                          {characterPaths[0], characterPaths[1]});
+    for (std::size_t i = 0; i < 2; ++i) {
+      const CharacterLoad& c = data.characters[i];
+      balance->Figures().characters[i] = {c.archive.header.name, characterPaths[i],
+                                          c.sheet.stamina,       c.sheet.spinInterval,
+                                          c.sheet.spinStep,      c.sheet.arrowRow};
+    }
+    balance->Figures().person = o.person;
   }
   std::unique_ptr<PersonModel> person;
   if (o.person) person = std::make_unique<PersonModel>(game, clock);
