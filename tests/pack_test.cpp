@@ -142,8 +142,16 @@ TEST(Pack, APlainCharacterFolderPacksNotesOpaqueWhiteAndNamesAMissingPicture) {
 
   const CheckReport folder = Check(tmp.path());
   EXPECT_EQ(folder.errors, 0);
-  ASSERT_EQ(folder.lines.size(), 10u);  // one note per sprite with opaque white
+  // One note per sprite with opaque white, and one for a reel slow enough
+  // to aim at (300 ms a digit, 250 of it in view on the top row).
+  ASSERT_EQ(folder.lines.size(), 11u);
   EXPECT_NE(folder.lines[0].find("opaque pure-white"), std::string::npos);
+  EXPECT_EQ(std::count_if(folder.lines.begin(), folder.lines.end(),
+                          [](const std::string& line) {
+                            return line.find("note: sheet: the reel is slow enough to aim") !=
+                                   std::string::npos;
+                          }),
+            1);
 
   ASSERT_TRUE(Ok(Pack(tmp.path(), tmp.filePath("s.ycd"))));
   const auto load = ParseCharacter(ReadWholeFile(LocalPath(tmp.filePath("s.ycd"))).bytes);
