@@ -364,6 +364,9 @@ int RunLeague(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     --running;
   };
+  // A stream fills its locale's table of widened characters on first use;
+  // filled here, before the workers, they only read it.
+  static_cast<void>(GameRandom(o.seed).SaveState());
   const auto began = std::chrono::steady_clock::now();
   std::vector<std::thread> workers;
   for (int w = 0; w < jobs; ++w) workers.emplace_back(work);
