@@ -90,11 +90,12 @@ void EachCount(PairCounts& c, F f) {
 }  // namespace
 
 PairCounts& PairCounts::operator+=(const PairCounts& other) {
+  // The counts of both, walked in the same order.
   PairCounts copy = other;
-  std::vector<std::int64_t> add;
-  EachCount(copy, [&add](std::int64_t& v) { add.push_back(v); });
+  std::vector<std::int64_t*> theirs;
+  EachCount(copy, [&theirs](std::int64_t& v) { theirs.push_back(&v); });
   std::size_t k = 0;
-  EachCount(*this, [&](std::int64_t& v) { v += add[k++]; });
+  EachCount(*this, [&](std::int64_t& v) { v += *theirs[k++]; });
   return *this;
 }
 

@@ -80,8 +80,9 @@ Result<LeagueTable> ReadLeagueResult(const std::string& text);
 // Adds `more` to `into`: the same league, no block twice.
 Result<> MergeLeague(LeagueTable& into, const LeagueTable& more);
 
-// The rank a character may hold at 95%: one above every character whose
-// share is surely higher, to one below... every character surely lower.
+// The places a character may hold at 95%: from one below every character
+// whose interval lies wholly above its own, to one above every character
+// whose interval lies wholly below.
 struct RankRange {
   int best = 1, worst = 1;
 };
