@@ -120,9 +120,7 @@ struct Run {
 
 class CountLandings : public RaceObserver {
  public:
-  void SlotOpened(int) override {}
-  void Landed() override { ++landings; }
-  void ResultShown(int) override {}
+  void Landed(const LandingEvent&, const RaceState&) override { ++landings; }
   int landings = 0;
 };
 

@@ -55,10 +55,9 @@ int main() {
   Game game(CoreServices{clock, random, sound}, screen, screen);
   game.TakeRaceData(LoadRaceData(data));
   for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  ReplayRecorder recorder(
-      game, clock,
-      {Read(data + "/" + kCharacterFiles[0]), Read(data + "/" + kCharacterFiles[1]),
-       Read(data + "/" + kTileFile), Read(data + "/" + kBoardFile)});
+  ReplayRecorder recorder({Read(data + "/" + kCharacterFiles[0]),
+                           Read(data + "/" + kCharacterFiles[1]), Read(data + "/" + kTileFile),
+                           Read(data + "/" + kBoardFile)});
   game.session.observer = &recorder;
   game.StartRace();
   while (game.session.CurrentPhase() != Phase::Result && !clock.Idle())

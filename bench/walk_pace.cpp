@@ -31,12 +31,10 @@ using Clock = std::chrono::steady_clock;
 // Stops the event loop when a walk has landed.
 class LandingWatch : public RaceObserver {
  public:
-  void SlotOpened(int) override {}
-  void Landed() override {
+  void Landed(const LandingEvent&, const RaceState&) override {
     landed = Clock::now();
     if (loop) loop->quit();
   }
-  void ResultShown(int) override {}
   Clock::time_point landed;
   QEventLoop* loop = nullptr;
 };

@@ -34,17 +34,19 @@ class Transcript : public RaceObserver {
       : clock_(clock), state_(state) {}
   // Players written 1 and 2.
   void SlotOpened(int player) override { Write("slot " + std::to_string(player + 1)); }
-  void Landed() override {
-    const PlayerRecord& p = state_.players[std::size_t(state_.current)];
-    Write("landed " + std::to_string(state_.current + 1) + " on " + std::to_string(p.square));
+  void Landed(const LandingEvent& landing, const RaceState& race) override {
+    const PlayerRecord& p = race.players[std::size_t(landing.player)];
+    Write("landed " + std::to_string(landing.player + 1) + " on " + std::to_string(p.square));
   }
-  void ResultShown(int winner) override { Write("winner " + std::to_string(winner + 1)); }
+  void ResultShown(int winner, std::int64_t) override {
+    Write("winner " + std::to_string(winner + 1));
+  }
   void PhaseChanged(Phase phase) override {
     if (phase == Phase::Idle || phase == Phase::Opening) raceStart_ = clock_.NowMs();
     phases.push_back({phase, clock_.NowMs() - raceStart_});
     Write(PhaseName(phase));
   }
-  void ReelStopped(const ReelStop& stop) override {
+  void ReelStopped(const ReelStop& stop, const RaceState&) override {
     stops.push_back(stop);
     Write("stop " + std::to_string(stop.player + 1) + " after " + std::to_string(stop.moves) +
           " moves: " + std::to_string(stop.digit));

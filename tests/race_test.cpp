@@ -660,15 +660,14 @@ TEST_F(RaceTest, RacesBetweenComputersEndWithTheFirstFinisherAsWinner) {
 class LandingWatch : public NullScreen, public RaceObserver {
  public:
   LandingWatch() : NullScreen(false) {}
-  void SlotOpened(int) override {}
-  void ResultShown(int) override { ++races; }
-  void Landed() override {
+  void ResultShown(int, std::int64_t) override { ++races; }
+  void Landed(const LandingEvent& landing, const RaceState& race) override {
     ++landings;
-    const std::int32_t square = state->view.first + 2;
-    walker_ = state->current;
-    const PlayerRecord& p = state->players[std::size_t(walker_)];
+    const std::int32_t square = landing.square;
+    walker_ = landing.player;
+    const PlayerRecord& p = race.players[std::size_t(walker_)];
     if (p.square != square || p.quarter != 0) ++offSquare;
-    drawnAt_ = SpriteLeft(square, 0, state->view);
+    drawnAt_ = SpriteLeft(square, 0, race.view);
   }
   // The walk's last tick draws both sprites after the landing.
   void DrawSprite(int player, std::int32_t, Point at) override {
@@ -677,7 +676,6 @@ class LandingWatch : public NullScreen, public RaceObserver {
     drawnAt_ = -1;
   }
 
-  const RaceState* state = nullptr;
   int races = 0, landings = 0, offSquare = 0, drawnElsewhere = 0;
 
  private:
@@ -689,10 +687,9 @@ class LandingWatch : public NullScreen, public RaceObserver {
 // that two runs of the same races can be compared line by line.
 class RaceLog : public RaceObserver {
  public:
-  RaceLog(const Game& game, const ManualScheduler& clock) : game_(game), clock_(clock) {}
+  explicit RaceLog(const ManualScheduler& clock) : clock_(clock) {}
   void SlotOpened(int player) override { Line("slot " + std::to_string(player)); }
-  void Landed() override {
-    const RaceState& s = game_.State();
+  void Landed(const LandingEvent&, const RaceState& s) override {
     std::string line =
         "landing view " + std::to_string(s.view.first) + "." + std::to_string(s.view.quarter);
     for (const PlayerRecord& p : s.players)
@@ -701,9 +698,9 @@ class RaceLog : public RaceObserver {
     for (const std::string& l : s.log) line += " / " + l;
     Line(line);
   }
-  void ResultShown(int winner) override { Line("result " + std::to_string(winner)); }
+  void ResultShown(int winner, std::int64_t) override { Line("result " + std::to_string(winner)); }
   void PhaseChanged(Phase phase) override { Line("phase " + std::to_string(int(phase))); }
-  void ReelStopped(const ReelStop& stop) override {
+  void ReelStopped(const ReelStop& stop, const RaceState&) override {
     Line("stop " + std::to_string(stop.player) + " moves " + std::to_string(stop.moves) +
          " digit " + std::to_string(stop.digit));
   }
@@ -713,7 +710,6 @@ class RaceLog : public RaceObserver {
   void Line(const std::string& what) {
     lines.push_back(std::to_string(clock_.NowMs()) + " " + what);
   }
-  const Game& game_;
   const ManualScheduler& clock_;
 };
 
@@ -733,7 +729,7 @@ std::vector<std::string> PlayRaces(RaceScreen& screen, SlotScreen& slot, std::ui
     game.State().templates[i].spinStep = step[i];
   }
   for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  RaceLog log(game, clock);
+  RaceLog log(clock);
   game.session.observer = &log;
   for (int race = 1; race <= races; ++race) {
     game.StartRace();
@@ -796,7 +792,6 @@ TEST(StaminaZero, NoLandingIn500RacesIsOnASquareTheWalkerIsNotDrawnOn) {
   NullSound sound;
   LandingWatch watch;
   Game game(CoreServices{clock, random, sound}, watch, watch);
-  watch.state = &game.State();
   game.session.observer = &watch;
   game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
   game.State().templates[0].stamina = 0;

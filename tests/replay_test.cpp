@@ -114,7 +114,7 @@ Replay PlayScript(const Script& script) {
   game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
   for (int p = 0; p < kPlayers; ++p)
     EXPECT_TRUE(SetControl(game, p, script.control[std::size_t(p)]));
-  ReplayRecorder recorder(game, clock, DefaultFiles());
+  ReplayRecorder recorder(DefaultFiles());
   game.session.observer = &recorder;
   std::size_t stop = 0;
   for (int race = 1; race <= script.race; ++race) {

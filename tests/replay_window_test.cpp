@@ -35,7 +35,7 @@ class ReplayWindowTest : public WindowTest {
     const char* names[] = {"sapolu.ycd", "kirande.ycd", "haikei.ymd", "map.ybd"};
     for (std::size_t i = 0; i < kReplayFiles; ++i)
       if (Result<Bytes> read = ReadFile(Path(names[i])); read.ok()) carried[i] = *std::move(read);
-    heard_ = std::make_unique<ReplayRecorder>(core(), clock, std::move(carried));
+    heard_ = std::make_unique<ReplayRecorder>(std::move(carried));
     both_ = std::make_unique<RaceObservers>(
         std::initializer_list<RaceObserver*>{core().session.observer, heard_.get()});
     core().session.observer = both_.get();

@@ -87,6 +87,14 @@ void Game::StartRace() {
     walk.Reset();
     opening.Play();
     reel.ShowCellsInPlace();
+    if (session.observer) {
+      RaceStart start{{}, {}, *randomAtStart_, chanceAtStart_, session.NowMs()};
+      for (std::size_t i = 0; i < kPlayers; ++i) {
+        start.names[i] = State().players[i].name;
+        start.controls[i] = State().players[i].control;
+      }
+      session.observer->RaceStarted(start);
+    }
     session.EnterPhase(Phase::Opening);
   });
 }

@@ -23,17 +23,6 @@
 
 namespace marupeko {
 
-// Everything of chance a race goes on from: the random engine's whole state
-// (the standard text form of its engine) and the reel's digits and offset,
-// which carry over from race to race.
-struct ChanceState {
-  std::string engine;
-  std::int32_t reelNext = 0;
-  std::array<std::int32_t, 3> reel{};
-  std::int32_t reelOffset = 0;
-  friend bool operator==(const ChanceState&, const ChanceState&) = default;
-};
-
 class Game {
  public:
   // Fills the opening script and the reel; the reel is shown at once.

@@ -126,7 +126,7 @@ void SlotReel::StopReel(const PlayerRecord& p) {
   session_.EnterPhase(Phase::SlotHiding);
   if (session_.observer)
     session_.observer->ReelStopped(
-        ReelStop{s.slotPlayer, p.control == Control::Person, stopMoves_, digit});
+        ReelStop{s.slotPlayer, p.control == Control::Person, stopMoves_, digit}, s);
   session_.Send(UM_WALK, WalkKind::Forward, digit);
 }
 

@@ -77,38 +77,34 @@ ReplayVerdict CompareRace(const Replay& want, Replay played, const std::string& 
   return verdict;
 }
 
-ReplayRecorder::ReplayRecorder(const Game& game, const Scheduler& scheduler,
-                               std::array<Bytes, kReplayFiles> files)
-    : game_(game), clock_(scheduler), files_(std::move(files)) {}
+ReplayRecorder::ReplayRecorder(std::array<Bytes, kReplayFiles> files) : files_(std::move(files)) {}
 
 Result<Bytes> ReplayRecorder::Write() const {
   if (!hasLast_) return Fail("no race was played to its result");
   return WriteReplay(last_);
 }
 
+void ReplayRecorder::RaceStarted(const RaceStart& start) {
+  current_ = Replay{};
+  current_.gameVersion = kGameVersion;
+  current_.files = files_;
+  for (std::size_t i = 0; i < kPlayers; ++i)
+    current_.players[i] = ReplaySide{start.names[i], start.controls[i]};
+  const ChanceState c = start.Chance();
+  current_.chance = ReplayChance{c.engine, c.reelNext, c.reel, c.reelOffset};
+  startMs_ = start.gameMs;
+  recording_ = true;
+}
+
 void ReplayRecorder::PhaseChanged(Phase phase) {
-  if (phase == Phase::Opening) {
-    // The race has just been set up: names and controllers are the race's.
-    current_ = Replay{};
-    current_.gameVersion = kGameVersion;
-    current_.files = files_;
-    const RaceState& s = game_.State();
-    for (std::size_t i = 0; i < kPlayers; ++i)
-      current_.players[i] = ReplaySide{s.players[i].name, s.players[i].control};
-    const ChanceState& c = game_.ChanceAtStart();
-    current_.chance = ReplayChance{c.engine, c.reelNext, c.reel, c.reelOffset};
-    startMs_ = clock_.NowMs();
-    recording_ = true;
-  } else if (phase == Phase::Idle) {
-    recording_ = false;
-  }
+  if (phase == Phase::Idle) recording_ = false;
 }
 
 void ReplayRecorder::SlotOpened(int /*player*/) {
   if (recording_) ++current_.outcome.turns;
 }
 
-void ReplayRecorder::ReelStopped(const ReelStop& stop) {
+void ReplayRecorder::ReelStopped(const ReelStop& stop, const RaceState& /*race*/) {
   if (recording_)
     current_.stops.push_back(
         {current_.outcome.turns, stop.player + 1, stop.byPerson, stop.moves, stop.digit});
@@ -121,15 +117,13 @@ void ReplayRecorder::InputTaken(RaceInput input, std::int64_t gameMs) {
          gameMs - startMs_});
 }
 
-void ReplayRecorder::Landed() {
-  if (recording_) {
-    const RaceState& s = game_.State();
+void ReplayRecorder::Landed(const LandingEvent& landing, const RaceState& /*race*/) {
+  if (recording_)
     current_.outcome.landings.push_back(
-        {current_.outcome.turns, s.current + 1, game_.walk.Count(), s.view.first + 2});
-  }
+        {current_.outcome.turns, landing.player + 1, landing.count, landing.square});
 }
 
-void ReplayRecorder::ResultShown(int winner) {
+void ReplayRecorder::ResultShown(int winner, std::int64_t /*gameMs*/) {
   if (recording_) {
     current_.outcome.winner = winner + 1;
     last_ = current_;
@@ -157,7 +151,7 @@ Result<ReplayVerdict> ReplayRun::Play(std::int64_t limitMs) {
   if (!game_.RestoreChance(ChanceState{c.engine, c.reelNext, c.reel, c.reelOffset}))
     return Fail("the reel's state at the race's start is not one the reel can have");
 
-  ReplayRecorder recorder(game_, clock_, want.files);
+  ReplayRecorder recorder(want.files);
   RaceObservers observers{&recorder, watcher_};
   game_.session.observer = &observers;
   Session& session = game_.session;

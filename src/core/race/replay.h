@@ -22,15 +22,14 @@ namespace marupeko {
 // The version a replay says wrote it.
 extern const char* const kGameVersion;
 
-// Watches the races of `game` (set it as the session's observer, alone or
-// among `RaceObservers`). A race is recorded from its start
-// (the opening) to its result; leaving a race drops it.
+// Watches races (set it as the session's observer, alone or among
+// `RaceObservers`). A race is recorded from its start (the opening) to its
+// result; leaving a race drops it.
 class ReplayRecorder : public RaceObserver {
  public:
   // `files`: the bytes of the data the races are played with, in the
   // replay's order (player 1's and player 2's characters, tiles, board).
-  ReplayRecorder(const Game& game, const Scheduler& scheduler,
-                 std::array<Bytes, kReplayFiles> files);
+  explicit ReplayRecorder(std::array<Bytes, kReplayFiles> files);
 
   // Another file for a slot, for the races that start after this (a
   // character registered between races).
@@ -45,16 +44,15 @@ class ReplayRecorder : public RaceObserver {
   // The last race recorded to its result, as a file's bytes.
   Result<Bytes> Write() const;
 
+  void RaceStarted(const RaceStart& start) override;
   void SlotOpened(int player) override;
-  void Landed() override;
-  void ResultShown(int winner) override;
+  void Landed(const LandingEvent& landing, const RaceState& race) override;
+  void ResultShown(int winner, std::int64_t gameMs) override;
   void PhaseChanged(Phase phase) override;
-  void ReelStopped(const ReelStop& stop) override;
+  void ReelStopped(const ReelStop& stop, const RaceState& race) override;
   void InputTaken(RaceInput input, std::int64_t gameMs) override;
 
  private:
-  const Game& game_;
-  const Scheduler& clock_;
   std::array<Bytes, kReplayFiles> files_;
   bool recording_ = false;
   std::int64_t startMs_ = 0;

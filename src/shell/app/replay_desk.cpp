@@ -19,7 +19,7 @@ ReplayDesk::ReplayDesk(QObject* window, BoardScreen& board, Scheduler& scheduler
       scheduler_(scheduler),
       messages_(messages),
       keeper_(keeper),
-      recorder_(game_, scheduler, std::array<Bytes, kReplayFiles>{}),
+      recorder_(std::array<Bytes, kReplayFiles>{}),
       observers_{&recorder_, &raceObserver_} {
   setObjectName("ReplayDesk");
   game_.session.observer = &observers_;

@@ -31,9 +31,7 @@ class WindowRaceObserver : public RaceObserver {
  public:
   std::function<void(Phase)> phaseChanged;
   std::function<void()> resultShown;
-  void SlotOpened(int) override {}
-  void Landed() override {}
-  void ResultShown(int) override {
+  void ResultShown(int, std::int64_t) override {
     if (resultShown) resultShown();
   }
   void PhaseChanged(Phase phase) override {
