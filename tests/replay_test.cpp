@@ -47,7 +47,8 @@ std::array<Bytes, kReplayFiles> DefaultFiles() {
 
 // A golden script: who plays, the seed, which race of the run is kept, the
 // moves at which each person's stop is pressed (taken in turn, from the
-// first again when they run out), and the outcome the race must have.
+// first again when they run out), and the outcome the race must have (its
+// players written 1 and 2, as the replay file writes them).
 struct Script {
   std::uint32_t seed = 1;
   std::array<std::int32_t, 2> control{Control::Computer, Control::Computer};
@@ -67,11 +68,15 @@ Script ReadScript(const fs::path& path) {
     std::string key;
     words >> key;
     if (key == "winner" || key == "turns" || key == "landing") {
-      if (key == "winner") words >> s.outcome.winner;
+      if (key == "winner") {
+        words >> s.outcome.winner;
+        --s.outcome.winner;
+      }
       if (key == "turns") words >> s.outcome.turns;
       if (key == "landing") {
         ReplayLanding l;
         words >> l.turn >> l.player >> l.count >> l.square;
+        --l.player;
         s.outcome.landings.push_back(l);
       }
       EXPECT_FALSE(words.fail()) << path << ": " << line;
@@ -153,9 +158,9 @@ Replay PlayScript(const Script& script) {
 void Renew(const fs::path& path, const Script& script, const ReplayOutcome& outcome) {
   std::ostringstream out;
   for (const std::string& line : script.header) out << line << "\n";
-  out << "winner " << outcome.winner << "\nturns " << outcome.turns << "\n";
+  out << "winner " << outcome.winner + 1 << "\nturns " << outcome.turns << "\n";
   for (const ReplayLanding& l : outcome.landings)
-    out << "landing " << l.turn << " " << l.player << " " << l.count << " " << l.square << "\n";
+    out << "landing " << l.turn << " " << l.player + 1 << " " << l.count << " " << l.square << "\n";
   const std::string text = out.str();
   ASSERT_TRUE(WriteWholeFile(path.string(), AsBytes(text)).ok());
 }
@@ -199,7 +204,7 @@ TEST(Replay, GoldenScriptsPlayToTheirOutcome) {
     const bool person =
         script.control[0] == Control::Person || script.control[1] == Control::Person;
     EXPECT_EQ(std::any_of(race.stops.begin(), race.stops.end(),
-                          [](const ReplayStop& s) { return s.byPerson; }),
+                          [](const ReelStop& s) { return s.byPerson; }),
               person);
 
     const Result<Bytes> bytes = WriteReplay(race);
@@ -232,7 +237,7 @@ TEST(Replay, ADifferentRaceIsCaughtAtItsFirstTurn) {
   // A person's stop some moves later: the first count that brings another
   // digit makes the race go another way at that turn.
   const auto person = std::find_if(race.stops.begin(), race.stops.end(),
-                                   [](const ReplayStop& s) { return s.byPerson && s.turn > 4; });
+                                   [](const ReelStop& s) { return s.byPerson && s.turn > 4; });
   ASSERT_NE(person, race.stops.end());
   bool differed = false;
   for (std::int32_t later = 1; later <= 40 && !differed; ++later) {
@@ -246,7 +251,7 @@ TEST(Replay, ADifferentRaceIsCaughtAtItsFirstTurn) {
   EXPECT_TRUE(differed);
 
   Replay winner = race;
-  winner.outcome.winner = 3 - race.outcome.winner;
+  winner.outcome.winner = 1 - race.outcome.winner;
   verdict = Check(Load(*WriteReplay(winner)));
   EXPECT_FALSE(verdict.matches);
   EXPECT_NE(verdict.difference.find("won"), std::string::npos) << verdict.difference;
@@ -370,7 +375,7 @@ TEST_F(ReplayFiles, DamagedAndHostileFilesAreRefusedWithTheirReason) {
     return *WriteReplay(r);
   };
   const auto inputAt = [&with](std::int64_t ms) {
-    return with([ms](Replay& r) { r.inputs.push_back({ReplayInputKind::Board, ms}); });
+    return with([ms](Replay& r) { r.inputs.push_back({RaceInput::Board, ms}); });
   };
   const auto firstStopMoves = [&with](std::int64_t moves) {
     return with([moves](Replay& r) { r.stops[0].moves = std::int32_t(moves); });

@@ -125,8 +125,11 @@ void SlotReel::StopReel(const PlayerRecord& p) {
   const std::int32_t digit = r.reel[std::size_t(row)] + 1;
   session_.EnterPhase(Phase::SlotHiding);
   if (session_.observer)
-    session_.observer->ReelStopped(
-        ReelStop{s.slotPlayer, p.control == Control::Person, stopMoves_, digit}, s);
+    session_.observer->ReelStopped(ReelStop{.player = s.slotPlayer,
+                                            .byPerson = p.control == Control::Person,
+                                            .moves = stopMoves_,
+                                            .digit = digit},
+                                   s);
   session_.Send(UM_WALK, WalkKind::Forward, digit);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/race_inputs.h"
 #include "core/platform/random.h"
 #include "core/platform/scheduler.h"
 #include "core/platform/services.h"
@@ -22,31 +23,6 @@
 #include "core/race/slot_screen.h"
 
 namespace marupeko {
-
-// What a person does that can change a race: a press of the slot's button,
-// a click on the board view (it ends the landing pause).
-enum class RaceInput { SlotButton, Board };
-
-// A stop of the reel, when it takes effect: whose reel, the reel's moves from
-// the spin's start to the stop request (that count decides the digit), and
-// the digit walked.
-struct ReelStop {
-  int player = 0;  // the player's index
-  bool byPerson = false;
-  int moves = 0;
-  int digit = 0;  // 1 to 6
-};
-
-// Everything of chance a race goes on from: the random engine's whole state
-// (the standard text form of its engine) and the reel's digits and offset,
-// which carry over from race to race.
-struct ChanceState {
-  std::string engine;
-  std::int32_t reelNext = 0;
-  std::array<std::int32_t, 3> reel{};
-  std::int32_t reelOffset = 0;
-  friend bool operator==(const ChanceState&, const ChanceState&) = default;
-};
 
 // A race was set up and its opening begins: who plays each side, chance as
 // it stood before anything of the race drew from it, and the game time. The

@@ -29,8 +29,12 @@ class ReplayKeeper;
 // Hears the race for the window, after the replay recorder.
 class WindowRaceObserver : public RaceObserver {
  public:
+  std::function<void(const RaceStart&)> raceStarted;
   std::function<void(Phase)> phaseChanged;
   std::function<void()> resultShown;
+  void RaceStarted(const RaceStart& start) override {
+    if (raceStarted) raceStarted(start);
+  }
   void ResultShown(int, std::int64_t) override {
     if (resultShown) resultShown();
   }
@@ -92,7 +96,7 @@ class ReplayDesk : public QObject {
   // A replay being watched.
   struct Watched {
     LoadedReplay loaded;
-    std::unique_ptr<ReplayFeeder> feeder;
+    std::unique_ptr<ReplayPump> pump;
     bool only = false;  // the window plays this replay and nothing else
     bool told = false;  // the player has been told it went another way
     // The player's own set-up, put back when watching ends.
