@@ -11,6 +11,7 @@
 
 #include "core/data/file_io.h"
 #include "core/race/replay.h"
+#include "core/race/roster.h"
 #include "simulation.h"
 
 using namespace marupeko;
@@ -54,7 +55,7 @@ int main() {
   NullSound sound;
   Game game(CoreServices{clock, random, sound}, screen, screen);
   game.TakeRaceData(LoadRaceData(data));
-  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
   ReplayRecorder recorder({Read(data + "/" + kCharacterFiles[0]),
                            Read(data + "/" + kCharacterFiles[1]), Read(data + "/" + kTileFile),
                            Read(data + "/" + kBoardFile)});

@@ -64,7 +64,7 @@ int Run() {
   std::vector<double> walks;
   for (int i = 0; i < 5; ++i) {
     game.LeaveRace();
-    RaceState& s = game.State();
+    RaceState& s = game.session.State();
     PlayerRecord& p = s.players[0];
     p.square = 20;
     p.quarter = 0;

@@ -15,6 +15,7 @@
 #include "core/race/null_screen.h"
 #include "core/race/race_setup.h"
 #include "core/race/result.h"
+#include "core/race/roster.h"
 #include "core/race/turn.h"
 #include "core/race/walk.h"
 #include "core_fixture.h"
@@ -723,12 +724,13 @@ std::vector<std::string> PlayRaces(RaceScreen& screen, SlotScreen& slot, std::ui
   GameRandom random{seed};
   NullSound sound;
   Game game(CoreServices{clock, random, sound}, screen, slot);
-  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  RaceData data = LoadRaceData(GAME_DATA_DIR);
   for (std::size_t i = 0; i < 2; ++i) {
-    game.State().templates[i].spinInterval = interval[i];
-    game.State().templates[i].spinStep = step[i];
+    data.characters[i].sheet.spinInterval = interval[i];
+    data.characters[i].sheet.spinStep = step[i];
   }
-  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
+  game.TakeRaceData(data);
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
   RaceLog log(clock);
   game.session.observer = &log;
   for (int race = 1; race <= races; ++race) {
@@ -793,9 +795,10 @@ TEST(StaminaZero, NoLandingIn500RacesIsOnASquareTheWalkerIsNotDrawnOn) {
   LandingWatch watch;
   Game game(CoreServices{clock, random, sound}, watch, watch);
   game.session.observer = &watch;
-  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
-  game.State().templates[0].stamina = 0;
-  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
+  RaceData data = LoadRaceData(GAME_DATA_DIR);
+  data.characters[0].sheet.stamina = 0;
+  game.TakeRaceData(data);
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
   for (int race = 1; race <= 500; ++race) {
     game.StartRace();
     ASSERT_TRUE(RunUntil(clock, [&] { return game.session.CurrentPhase() == Phase::Result; }))
@@ -816,15 +819,14 @@ TEST(StaminaZero, StaminaSquaresOfZeroOrBelowHoldNoPlayerForEver) {
   NullSound sound;
   NullScreen screen;
   Game game(CoreServices{clock, random, sound}, screen, screen);
-  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
-  RaceState& s = game.State();
+  RaceData data = LoadRaceData(GAME_DATA_DIR);
   int changed = 0;
-  for (std::int32_t i = 0; i < s.squareCount; ++i)
-    if (Square& q = s.squares[std::size_t(i)]; q.kind == SquareKind::Stamina)
-      q.value = changed++ % 2 ? -6 : 0;
+  for (Square& q : data.board.board.squares)
+    if (q.kind == SquareKind::Stamina) q.value = changed++ % 2 ? -6 : 0;
   ASSERT_GT(changed, 2);
-  s.templates[0].stamina = 0;
-  for (PlayerRecord& p : s.players) p.control = Control::Computer;
+  data.characters[0].sheet.stamina = 0;
+  game.TakeRaceData(data);
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
   for (int race = 1; race <= 50; ++race) {
     game.StartRace();
     ASSERT_TRUE(RunUntil(clock, [&] { return game.session.CurrentPhase() == Phase::Result; }))

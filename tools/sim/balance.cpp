@@ -89,9 +89,8 @@ void BalanceObserver::BeginRace(int race) {
     const bool again = race % 2 == 0;
     if (again) game_.RestoreChance(game_.ChanceAtStart());
     if (again != seatsChanged_) {
-      RaceState& s = game_.State();
-      PutCharacter(s, 0, *characters_[again ? 1 : 0]);
-      PutCharacter(s, 1, *characters_[again ? 0 : 1]);
+      RegisterCharacter(game_, 0, *characters_[again ? 1 : 0]);
+      RegisterCharacter(game_, 1, *characters_[again ? 0 : 1]);
       seatsChanged_ = again;
     }
   }

@@ -63,9 +63,10 @@ class BalanceObserver : public RaceObserver {
   void SwapSeats(const CharacterLoad& first, const CharacterLoad& second,
                  const std::array<std::string, 2>& files);
 
-  // Before race `race` (from 1) starts. With --swap every even race is the
-  // odd one before it played again: chance is put back as it stood when that
-  // one started and the characters change seats; the odd ones put them back.
+  // Before race `race` (from 1) starts, with no race running. With --swap
+  // every even race is the odd one before it played again: chance is put
+  // back as it stood when that one started and the characters change seats;
+  // the odd ones put them back.
   void BeginRace(int race);
   const BalanceFigures& Figures() const { return figures_; }
   BalanceFigures& Figures() { return figures_; }

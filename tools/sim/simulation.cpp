@@ -22,6 +22,7 @@
 #include "core/race/messages.h"
 #include "core/race/null_screen.h"
 #include "core/race/replay.h"
+#include "core/race/roster.h"
 #include "report_picture.h"
 
 namespace marupeko::sim {
@@ -381,7 +382,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   // The reel is filled once, here, as when the game starts.
   Game game(CoreServices{clock, random, sound}, screen, screen);
   game.TakeRaceData(data);
-  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
   Recorder recorder(transcriptFile ? &transcript : nullptr);
   std::unique_ptr<ReplayRecorder> replayRecorder;
   if (!o.saveReplay.empty()) {
@@ -408,6 +409,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   summary.seed = o.seed;
   const auto began = std::chrono::steady_clock::now();
   for (int race = 1; race <= races; ++race) {
+    // The seats change between races, as between a player's: with the
+    // last race left.
+    if (o.swap && race > 1) game.LeaveRace();
     if (balance) balance->BeginRace(race);
     recorder.BeginRace(race);
     const std::int64_t start = clock.NowMs();

@@ -25,7 +25,7 @@ Game::~Game() {
 }
 
 void Game::TakeRaceData(const RaceData& data) {
-  RaceState& s = State();
+  RaceState& s = session.State();
   s.mapLoaded = data.board.ok();
   if (s.mapLoaded) {
     s.squareCount = data.board.board.squareCount;
@@ -116,12 +116,21 @@ bool Game::RestoreChance(const ChanceState& chance) {
       chance.reelOffset < 1 || chance.reelOffset > kReelCell)
     return false;
   if (!session.Random().RestoreState(chance.engine)) return false;
-  SlotReelState& r = State().reel;
+  SlotReelState& r = session.State().reel;
   r.reelNext = chance.reelNext;
   r.reel = chance.reel;
   r.reelOffset = chance.reelOffset;
   reel.DrawCells();
   return true;
+}
+
+bool Game::PutBackSetup(const KeptSetup& kept) {
+  if (raceRunning_) return false;
+  const RaceState before = State();
+  session.State() = kept.state;
+  if (RestoreChance(kept.chance)) return true;
+  session.State() = before;
+  return false;
 }
 
 void Game::LeaveRace() {

@@ -32,8 +32,22 @@ class Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  RaceState& State() { return session.State(); }
+  // The roster and the race, to read. Only the core writes them: the
+  // roster changes through TakeRaceData, the functions of
+  // core/race/roster.h and PutBackSetup, the race as it is played.
   const RaceState& State() const { return session.State(); }
+  const Roster& Setup() const { return session.State(); }
+
+  // What a player set up, kept aside while something else is played on
+  // this game (a replay watched from the title), and put back afterwards.
+  struct KeptSetup {
+    RaceState state;
+    ChanceState chance;
+  };
+  KeptSetup KeepSetup() const { return KeptSetup{State(), Chance()}; }
+  // False, with nothing changed, while a race runs or when the kept chance
+  // does not read.
+  bool PutBackSetup(const KeptSetup& kept);
 
   // Takes what start-up loading read: flags, board, characters' values,
   // lines and image names, tile names, role tables; opens the footsteps.

@@ -89,8 +89,7 @@ void ReplayDesk::Watch(LoadedReplay replay) {
   watched_ = std::make_unique<Watched>();
   Watched& w = *watched_;
   w.loaded = std::move(replay);
-  w.own = game_.State();
-  w.ownChance = game_.Chance();
+  w.own = game_.KeepSetup();
   for (int i = 0; i < kPlayers; ++i) {
     w.ownPictures.push_back(board_.Player(i).sprites);
     w.ownPictures.push_back(board_.Player(i).portraits);
@@ -153,8 +152,7 @@ bool ReplayDesk::Stop() {
   w->pump.reset();
   if (only) return false;
   // The player's own set-up, as it was before watching.
-  game_.State() = w->own;
-  game_.RestoreChance(w->ownChance);
+  game_.PutBackSetup(w->own);
   for (int i = 0; i < kPlayers; ++i) {
     board_.Player(i).sprites = w->ownPictures[2 * std::size_t(i)];
     board_.Player(i).portraits = w->ownPictures[2 * std::size_t(i) + 1];

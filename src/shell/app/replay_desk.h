@@ -100,8 +100,7 @@ class ReplayDesk : public QObject {
     bool only = false;  // the window plays this replay and nothing else
     bool told = false;  // the player has been told it went another way
     // The player's own set-up, put back when watching ends.
-    RaceState own;
-    ChanceState ownChance;
+    Game::KeptSetup own;
     std::vector<ImageList> ownPictures;
   };
   std::unique_ptr<Watched> watched_;
