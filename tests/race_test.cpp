@@ -503,8 +503,8 @@ class SlotTest : public RaceTest {
   // Opens the slot of player 1 with these reel values.
   void Open(std::int32_t control, std::int32_t step, std::int32_t interval, std::int32_t row) {
     TurnOf(1, 10);
+    ASSERT_TRUE(SetControl(*game, 0, control));
     PlayerRecord& p = state().players[0];
-    p.control = control;
     p.spinStep = step;
     p.spinInterval = interval;
     p.arrowRow = row;

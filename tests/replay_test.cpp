@@ -447,6 +447,75 @@ TEST_F(ReplayFiles, DamagedAndHostileFilesAreRefusedWithTheirReason) {
 }
 
 // The digest is SHA-256 as the standard gives it.
+// A seat of a kind the game does not have: it plays its side from a script
+// of delays, pressing through the input door on the game's clock. Nothing in
+// the reel or the turn knows of it.
+class ScriptSeat : public Seat {
+ public:
+  ScriptSeat(Scheduler& clock, std::vector<std::int64_t> startMs, std::vector<std::int64_t> stopMs)
+      : clock_(clock), startMs_(std::move(startMs)), stopMs_(std::move(stopMs)) {}
+  bool Presses() const override { return true; }
+  void InputWanted(Session& session, int, Phase phase) override {
+    session_ = &session;
+    if (phase == Phase::SlotWaitingForPerson) Press(RaceInput::SlotButton, startMs_[turn_ % 3]);
+    if (phase == Phase::ReelSpinning) Press(RaceInput::SlotButton, stopMs_[turn_++ % 3]);
+    if (phase == Phase::LandingPause && turn_ % 2) Press(RaceInput::Board, 250);
+  }
+  int taken = 0;
+
+ private:
+  void Press(RaceInput input, std::int64_t afterMs) {
+    clock_.WakeAt(clock_.NowMs() + afterMs, Call{[](void* self, std::uint64_t kind, std::uint64_t) {
+                                                   auto& seat = *static_cast<ScriptSeat*>(self);
+                                                   seat.taken +=
+                                                       seat.session_->Input(RaceInput(kind));
+                                                 },
+                                                 this, std::uint64_t(input)});
+  }
+  Scheduler& clock_;
+  std::vector<std::int64_t> startMs_, stopMs_;
+  Session* session_ = nullptr;
+  int turn_ = 0;
+};
+
+// The scripted side's presses are taken as a person's and recorded as such,
+// and the replay of that race, its presses made by recorded seats, goes the
+// same way stop for stop.
+TEST(Replay, AFourthKindOfSeatPlaysThroughTheInputDoorAndReplays) {
+  ManualScheduler clock;
+  GameRandom random(5);
+  NullScreen screen;
+  NullSound sound;
+  Game game(CoreServices{clock, random, sound}, screen, screen);
+  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  ASSERT_TRUE(SetControl(game, 0, Control::Person) && SetControl(game, 1, Control::Computer));
+  ScriptSeat script(clock, {400, 1500, 90}, {1234, 777, 2050});
+  ASSERT_TRUE(game.SetSeat(0, &script));
+  ReplayRecorder recorder(DefaultFiles());
+  game.session.observer = &recorder;
+  game.StartRace();
+  for (int wake = 0;
+       wake < 1'000'000 && game.session.CurrentPhase() != Phase::Result && clock.NextDueMs() >= 0;
+       ++wake)
+    clock.Advance(clock.NextDueMs() - clock.NowMs());
+  ASSERT_EQ(game.session.CurrentPhase(), Phase::Result);
+  game.session.observer = nullptr;
+  game.LeaveRace();
+
+  const Replay& race = recorder.LastRace();
+  EXPECT_EQ(std::size_t(script.taken), race.inputs.size());
+  const auto byScript = std::count_if(race.stops.begin(), race.stops.end(),
+                                      [](const ReelStop& s) { return s.player == 0; });
+  ASSERT_GT(byScript, 3);
+  EXPECT_TRUE(std::all_of(race.stops.begin(), race.stops.end(),
+                          [](const ReelStop& s) { return s.byPerson == (s.player == 0); }));
+  EXPECT_TRUE(std::any_of(race.inputs.begin(), race.inputs.end(),
+                          [](const TimedInput& in) { return in.kind == RaceInput::Board; }));
+  const ReplayVerdict verdict = Check(Load(*WriteReplay(race)));
+  EXPECT_TRUE(verdict.matches) << "turn " << verdict.turn << ": " << verdict.difference;
+  EXPECT_EQ(verdict.played.stops, race.stops);
+}
+
 TEST(Replay, Sha256KnownAnswers) {
   EXPECT_EQ(HexOf(Sha256({})), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(HexOf(Sha256(AsBytes("abc"))),

@@ -17,7 +17,25 @@ Game::Game(const CoreServices& services, RaceScreen& screen, SlotScreen& slot)
       walk(session, board),
       landing(session),
       turn(session, camera, reel),
-      result(session) {}
+      result(session) {
+  SeatPlayers();
+}
+
+bool Game::SetSeat(int index, Seat* seat) {
+  if (!IsPlayer(index)) return false;
+  seatSet_[std::size_t(index)] = seat;
+  SeatPlayers();
+  return true;
+}
+
+void Game::SeatPlayers() {
+  for (std::size_t i = 0; i < kPlayers; ++i) {
+    Seat* byControl = State().players[i].control == Control::Person
+                          ? static_cast<Seat*>(&personHere_)
+                          : static_cast<Seat*>(&computer_);
+    session.seats[i] = seatSet_[i] ? seatSet_[i] : byControl;
+  }
+}
 
 Game::~Game() {
   session.StopRaceTimers();
@@ -80,6 +98,7 @@ void Game::StartRace() {
   raceRunning_ = true;
   session.Run([this] {
     StopRace();
+    SeatPlayers();
     randomAtStart_ = session.Random();
     const SlotReelState& r = State().reel;
     chanceAtStart_ = ChanceState{{}, r.reelNext, r.reel, r.reelOffset};

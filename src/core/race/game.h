@@ -17,6 +17,7 @@
 #include "core/race/opening.h"
 #include "core/race/reel.h"
 #include "core/race/result.h"
+#include "core/race/seat.h"
 #include "core/race/session.h"
 #include "core/race/turn.h"
 #include "core/race/walk.h"
@@ -68,6 +69,14 @@ class Game {
   bool ClickBoard() { return session.Input(RaceInput::Board); }
   bool ClickSlotButton() { return session.Input(RaceInput::SlotButton); }
 
+  // Who gives the input of the player of `index`, from the next slot on:
+  // `seat`, or with nullptr the side's controller (a person at this machine
+  // or the computer). The seat must stay until it is taken back.
+  bool SetSeat(int index, Seat* seat);
+  // The seats back in line with the controllers and the seats set; the
+  // roster's SetControl calls it.
+  void SeatPlayers();
+
   // Chance as it stands now, and as it stood when the last race started.
   ChanceState Chance() const;
   ChanceState ChanceAtStart() const;
@@ -91,6 +100,9 @@ class Game {
   void StopRace();
 
   bool raceRunning_ = false;
+  PersonSeat personHere_;
+  ComputerSeat computer_;
+  std::array<Seat*, kPlayers> seatSet_{};
   // Chance when the last race started: the engine is kept as it was and
   // written out only when asked for (no text before the first race).
   std::optional<GameRandom> randomAtStart_;

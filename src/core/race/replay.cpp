@@ -149,6 +149,9 @@ Result<ReplayVerdict> ReplayRun::Play(std::int64_t limitMs) {
   ReplayRecorder recorder(want.files);
   ReplayPump pump(game_, clock_, want);
   RaceObservers observers{&recorder, &pump, watcher_};
+  RecordedSeat seats[kPlayers] = {{pump, want.players[0].control == Control::Person},
+                                  {pump, want.players[1].control == Control::Person}};
+  for (int p = 0; p < kPlayers; ++p) game_.SetSeat(p, &seats[p]);
   game_.session.observer = &observers;
   Session& session = game_.session;
   const std::int64_t start = clock_.NowMs();
@@ -187,6 +190,7 @@ Result<ReplayVerdict> ReplayRun::Play(std::int64_t limitMs) {
       tooLong || (session.CurrentPhase() != Phase::Result && clock_.NowMs() - start >= limitMs);
   game_.session.observer = nullptr;
   game_.LeaveRace();
+  for (int p = 0; p < kPlayers; ++p) game_.SetSeat(p, nullptr);
   return verdict;
 }
 

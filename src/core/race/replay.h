@@ -132,6 +132,10 @@ class ReplayPump : public RaceObserver {
   // Inputs count from the race's start.
   void RaceStarted(const RaceStart& start) override;
   void PhaseChanged(Phase phase) override;
+  // Looks for a press now, once the current handler has returned.
+  void LookAgain() {
+    if (running_) Later();
+  }
   // Why the race cannot go on as the replay says; empty while it can.
   const std::string& Stuck() const { return stuck_; }
   // The game time of the press it waits for on the clock; -1 for none.
@@ -160,6 +164,19 @@ class ReplayPump : public RaceObserver {
   std::string stuck_;
   Scheduler::Token posted_ = 0, wake_ = 0;
   std::int64_t wakeMs_ = -1;
+};
+
+// A side whose input comes from a replay: its slot runs as the replay's
+// controller says, and the pump makes its presses.
+class RecordedSeat : public Seat {
+ public:
+  RecordedSeat(ReplayPump& pump, bool person) : pump_(pump), person_(person) {}
+  bool Presses() const override { return person_; }
+  void InputWanted(Session&, int, Phase) override { pump_.LookAgain(); }
+
+ private:
+  ReplayPump& pump_;
+  bool person_;
 };
 
 }  // namespace marupeko

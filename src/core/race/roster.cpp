@@ -53,6 +53,7 @@ bool SetControl(Game& game, int index, std::int32_t control) {
       (control != Control::Computer && control != Control::Person))
     return false;
   game.session.State().players[std::size_t(index)].control = control;
+  game.SeatPlayers();
   return true;
 }
 

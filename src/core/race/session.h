@@ -24,6 +24,8 @@
 
 namespace marupeko {
 
+class Seat;
+
 // A race was set up and its opening begins: who plays each side, chance as
 // it stood before anything of the race drew from it, and the game time. The
 // engine's text form is written only when asked for: most listeners never
@@ -175,6 +177,12 @@ class Session {
 
   // Told of each turn, landing and result; may be null.
   RaceObserver* observer = nullptr;
+
+  // Who gives each side's input in the race that runs (set as it starts).
+  std::array<Seat*, kPlayers> seats{};
+  // Whether the slot of the player of `index` waits for presses: a person's
+  // slot, whoever presses.
+  bool Presses(int index) const;
 
   // A command from the window: a menu, a click.
   template <typename Command>

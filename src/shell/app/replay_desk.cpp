@@ -31,6 +31,8 @@ ReplayDesk::ReplayDesk(QObject* window, BoardScreen& board, Scheduler& scheduler
 }
 
 ReplayDesk::~ReplayDesk() {
+  if (watched_)
+    for (int p = 0; p < kPlayers; ++p) game_.SetSeat(p, nullptr);
   watched_.reset();
   game_.session.observer = nullptr;
 }
@@ -127,7 +129,13 @@ void ReplayDesk::TakeWatchedData() {
     SetControl(game_, p, replay.players[std::size_t(p)].control);
     Rename(game_, p, replay.players[std::size_t(p)].name);
   }
+  watched_->seats.clear();
   watched_->pump = std::make_unique<ReplayPump>(game_, scheduler_, replay);
+  for (int p = 0; p < kPlayers; ++p) {
+    watched_->seats.push_back(std::make_unique<RecordedSeat>(
+        *watched_->pump, replay.players[std::size_t(p)].control == Control::Person));
+    game_.SetSeat(p, watched_->seats.back().get());
+  }
   watched_->pump->onStuck = [this] {
     if (!watched_->told)
       WatchedRaceWentAnotherWay(
@@ -149,6 +157,8 @@ bool ReplayDesk::Stop() {
   if (!watched_) return false;
   const bool only = watched_->only;
   std::unique_ptr<Watched> w = std::move(watched_);
+  for (int p = 0; p < kPlayers; ++p) game_.SetSeat(p, nullptr);
+  w->seats.clear();
   w->pump.reset();
   if (only) return false;
   // The player's own set-up, as it was before watching.

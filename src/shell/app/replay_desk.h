@@ -97,6 +97,7 @@ class ReplayDesk : public QObject {
   struct Watched {
     LoadedReplay loaded;
     std::unique_ptr<ReplayPump> pump;
+    std::vector<std::unique_ptr<RecordedSeat>> seats;
     bool only = false;  // the window plays this replay and nothing else
     bool told = false;  // the player has been told it went another way
     // The player's own set-up, put back when watching ends.
