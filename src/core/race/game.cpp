@@ -147,9 +147,10 @@ bool Game::PutBackSetup(const KeptSetup& kept) {
   if (raceRunning_) return false;
   const RaceState before = State();
   session.State() = kept.state;
-  if (RestoreChance(kept.chance)) return true;
-  session.State() = before;
-  return false;
+  const bool restored = RestoreChance(kept.chance);
+  if (!restored) session.State() = before;
+  SeatPlayers();
+  return restored;
 }
 
 void Game::LeaveRace() {
