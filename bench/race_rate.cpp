@@ -28,6 +28,7 @@
 #include "core/platform/scheduler.h"
 #include "core/race/game.h"
 #include "core/race/null_screen.h"
+#include "core/race/roster.h"
 
 namespace {
 
@@ -120,9 +121,7 @@ struct Run {
 
 class CountLandings : public RaceObserver {
  public:
-  void SlotOpened(int) override {}
-  void Landed() override { ++landings; }
-  void ResultShown(int) override {}
+  void Landed(const LandingEvent&, const RaceState&) override { ++landings; }
   int landings = 0;
 };
 
@@ -143,7 +142,7 @@ class Player {
   explicit Player(const RaceData& data)
       : game_(CoreServices{clock_, random_, sound_}, screen_, screen_) {
     game_.TakeRaceData(data);
-    for (PlayerRecord& p : game_.State().players) p.control = Control::Computer;
+    for (int p = 0; p < kPlayers; ++p) SetControl(game_, p, Control::Computer);
     game_.session.observer = &landings_;
     Race();
   }

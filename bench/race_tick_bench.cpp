@@ -48,7 +48,7 @@ struct Window {
     QCoreApplication::processEvents();
   }
   Game& core() { return *game; }
-  RaceState& state() { return core().State(); }
+  RaceState& state() { return core().session.State(); }
   // Player `n` has the turn on `square`, the camera on it, drawn.
   void TurnOf(int n, std::int32_t square) {
     core().LeaveRace();

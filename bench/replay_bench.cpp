@@ -11,6 +11,7 @@
 
 #include "core/data/file_io.h"
 #include "core/race/replay.h"
+#include "core/race/roster.h"
 #include "simulation.h"
 
 using namespace marupeko;
@@ -54,11 +55,10 @@ int main() {
   NullSound sound;
   Game game(CoreServices{clock, random, sound}, screen, screen);
   game.TakeRaceData(LoadRaceData(data));
-  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  ReplayRecorder recorder(
-      game, clock,
-      {Read(data + "/" + kCharacterFiles[0]), Read(data + "/" + kCharacterFiles[1]),
-       Read(data + "/" + kTileFile), Read(data + "/" + kBoardFile)});
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
+  ReplayRecorder recorder({Read(data + "/" + kCharacterFiles[0]),
+                           Read(data + "/" + kCharacterFiles[1]), Read(data + "/" + kTileFile),
+                           Read(data + "/" + kBoardFile)});
   game.session.observer = &recorder;
   game.StartRace();
   while (game.session.CurrentPhase() != Phase::Result && !clock.Idle())

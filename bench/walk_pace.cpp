@@ -31,12 +31,10 @@ using Clock = std::chrono::steady_clock;
 // Stops the event loop when a walk has landed.
 class LandingWatch : public RaceObserver {
  public:
-  void SlotOpened(int) override {}
-  void Landed() override {
+  void Landed(const LandingEvent&, const RaceState&) override {
     landed = Clock::now();
     if (loop) loop->quit();
   }
-  void ResultShown(int) override {}
   Clock::time_point landed;
   QEventLoop* loop = nullptr;
 };
@@ -66,7 +64,7 @@ int Run() {
   std::vector<double> walks;
   for (int i = 0; i < 5; ++i) {
     game.LeaveRace();
-    RaceState& s = game.State();
+    RaceState& s = game.session.State();
     PlayerRecord& p = s.players[0];
     p.square = 20;
     p.quarter = 0;

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (loaded.ok()) {
     const marupeko::Replay& r = loaded->replay;
     if (!loaded->data.board.ok() || !loaded->data.tiles.ok() || !loaded->data.characters[0].ok() ||
-        !loaded->data.characters[1].ok() || r.outcome.winner < 1 || r.outcome.winner > 2 ||
+        !loaded->data.characters[1].ok() || r.outcome.winner < 0 || r.outcome.winner > 1 ||
         r.stops.size() > marupeko::kMaxReplayEvents)
       __builtin_trap();
   }

@@ -97,12 +97,11 @@ int main(int argc, char** argv) {
     replay.gameVersion = "1.0.1";
     replay.files = {*characterFile, *characterFile, *tileFile, *boardFile};
     replay.players = {ReplaySide{"シード", 1}, ReplaySide{"", 2}};
-    replay.chance = ReplayChance{GameRandom(1).SaveState(), 2, {0, 3, 5}, 4};
-    replay.stops = {{1, 1, false, 40, 3}, {2, 2, true, 7, 5}, {3, 1, false, 40, 2}};
-    replay.inputs = {{ReplayInputKind::SlotButton, 9000},
-                     {ReplayInputKind::SlotButton, 9400},
-                     {ReplayInputKind::Board, 11000}};
-    replay.outcome = {1, 3, {{1, 1, 3, 4}, {2, 2, 5, 6}, {2, 2, 3, 3}, {3, 1, 2, 6}}};
+    replay.chance = ChanceState{GameRandom(1).SaveState(), 2, {0, 3, 5}, 4};
+    replay.stops = {{1, 0, false, 40, 3}, {2, 1, true, 7, 5}, {3, 0, false, 40, 2}};
+    replay.inputs = {
+        {RaceInput::SlotButton, 9000}, {RaceInput::SlotButton, 9400}, {RaceInput::Board, 11000}};
+    replay.outcome = {0, 3, {{1, 0, 3, 4}, {2, 1, 5, 6}, {2, 1, 3, 3}, {3, 0, 2, 6}}};
     Write(replays + "/race.mprp", WriteReplay(replay));
   }
   return 0;

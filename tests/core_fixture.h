@@ -39,7 +39,8 @@ class CoreTest : public ::testing::Test {
     EXPECT_TRUE(clock.Idle()) << "a timer or posted message outlived the game";
   }
 
-  RaceState& state() { return game->State(); }
+  // The core's own state, for tests of its steps to set a race up midway.
+  RaceState& state() { return game->session.State(); }
   Session& session() { return game->session; }
 
   ManualScheduler clock;

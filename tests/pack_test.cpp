@@ -394,7 +394,7 @@ TEST(Pack, ADefaultCharacterWithAGrownImageCountIsRefusedByEveryReader) {
     replay.players = {ReplaySide{"a", 1}, ReplaySide{"b", 1}};
     replay.chance.engine = GameRandom(1).SaveState();
     replay.chance.reelOffset = 1;
-    replay.outcome.winner = 1;
+    replay.outcome.winner = 0;
     const Result<Bytes> written = WriteReplay(replay);
     ASSERT_TRUE(Ok(written));
     EXPECT_EQ(ReadReplay(*written).problem, "player 1's character is refused: " + reason);

@@ -17,6 +17,7 @@
 #include "core/race/game.h"
 #include "core/race/null_screen.h"
 #include "core/race/pace.h"
+#include "core/race/roster.h"
 #include "recording_services.h"
 
 #ifndef GAME_DATA_DIR
@@ -30,21 +31,22 @@ namespace {
 // time, each stop of the reel, each landing and the result.
 class Transcript : public RaceObserver {
  public:
-  explicit Transcript(const Scheduler& clock, const RaceState& state)
-      : clock_(clock), state_(state) {}
+  explicit Transcript(const Scheduler& clock) : clock_(clock) {}
   // Players written 1 and 2.
   void SlotOpened(int player) override { Write("slot " + std::to_string(player + 1)); }
-  void Landed() override {
-    const PlayerRecord& p = state_.players[std::size_t(state_.current)];
-    Write("landed " + std::to_string(state_.current + 1) + " on " + std::to_string(p.square));
+  void Landed(const LandingEvent& landing, const RaceState& race) override {
+    const PlayerRecord& p = race.players[std::size_t(landing.player)];
+    Write("landed " + std::to_string(landing.player + 1) + " on " + std::to_string(p.square));
   }
-  void ResultShown(int winner) override { Write("winner " + std::to_string(winner + 1)); }
+  void ResultShown(int winner, std::int64_t) override {
+    Write("winner " + std::to_string(winner + 1));
+  }
   void PhaseChanged(Phase phase) override {
     if (phase == Phase::Idle || phase == Phase::Opening) raceStart_ = clock_.NowMs();
     phases.push_back({phase, clock_.NowMs() - raceStart_});
     Write(PhaseName(phase));
   }
-  void ReelStopped(const ReelStop& stop) override {
+  void ReelStopped(const ReelStop& stop, const RaceState&) override {
     stops.push_back(stop);
     Write("stop " + std::to_string(stop.player + 1) + " after " + std::to_string(stop.moves) +
           " moves: " + std::to_string(stop.digit));
@@ -66,17 +68,18 @@ class Transcript : public RaceObserver {
   }
   const Scheduler& clock_;
   std::int64_t raceStart_ = 0;
-  const RaceState& state_;
 };
 
 // A game on the default data set with a given clock; both players are the
 // computer unless a test says otherwise.
 struct Table {
-  explicit Table(Scheduler& clock, std::uint32_t seed = 7) : random(seed) {
+  explicit Table(Scheduler& clock, std::uint32_t seed = 7,
+                 const RaceData& data = LoadRaceData(GAME_DATA_DIR))
+      : random(seed) {
     game = std::make_unique<Game>(CoreServices{clock, random, sound}, screen, screen);
-    game->TakeRaceData(LoadRaceData(GAME_DATA_DIR));
-    for (PlayerRecord& p : game->State().players) p.control = Control::Computer;
-    transcript = std::make_unique<Transcript>(clock, game->State());
+    game->TakeRaceData(data);
+    for (int p = 0; p < kPlayers; ++p) SetControl(*game, p, Control::Computer);
+    transcript = std::make_unique<Transcript>(clock);
     game->session.observer = transcript.get();
   }
   Phase phase() const { return game->session.CurrentPhase(); }
@@ -128,12 +131,12 @@ struct FakeWall {
 
 TEST(Phase, AWholeRaceGoesThroughItsPhasesOnThePaceTable) {
   ManualScheduler clock;
-  Table t(clock);
   // A short race: every square plain, the goal three squares on.
-  RaceState& s = t.game->State();
-  for (std::int32_t i = 2; i < s.squareCount; ++i)
-    s.squares[std::size_t(i)].kind = SquareKind::Normal;
-  s.squares[4].kind = SquareKind::Goal1;
+  RaceData data = LoadRaceData(GAME_DATA_DIR);
+  std::vector<Square>& squares = data.board.board.squares;
+  for (std::size_t i = 2; i < squares.size(); ++i) squares[i].kind = SquareKind::Normal;
+  squares[4].kind = SquareKind::Goal1;
+  Table t(clock, 7, data);
   t.game->StartRace();
   ASSERT_TRUE(RunManual(clock, [&] { return t.phase() == Phase::Result; }));
 
@@ -165,7 +168,7 @@ TEST(Phase, AWholeRaceGoesThroughItsPhasesOnThePaceTable) {
 TEST(Phase, APersonsSlotWaitsSpinsAndStopsThroughTheInputDoor) {
   ManualScheduler clock;
   Table t(clock);
-  t.game->State().players[0].control = Control::Person;
+  SetControl(*t.game, 0, Control::Person);
   t.game->StartRace();
   ASSERT_TRUE(RunManual(clock, [&] { return t.phase() == Phase::SlotWaitingForPerson; }));
   EXPECT_FALSE(t.game->ClickBoard()) << "no pause to end";
@@ -261,7 +264,7 @@ TEST(GameClock, APersonsReelRunsInRealTimeAndTheComputersTurnAtTheRate) {
       FakeWall wall;
       wall.clock.SetRate(rate);
       Table t(wall.clock);  // a person against the computer
-      t.game->State().players[0].control = Control::Person;
+      SetControl(*t.game, 0, Control::Person);
       t.game->StartRace();
       ASSERT_TRUE(wall.RunUntil([&] { return t.phase() == Phase::SlotWaitingForPerson; }));
       EXPECT_EQ(wall.clock.Rate(), rate);

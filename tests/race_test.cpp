@@ -15,6 +15,7 @@
 #include "core/race/null_screen.h"
 #include "core/race/race_setup.h"
 #include "core/race/result.h"
+#include "core/race/roster.h"
 #include "core/race/turn.h"
 #include "core/race/walk.h"
 #include "core_fixture.h"
@@ -502,8 +503,8 @@ class SlotTest : public RaceTest {
   // Opens the slot of player 1 with these reel values.
   void Open(std::int32_t control, std::int32_t step, std::int32_t interval, std::int32_t row) {
     TurnOf(1, 10);
+    ASSERT_TRUE(SetControl(*game, 0, control));
     PlayerRecord& p = state().players[0];
-    p.control = control;
     p.spinStep = step;
     p.spinInterval = interval;
     p.arrowRow = row;
@@ -660,15 +661,14 @@ TEST_F(RaceTest, RacesBetweenComputersEndWithTheFirstFinisherAsWinner) {
 class LandingWatch : public NullScreen, public RaceObserver {
  public:
   LandingWatch() : NullScreen(false) {}
-  void SlotOpened(int) override {}
-  void ResultShown(int) override { ++races; }
-  void Landed() override {
+  void ResultShown(int, std::int64_t) override { ++races; }
+  void Landed(const LandingEvent& landing, const RaceState& race) override {
     ++landings;
-    const std::int32_t square = state->view.first + 2;
-    walker_ = state->current;
-    const PlayerRecord& p = state->players[std::size_t(walker_)];
+    const std::int32_t square = landing.square;
+    walker_ = landing.player;
+    const PlayerRecord& p = race.players[std::size_t(walker_)];
     if (p.square != square || p.quarter != 0) ++offSquare;
-    drawnAt_ = SpriteLeft(square, 0, state->view);
+    drawnAt_ = SpriteLeft(square, 0, race.view);
   }
   // The walk's last tick draws both sprites after the landing.
   void DrawSprite(int player, std::int32_t, Point at) override {
@@ -677,7 +677,6 @@ class LandingWatch : public NullScreen, public RaceObserver {
     drawnAt_ = -1;
   }
 
-  const RaceState* state = nullptr;
   int races = 0, landings = 0, offSquare = 0, drawnElsewhere = 0;
 
  private:
@@ -689,10 +688,9 @@ class LandingWatch : public NullScreen, public RaceObserver {
 // that two runs of the same races can be compared line by line.
 class RaceLog : public RaceObserver {
  public:
-  RaceLog(const Game& game, const ManualScheduler& clock) : game_(game), clock_(clock) {}
+  explicit RaceLog(const ManualScheduler& clock) : clock_(clock) {}
   void SlotOpened(int player) override { Line("slot " + std::to_string(player)); }
-  void Landed() override {
-    const RaceState& s = game_.State();
+  void Landed(const LandingEvent&, const RaceState& s) override {
     std::string line =
         "landing view " + std::to_string(s.view.first) + "." + std::to_string(s.view.quarter);
     for (const PlayerRecord& p : s.players)
@@ -701,9 +699,9 @@ class RaceLog : public RaceObserver {
     for (const std::string& l : s.log) line += " / " + l;
     Line(line);
   }
-  void ResultShown(int winner) override { Line("result " + std::to_string(winner)); }
+  void ResultShown(int winner, std::int64_t) override { Line("result " + std::to_string(winner)); }
   void PhaseChanged(Phase phase) override { Line("phase " + std::to_string(int(phase))); }
-  void ReelStopped(const ReelStop& stop) override {
+  void ReelStopped(const ReelStop& stop, const RaceState&) override {
     Line("stop " + std::to_string(stop.player) + " moves " + std::to_string(stop.moves) +
          " digit " + std::to_string(stop.digit));
   }
@@ -713,7 +711,6 @@ class RaceLog : public RaceObserver {
   void Line(const std::string& what) {
     lines.push_back(std::to_string(clock_.NowMs()) + " " + what);
   }
-  const Game& game_;
   const ManualScheduler& clock_;
 };
 
@@ -727,13 +724,14 @@ std::vector<std::string> PlayRaces(RaceScreen& screen, SlotScreen& slot, std::ui
   GameRandom random{seed};
   NullSound sound;
   Game game(CoreServices{clock, random, sound}, screen, slot);
-  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  RaceData data = LoadRaceData(GAME_DATA_DIR);
   for (std::size_t i = 0; i < 2; ++i) {
-    game.State().templates[i].spinInterval = interval[i];
-    game.State().templates[i].spinStep = step[i];
+    data.characters[i].sheet.spinInterval = interval[i];
+    data.characters[i].sheet.spinStep = step[i];
   }
-  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  RaceLog log(game, clock);
+  game.TakeRaceData(data);
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
+  RaceLog log(clock);
   game.session.observer = &log;
   for (int race = 1; race <= races; ++race) {
     game.StartRace();
@@ -796,11 +794,11 @@ TEST(StaminaZero, NoLandingIn500RacesIsOnASquareTheWalkerIsNotDrawnOn) {
   NullSound sound;
   LandingWatch watch;
   Game game(CoreServices{clock, random, sound}, watch, watch);
-  watch.state = &game.State();
   game.session.observer = &watch;
-  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
-  game.State().templates[0].stamina = 0;
-  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
+  RaceData data = LoadRaceData(GAME_DATA_DIR);
+  data.characters[0].sheet.stamina = 0;
+  game.TakeRaceData(data);
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
   for (int race = 1; race <= 500; ++race) {
     game.StartRace();
     ASSERT_TRUE(RunUntil(clock, [&] { return game.session.CurrentPhase() == Phase::Result; }))
@@ -821,15 +819,14 @@ TEST(StaminaZero, StaminaSquaresOfZeroOrBelowHoldNoPlayerForEver) {
   NullSound sound;
   NullScreen screen;
   Game game(CoreServices{clock, random, sound}, screen, screen);
-  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
-  RaceState& s = game.State();
+  RaceData data = LoadRaceData(GAME_DATA_DIR);
   int changed = 0;
-  for (std::int32_t i = 0; i < s.squareCount; ++i)
-    if (Square& q = s.squares[std::size_t(i)]; q.kind == SquareKind::Stamina)
-      q.value = changed++ % 2 ? -6 : 0;
+  for (Square& q : data.board.board.squares)
+    if (q.kind == SquareKind::Stamina) q.value = changed++ % 2 ? -6 : 0;
   ASSERT_GT(changed, 2);
-  s.templates[0].stamina = 0;
-  for (PlayerRecord& p : s.players) p.control = Control::Computer;
+  data.characters[0].sheet.stamina = 0;
+  game.TakeRaceData(data);
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
   for (int race = 1; race <= 50; ++race) {
     game.StartRace();
     ASSERT_TRUE(RunUntil(clock, [&] { return game.session.CurrentPhase() == Phase::Result; }))

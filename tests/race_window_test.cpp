@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/race/landing.h"
+#include "core/race/roster.h"
 #include "shell/board/slot_panel.h"
 #include "window_fixture.h"
 
@@ -198,7 +199,7 @@ bool Black(QRgb c) {
 
 TEST_F(RaceWindowTest, TheResultIsDrawnOverTheBoardAndStaysUntilTheNextRace) {
   Start();
-  for (PlayerRecord& p : state().players) p.control = Control::Computer;
+  for (int p = 0; p < kPlayers; ++p) SetControl(core(), p, Control::Computer);
   form->K2Click();
   ASSERT_TRUE(RunUntil([this] { return state().resultShown; }));
   const RaceResultView result = state().result;

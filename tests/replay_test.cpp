@@ -47,7 +47,8 @@ std::array<Bytes, kReplayFiles> DefaultFiles() {
 
 // A golden script: who plays, the seed, which race of the run is kept, the
 // moves at which each person's stop is pressed (taken in turn, from the
-// first again when they run out), and the outcome the race must have.
+// first again when they run out), and the outcome the race must have (its
+// players written 1 and 2, as the replay file writes them).
 struct Script {
   std::uint32_t seed = 1;
   std::array<std::int32_t, 2> control{Control::Computer, Control::Computer};
@@ -67,11 +68,15 @@ Script ReadScript(const fs::path& path) {
     std::string key;
     words >> key;
     if (key == "winner" || key == "turns" || key == "landing") {
-      if (key == "winner") words >> s.outcome.winner;
+      if (key == "winner") {
+        words >> s.outcome.winner;
+        --s.outcome.winner;
+      }
       if (key == "turns") words >> s.outcome.turns;
       if (key == "landing") {
         ReplayLanding l;
         words >> l.turn >> l.player >> l.count >> l.square;
+        --l.player;
         s.outcome.landings.push_back(l);
       }
       EXPECT_FALSE(words.fail()) << path << ": " << line;
@@ -114,7 +119,7 @@ Replay PlayScript(const Script& script) {
   game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
   for (int p = 0; p < kPlayers; ++p)
     EXPECT_TRUE(SetControl(game, p, script.control[std::size_t(p)]));
-  ReplayRecorder recorder(game, clock, DefaultFiles());
+  ReplayRecorder recorder(DefaultFiles());
   game.session.observer = &recorder;
   std::size_t stop = 0;
   for (int race = 1; race <= script.race; ++race) {
@@ -153,9 +158,9 @@ Replay PlayScript(const Script& script) {
 void Renew(const fs::path& path, const Script& script, const ReplayOutcome& outcome) {
   std::ostringstream out;
   for (const std::string& line : script.header) out << line << "\n";
-  out << "winner " << outcome.winner << "\nturns " << outcome.turns << "\n";
+  out << "winner " << outcome.winner + 1 << "\nturns " << outcome.turns << "\n";
   for (const ReplayLanding& l : outcome.landings)
-    out << "landing " << l.turn << " " << l.player << " " << l.count << " " << l.square << "\n";
+    out << "landing " << l.turn << " " << l.player + 1 << " " << l.count << " " << l.square << "\n";
   const std::string text = out.str();
   ASSERT_TRUE(WriteWholeFile(path.string(), AsBytes(text)).ok());
 }
@@ -199,7 +204,7 @@ TEST(Replay, GoldenScriptsPlayToTheirOutcome) {
     const bool person =
         script.control[0] == Control::Person || script.control[1] == Control::Person;
     EXPECT_EQ(std::any_of(race.stops.begin(), race.stops.end(),
-                          [](const ReplayStop& s) { return s.byPerson; }),
+                          [](const ReelStop& s) { return s.byPerson; }),
               person);
 
     const Result<Bytes> bytes = WriteReplay(race);
@@ -232,7 +237,7 @@ TEST(Replay, ADifferentRaceIsCaughtAtItsFirstTurn) {
   // A person's stop some moves later: the first count that brings another
   // digit makes the race go another way at that turn.
   const auto person = std::find_if(race.stops.begin(), race.stops.end(),
-                                   [](const ReplayStop& s) { return s.byPerson && s.turn > 4; });
+                                   [](const ReelStop& s) { return s.byPerson && s.turn > 4; });
   ASSERT_NE(person, race.stops.end());
   bool differed = false;
   for (std::int32_t later = 1; later <= 40 && !differed; ++later) {
@@ -246,7 +251,7 @@ TEST(Replay, ADifferentRaceIsCaughtAtItsFirstTurn) {
   EXPECT_TRUE(differed);
 
   Replay winner = race;
-  winner.outcome.winner = 3 - race.outcome.winner;
+  winner.outcome.winner = 1 - race.outcome.winner;
   verdict = Check(Load(*WriteReplay(winner)));
   EXPECT_FALSE(verdict.matches);
   EXPECT_NE(verdict.difference.find("won"), std::string::npos) << verdict.difference;
@@ -370,7 +375,7 @@ TEST_F(ReplayFiles, DamagedAndHostileFilesAreRefusedWithTheirReason) {
     return *WriteReplay(r);
   };
   const auto inputAt = [&with](std::int64_t ms) {
-    return with([ms](Replay& r) { r.inputs.push_back({ReplayInputKind::Board, ms}); });
+    return with([ms](Replay& r) { r.inputs.push_back({RaceInput::Board, ms}); });
   };
   const auto firstStopMoves = [&with](std::int64_t moves) {
     return with([moves](Replay& r) { r.stops[0].moves = std::int32_t(moves); });
@@ -442,6 +447,75 @@ TEST_F(ReplayFiles, DamagedAndHostileFilesAreRefusedWithTheirReason) {
 }
 
 // The digest is SHA-256 as the standard gives it.
+// A seat of a kind the game does not have: it plays its side from a script
+// of delays, pressing through the input door on the game's clock. Nothing in
+// the reel or the turn knows of it.
+class ScriptSeat : public Seat {
+ public:
+  ScriptSeat(Scheduler& clock, std::vector<std::int64_t> startMs, std::vector<std::int64_t> stopMs)
+      : clock_(clock), startMs_(std::move(startMs)), stopMs_(std::move(stopMs)) {}
+  bool Presses() const override { return true; }
+  void InputWanted(Session& session, int, Phase phase) override {
+    session_ = &session;
+    if (phase == Phase::SlotWaitingForPerson) Press(RaceInput::SlotButton, startMs_[turn_ % 3]);
+    if (phase == Phase::ReelSpinning) Press(RaceInput::SlotButton, stopMs_[turn_++ % 3]);
+    if (phase == Phase::LandingPause && turn_ % 2) Press(RaceInput::Board, 250);
+  }
+  int taken = 0;
+
+ private:
+  void Press(RaceInput input, std::int64_t afterMs) {
+    clock_.WakeAt(clock_.NowMs() + afterMs, Call{[](void* self, std::uint64_t kind, std::uint64_t) {
+                                                   auto& seat = *static_cast<ScriptSeat*>(self);
+                                                   seat.taken +=
+                                                       seat.session_->Input(RaceInput(kind));
+                                                 },
+                                                 this, std::uint64_t(input)});
+  }
+  Scheduler& clock_;
+  std::vector<std::int64_t> startMs_, stopMs_;
+  Session* session_ = nullptr;
+  int turn_ = 0;
+};
+
+// The scripted side's presses are taken as a person's and recorded as such,
+// and the replay of that race, its presses made by recorded seats, goes the
+// same way stop for stop.
+TEST(Replay, AFourthKindOfSeatPlaysThroughTheInputDoorAndReplays) {
+  ManualScheduler clock;
+  GameRandom random(5);
+  NullScreen screen;
+  NullSound sound;
+  Game game(CoreServices{clock, random, sound}, screen, screen);
+  game.TakeRaceData(LoadRaceData(GAME_DATA_DIR));
+  ASSERT_TRUE(SetControl(game, 0, Control::Person) && SetControl(game, 1, Control::Computer));
+  ScriptSeat script(clock, {400, 1500, 90}, {1234, 777, 2050});
+  ASSERT_TRUE(game.SetSeat(0, &script));
+  ReplayRecorder recorder(DefaultFiles());
+  game.session.observer = &recorder;
+  game.StartRace();
+  for (int wake = 0;
+       wake < 1'000'000 && game.session.CurrentPhase() != Phase::Result && clock.NextDueMs() >= 0;
+       ++wake)
+    clock.Advance(clock.NextDueMs() - clock.NowMs());
+  ASSERT_EQ(game.session.CurrentPhase(), Phase::Result);
+  game.session.observer = nullptr;
+  game.LeaveRace();
+
+  const Replay& race = recorder.LastRace();
+  EXPECT_EQ(std::size_t(script.taken), race.inputs.size());
+  const auto byScript = std::count_if(race.stops.begin(), race.stops.end(),
+                                      [](const ReelStop& s) { return s.player == 0; });
+  ASSERT_GT(byScript, 3);
+  EXPECT_TRUE(std::all_of(race.stops.begin(), race.stops.end(),
+                          [](const ReelStop& s) { return s.byPerson == (s.player == 0); }));
+  EXPECT_TRUE(std::any_of(race.inputs.begin(), race.inputs.end(),
+                          [](const TimedInput& in) { return in.kind == RaceInput::Board; }));
+  const ReplayVerdict verdict = Check(Load(*WriteReplay(race)));
+  EXPECT_TRUE(verdict.matches) << "turn " << verdict.turn << ": " << verdict.difference;
+  EXPECT_EQ(verdict.played.stops, race.stops);
+}
+
 TEST(Replay, Sha256KnownAnswers) {
   EXPECT_EQ(HexOf(Sha256({})), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(HexOf(Sha256(AsBytes("abc"))),

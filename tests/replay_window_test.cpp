@@ -35,7 +35,7 @@ class ReplayWindowTest : public WindowTest {
     const char* names[] = {"sapolu.ycd", "kirande.ycd", "haikei.ymd", "map.ybd"};
     for (std::size_t i = 0; i < kReplayFiles; ++i)
       if (Result<Bytes> read = ReadFile(Path(names[i])); read.ok()) carried[i] = *std::move(read);
-    heard_ = std::make_unique<ReplayRecorder>(core(), clock, std::move(carried));
+    heard_ = std::make_unique<ReplayRecorder>(std::move(carried));
     both_ = std::make_unique<RaceObservers>(
         std::initializer_list<RaceObserver*>{core().session.observer, heard_.get()});
     core().session.observer = both_.get();
@@ -179,9 +179,9 @@ TEST_F(ReplayWindowTest, ADroppedReplayPlaysAPersonsPressesAndLeavesThePlayersOw
   PlayAsAPerson();
   const Replay recorded = LastRace();
   ASSERT_TRUE(std::any_of(recorded.stops.begin(), recorded.stops.end(),
-                          [](const ReplayStop& s) { return s.byPerson; }));
+                          [](const ReelStop& s) { return s.byPerson; }));
   ASSERT_TRUE(std::any_of(recorded.inputs.begin(), recorded.inputs.end(),
-                          [](const ReplayInput& i) { return i.kind == ReplayInputKind::Board; }));
+                          [](const TimedInput& i) { return i.kind == RaceInput::Board; }));
   form->K3Click();
   const QStringList kept = Kept();
   ASSERT_EQ(kept.size(), 1);
@@ -303,10 +303,10 @@ TEST_F(ReplayWindowTest, ARefusedFileDroppedOnTheTitleIsNamedAndChangesNothing) 
   Replay person = SomeReplay();
   person.players[0].control = Control::Person;
   Replay spins = person;
-  spins.inputs = {{ReplayInputKind::SlotButton, 3000}, {ReplayInputKind::SlotButton, 3000}};
+  spins.inputs = {{RaceInput::SlotButton, 3000}, {RaceInput::SlotButton, 3000}};
   spins.stops = {{1, 1, true, std::int32_t(kRaceLimitMs), 1}};
   Replay late = person;
-  late.inputs = {{ReplayInputKind::SlotButton, kRaceLimitMs}};
+  late.inputs = {{RaceInput::SlotButton, kRaceLimitMs}};
   Replay reel = SomeReplay();
   reel.chance.reelNext = 99;
   for (const auto& [file, replay] :
@@ -357,7 +357,7 @@ Replay SomeReplay() {
   replay.players = {ReplaySide{"サポル", 1}, ReplaySide{"キランデ", 1}};
   replay.chance.engine = GameRandom(7).SaveState();
   replay.chance.reelOffset = 1;
-  replay.outcome.winner = 1;
+  replay.outcome.winner = 0;
   return replay;
 }
 

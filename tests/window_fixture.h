@@ -128,7 +128,7 @@ class WindowTest : public ::testing::Test {
   Phase phase() { return core().session.CurrentPhase(); }
   // Runs the window's clock until `reached` holds; false when it cannot.
   bool RunUntil(const std::function<bool()>& reached) { return marupeko::RunUntil(clock, reached); }
-  RaceState& state() { return core().State(); }
+  const RaceState& state() { return core().State(); }
   // A widget or menu command of the window by its design name.
   template <typename T = QWidget>
   T* W(const char* name) const {

@@ -8,7 +8,6 @@
 #include <ostream>
 
 #include "core/data/board_map.h"
-#include "core/platform/scheduler.h"
 #include "core/race/game.h"
 #include "core/race/messages.h"
 #include "core/race/roster.h"
@@ -71,7 +70,7 @@ Interval Wilson(std::int64_t hits, std::int64_t tries) {
   return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-BalanceObserver::BalanceObserver(Game& game, const Scheduler& clock) : game_(game), clock_(clock) {
+BalanceObserver::BalanceObserver(Game& game) : game_(game) {
   const RaceState& s = game.State();
   for (std::int32_t i = 0; i < s.squareCount; ++i)
     figures_.squareKinds.push_back(s.squares[std::size_t(i)].kind);
@@ -90,31 +89,32 @@ void BalanceObserver::BeginRace(int race) {
     const bool again = race % 2 == 0;
     if (again) game_.RestoreChance(game_.ChanceAtStart());
     if (again != seatsChanged_) {
-      RaceState& s = game_.State();
-      PutCharacter(s, 0, *characters_[again ? 1 : 0]);
-      PutCharacter(s, 1, *characters_[again ? 0 : 1]);
+      RegisterCharacter(game_, 0, *characters_[again ? 1 : 0]);
+      RegisterCharacter(game_, 1, *characters_[again ? 0 : 1]);
       seatsChanged_ = again;
     }
   }
   turns_ = 0;
   hungryAtStop_ = {};
-  startMs_ = clock_.NowMs();
+}
+
+void BalanceObserver::RaceStarted(const RaceStart& start) {
+  startMs_ = start.gameMs;
 }
 
 void BalanceObserver::SlotOpened(int /*player*/) {
   ++turns_;
 }
 
-void BalanceObserver::ReelStopped(const ReelStop& stop) {
+void BalanceObserver::ReelStopped(const ReelStop& stop, const RaceState& race) {
   if (IsPlayer(stop.player)) {
     const std::size_t p = std::size_t(stop.player);
-    hungryAtStop_[p] = game_.State().players[p].hungry;
+    hungryAtStop_[p] = race.players[p].hungry;
   }
 }
 
-void BalanceObserver::Landed() {
-  const RaceState& s = game_.State();
-  const std::int32_t square = s.view.first + 2;
+void BalanceObserver::Landed(const LandingEvent& landing, const RaceState& /*race*/) {
+  const std::int32_t square = landing.square;
   std::int32_t kind = SquareKind::Other;
   if (square >= 0 && square < std::int32_t(figures_.landings.size())) {
     ++figures_.landings[std::size_t(square)];
@@ -122,8 +122,8 @@ void BalanceObserver::Landed() {
   }
   if (kind < 1 || kind > kKinds) kind = SquareKind::Other;
   ++figures_.met[std::size_t(kind)];
-  if (game_.walk.Kind() == WalkKind::Forward && IsPlayer(s.current)) {
-    const std::size_t p = std::size_t(s.current);
+  if (landing.walk == WalkKind::Forward && IsPlayer(landing.player)) {
+    const std::size_t p = std::size_t(landing.player);
     ++figures_.forwardWalks[p];
     if (hungryAtStop_[p]) ++figures_.hungryWalks[p];
     const std::size_t character = seatsChanged_ ? 1 - p : p;
@@ -132,7 +132,7 @@ void BalanceObserver::Landed() {
   }
 }
 
-void BalanceObserver::ResultShown(int winner) {
+void BalanceObserver::ResultShown(int winner, std::int64_t gameMs) {
   ++figures_.races;
   if (IsPlayer(winner)) {
     ++figures_.seatWins[std::size_t(winner)];
@@ -141,7 +141,7 @@ void BalanceObserver::ResultShown(int winner) {
     ++figures_.characterWins[std::size_t(character)];
   }
   figures_.turns.push_back(turns_);
-  figures_.gameMs.push_back(clock_.NowMs() - startMs_);
+  figures_.gameMs.push_back(gameMs - startMs_);
 }
 
 void BalanceFigures::Write(std::ostream& out) const {

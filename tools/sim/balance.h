@@ -15,7 +15,6 @@
 
 namespace marupeko {
 class Game;
-class Scheduler;
 struct CharacterLoad;
 }  // namespace marupeko
 
@@ -65,28 +64,31 @@ struct BalanceFigures {
 // Counts a run's figures from the race it watches.
 class BalanceObserver : public RaceObserver {
  public:
-  BalanceObserver(Game& game, const Scheduler& clock);
+  // Reads the board from `game`; with --swap, changes the seats on it
+  // between races.
+  explicit BalanceObserver(Game& game);
 
   // --swap with these two characters, player 1's and player 2's; `files`
   // name them in the report.
   void SwapSeats(const CharacterLoad& first, const CharacterLoad& second,
                  const std::array<std::string, 2>& files);
 
-  // Before race `race` (from 1) starts. With --swap every even race is the
-  // odd one before it played again: chance is put back as it stood when that
-  // one started and the characters change seats; the odd ones put them back.
+  // Before race `race` (from 1) starts, with no race running. With --swap
+  // every even race is the odd one before it played again: chance is put
+  // back as it stood when that one started and the characters change seats;
+  // the odd ones put them back.
   void BeginRace(int race);
   const BalanceFigures& Figures() const { return figures_; }
   BalanceFigures& Figures() { return figures_; }
 
+  void RaceStarted(const RaceStart& start) override;
   void SlotOpened(int player) override;
-  void Landed() override;
-  void ResultShown(int winner) override;
-  void ReelStopped(const ReelStop& stop) override;
+  void Landed(const LandingEvent& landing, const RaceState& race) override;
+  void ResultShown(int winner, std::int64_t gameMs) override;
+  void ReelStopped(const ReelStop& stop, const RaceState& race) override;
 
  private:
   Game& game_;
-  const Scheduler& clock_;
   BalanceFigures figures_;
   std::array<const CharacterLoad*, 2> characters_{};
   bool seatsChanged_ = false;

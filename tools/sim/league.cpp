@@ -160,8 +160,8 @@ std::optional<PairCounts> PlayBlock(const LeagueSetup& setup, int first, int sec
   const CharacterLoad& b = setup.loads[std::size_t(second)];
   RegisterCharacter(game, 0, a);
   RegisterCharacter(game, 1, b);
-  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  BalanceObserver balance(game, clock);
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
+  BalanceObserver balance(game);
   balance.SwapSeats(a, b, {});
   std::unique_ptr<PersonModel> person;
   if (personSide >= 0) person = std::make_unique<PersonModel>(game, clock);
@@ -178,6 +178,8 @@ std::optional<PairCounts> PlayBlock(const LeagueSetup& setup, int first, int sec
   for (int race = 1; race <= 2 * size; ++race) {
     if (gLeagueStop.load(std::memory_order_relaxed) || failed.load(std::memory_order_relaxed))
       return std::nullopt;
+    // The seats change between races, with the last race left.
+    if (race > 1) game.LeaveRace();
     balance.BeginRace(race);
     if (person) person->SetSeat(race % 2 == 0 ? 1 - personSide : personSide);
     if (const RaceEnd end = PlayRace(game, clock, person.get()); end != RaceEnd::Over) {

@@ -66,23 +66,28 @@ std::array<std::int32_t, 6> DigitWorth(const RaceState& s, int index) {
   return worth;
 }
 
+PersonModel::~PersonModel() {
+  game_.SetSeat(seat_, nullptr);
+}
+
+void PersonModel::SetSeat(int seat) {
+  game_.SetSeat(seat_, nullptr);
+  seat_ = seat;
+  hands_.aiming = false;
+  game_.SetSeat(seat_, &hands_);
+}
+
 void PersonModel::PhaseChanged(Phase phase) {
-  // The control is read when the slot opens; the pace may have changed on
-  // the square before (a slowing square), so it is settled on every pan to
-  // the next player. The other side is always the computer's.
+  // Whether the person can aim is settled when the slot opens; the pace may
+  // have changed on the square before (a slowing square), so it is looked
+  // at again on every pan to the next player.
   if (phase != Phase::CameraPan && phase != Phase::Opening) return;
-  RaceState& s = game_.State();
-  for (int i = 0; i < kPlayers; ++i) {
-    PlayerRecord& p = s.players[std::size_t(i)];
-    p.control = i == seat_ && PersonCanAim(p.spinInterval, p.spinStep, p.arrowRow)
-                    ? Control::Person
-                    : Control::Computer;
-  }
+  const PlayerRecord& p = game_.State().players[std::size_t(seat_)];
+  hands_.aiming = PersonCanAim(p.spinInterval, p.spinStep, p.arrowRow);
 }
 
 void PersonModel::SlotOpened(int player) {
-  if (player != seat_ || game_.State().players[std::size_t(player)].control != Control::Person)
-    return;
+  if (player != seat_ || !hands_.aiming) return;
   pressAt_ = clock_.NowMs() + kPace.computerSpin;
 }
 
@@ -139,7 +144,7 @@ void PersonModel::Watch() {
   }
 }
 
-void PersonModel::ReelStopped(const ReelStop& stop) {
+void PersonModel::ReelStopped(const ReelStop& stop, const RaceState& /*race*/) {
   if (stop.player != seat_) return;
   ++stops_;
   if (stop.byPerson) ++aimed_;

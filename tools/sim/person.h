@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/race/seat.h"
 #include "core/race/session.h"
 
 namespace marupeko {
@@ -34,9 +35,13 @@ std::array<std::int32_t, 6> DigitWorth(const RaceState& state, int index);
 class PersonModel : public RaceObserver {
  public:
   PersonModel(Game& game, const ManualScheduler& clock) : game_(game), clock_(clock) {}
+  // Gives the side back to the seat its control names.
+  ~PersonModel() override;
+  PersonModel(const PersonModel&) = delete;
+  PersonModel& operator=(const PersonModel&) = delete;
 
   // The seat the person plays this race: 0 or 1.
-  void SetSeat(int seat) { seat_ = seat; }
+  void SetSeat(int seat);
   int Seat() const { return seat_; }
 
   // Whether the person has a press to make, and when (game time).
@@ -53,15 +58,22 @@ class PersonModel : public RaceObserver {
   std::int64_t Stops() const { return stops_; }
 
   void SlotOpened(int player) override;
-  void Landed() override {}
-  void ResultShown(int) override {}
   void PhaseChanged(Phase phase) override;
-  void ReelStopped(const ReelStop& stop) override;
+  void ReelStopped(const ReelStop& stop, const RaceState& race) override;
 
  private:
+  // The person's hands on its side: they press where the reel lets them
+  // aim; elsewhere the side's slot runs as the computer's.
+  class Hands : public marupeko::Seat {
+   public:
+    bool Presses() const override { return aiming; }
+    bool aiming = false;
+  };
+
   Game& game_;
   const ManualScheduler& clock_;
   int seat_ = 0;
+  Hands hands_;
   std::int64_t pressAt_ = -1;
   bool watching_ = false;
   std::int64_t spunAt_ = 0;

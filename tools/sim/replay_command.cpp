@@ -21,7 +21,7 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
   std::ostringstream transcript;
   std::unique_ptr<RaceObserver> writer;
   if (!o.transcript.empty()) {
-    writer = TranscriptWriter(run.game(), run.ManualClock(), transcript);
+    writer = TranscriptWriter(transcript);
     run.Watch(writer.get());
   }
   const Result<ReplayVerdict> verdict = run.Play();
@@ -44,7 +44,7 @@ int RunReplay(const Options& o, std::ostream& out, std::ostream& err) {
     return 4;
   }
   out << "replay: matches\n";
-  out << "winner: " << outcome.winner << "\n";
+  out << "winner: " << outcome.winner + 1 << "\n";
   out << "turns: " << outcome.turns << "\n";
   out << "landings: " << outcome.landings.size() << "\n";
   return 0;

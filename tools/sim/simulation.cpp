@@ -22,6 +22,7 @@
 #include "core/race/messages.h"
 #include "core/race/null_screen.h"
 #include "core/race/replay.h"
+#include "core/race/roster.h"
 #include "league.h"
 #include "person.h"
 #include "report_picture.h"
@@ -171,14 +172,13 @@ std::string KindName(std::int32_t kind) {
 // Follows the races and writes the transcript, if there is one.
 class Recorder : public RaceObserver {
  public:
-  Recorder(const Game& game, const ManualScheduler& clock, std::ostream* transcript)
-      : game_(game), clock_(clock), out_(transcript) {}
+  explicit Recorder(std::ostream* transcript) : out_(transcript) {}
 
   void BeginRace(int race) {
     race_ = race;
     turns_ = 0;
-    startMs_ = clock_.NowMs();
   }
+  void RaceStarted(const RaceStart& start) override { startMs_ = start.gameMs; }
   int Turns() const { return turns_; }
   int Winner() const { return winner_; }
 
@@ -189,15 +189,13 @@ class Recorder : public RaceObserver {
       *out_ << "{\"race\":" << race_ << ",\"event\":\"turn\",\"player\":" << player + 1 << "}\n";
   }
 
-  void Landed() override {
+  void Landed(const LandingEvent& landing, const RaceState& s) override {
     if (!out_) return;
-    const RaceState& s = game_.State();
-    const std::int32_t square = s.view.first + 2;
-    const std::int32_t kind = SquareAt(s, square).kind;
     std::ostream& o = *out_;
-    o << "{\"race\":" << race_ << ",\"event\":\"landing\",\"player\":" << s.current + 1
-      << ",\"walk\":\"" << WalkName(game_.walk.Kind()) << "\",\"count\":" << game_.walk.Count()
-      << ",\"square\":" << square << ",\"kind\":" << Quoted(KindName(kind)) << ",\"log\":[";
+    o << "{\"race\":" << race_ << ",\"event\":\"landing\",\"player\":" << landing.player + 1
+      << ",\"walk\":\"" << WalkName(landing.walk) << "\",\"count\":" << landing.count
+      << ",\"square\":" << landing.square << ",\"kind\":" << Quoted(KindName(landing.kind))
+      << ",\"log\":[";
     for (std::size_t i = 0; i < s.log.size(); ++i) o << (i ? "," : "") << Quoted(s.log[i]);
     o << "],\"players\":[";
     for (std::size_t i = 0; i < 2; ++i) {
@@ -209,16 +207,14 @@ class Recorder : public RaceObserver {
     o << "]}\n";
   }
 
-  void ResultShown(int winner) override {
+  void ResultShown(int winner, std::int64_t gameMs) override {
     winner_ = winner;
     if (out_)
       *out_ << "{\"race\":" << race_ << ",\"event\":\"over\",\"winner\":" << winner + 1
-            << ",\"turns\":" << turns_ << ",\"virtual_ms\":" << clock_.NowMs() - startMs_ << "}\n";
+            << ",\"turns\":" << turns_ << ",\"virtual_ms\":" << gameMs - startMs_ << "}\n";
   }
 
  private:
-  const Game& game_;
-  const ManualScheduler& clock_;
   std::ostream* out_;
   int race_ = 0;
   int turns_ = 0;
@@ -350,9 +346,8 @@ RaceEnd PlayRace(Game& game, ManualScheduler& clock, PersonModel* person) {
   return RaceEnd::Over;
 }
 
-std::unique_ptr<RaceObserver> TranscriptWriter(const Game& game, const ManualScheduler& clock,
-                                               std::ostream& out) {
-  auto writer = std::make_unique<Recorder>(game, clock, &out);
+std::unique_ptr<RaceObserver> TranscriptWriter(std::ostream& out) {
+  auto writer = std::make_unique<Recorder>(&out);
   writer->BeginRace(1);
   return writer;
 }
@@ -424,8 +419,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   // The reel is filled once, here, as when the game starts.
   Game game(CoreServices{clock, random, sound}, screen, screen);
   game.TakeRaceData(data);
-  for (PlayerRecord& p : game.State().players) p.control = Control::Computer;
-  Recorder recorder(game, clock, transcriptFile ? &transcript : nullptr);
+  for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
+  Recorder recorder(transcriptFile ? &transcript : nullptr);
   std::unique_ptr<ReplayRecorder> replayRecorder;
   if (!o.saveReplay.empty()) {
     Result<std::array<Bytes, kReplayFiles>> files = ReplayFiles(data, characterPaths);
@@ -433,11 +428,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       err << files.problem << "\n";
       return 1;
     }
-    replayRecorder = std::make_unique<ReplayRecorder>(game, clock, *std::move(files));
+    replayRecorder = std::make_unique<ReplayRecorder>(*std::move(files));
   }
   std::unique_ptr<BalanceObserver> balance;
   if (o.balance || o.swap || !o.report.empty()) {
-    balance = std::make_unique<BalanceObserver>(game, clock);
+    balance = std::make_unique<BalanceObserver>(game);
     if (o.swap)
       balance->SwapSeats(data.characters[0], data.characters[1],
                          {characterPaths[0], characterPaths[1]});
@@ -460,6 +455,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   summary.seed = o.seed;
   const auto began = std::chrono::steady_clock::now();
   for (int race = 1; race <= races; ++race) {
+    // The seats change between races, as between a player's: with the
+    // last race left.
+    if (o.swap && race > 1) game.LeaveRace();
     if (balance) balance->BeginRace(race);
     recorder.BeginRace(race);
     // With --swap the person stays with its character.

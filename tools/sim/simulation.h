@@ -54,9 +54,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 extern const char* const kUsage;
 
 // Writes the transcript of one race (numbered 1) to `out`, as --transcript
-// does, from the race's own state and clock.
-std::unique_ptr<RaceObserver> TranscriptWriter(const Game& game, const ManualScheduler& clock,
-                                               std::ostream& out);
+// does, from what the race tells its observer.
+std::unique_ptr<RaceObserver> TranscriptWriter(std::ostream& out);
 
 class PersonModel;
 

@@ -134,14 +134,14 @@ Result<Replay> ReadBody(ByteView body) {
   if (Result<> n = CheckCount("stops", stops); !n.ok()) return Fail(n.problem);
   if (stops * kStopBytes > c.left()) return Fail("the body is cut short in its stops");
   for (std::uint32_t i = 0; i < stops; ++i) {
-    ReplayStop s;
+    ReelStop s;
     s.turn = c.I32();
-    s.player = std::int32_t(c.U8());
+    s.player = std::int32_t(c.U8()) - 1;
     const std::uint32_t byPerson = c.U8();
     s.byPerson = byPerson == 1;
     s.moves = c.I32();
     s.digit = std::int32_t(c.U8());
-    if (s.turn < 1 || std::size_t(s.turn) > kMaxReplayEvents || (s.player != 1 && s.player != 2) ||
+    if (s.turn < 1 || std::size_t(s.turn) > kMaxReplayEvents || (s.player != 0 && s.player != 1) ||
         byPerson > 1 || s.moves < 0 || s.moves > kRaceLimitMs || s.digit < 1 || s.digit > 6)
       return Fail("stop " + std::to_string(i + 1) + " is not one a race can make");
     r.stops.push_back(s);
@@ -159,14 +159,15 @@ Result<Replay> ReadBody(ByteView body) {
       return Fail("input " + std::to_string(i + 1) + " comes at " + std::to_string(ms) +
                   " ms, after the " + std::to_string(kRaceLimitMs) + " ms a race can last");
     last = ms;
-    r.inputs.push_back({ReplayInputKind(kind), ms});
+    r.inputs.push_back({RaceInput(kind), ms});
   }
-  r.outcome.winner = std::int32_t(c.U8());
+  const std::uint32_t winner = c.U8();
+  r.outcome.winner = std::int32_t(winner) - 1;
   r.outcome.turns = c.I32();
   const std::uint32_t landings = c.U32();
   if (!c.ok()) return Fail("the body is cut short before its outcome");
-  if (r.outcome.winner != 1 && r.outcome.winner != 2)
-    return Fail("the winner " + std::to_string(r.outcome.winner) + " is neither player 1 nor 2");
+  if (winner != 1 && winner != 2)
+    return Fail("the winner " + std::to_string(winner) + " is neither player 1 nor 2");
   if (r.outcome.turns < 0 || std::size_t(r.outcome.turns) > kMaxReplayEvents)
     return Fail("the outcome's " + std::to_string(r.outcome.turns) + " turns are not 0 to " +
                 std::to_string(kMaxReplayEvents));
@@ -175,10 +176,10 @@ Result<Replay> ReadBody(ByteView body) {
   for (std::uint32_t i = 0; i < landings; ++i) {
     ReplayLanding l;
     l.turn = c.I32();
-    l.player = std::int32_t(c.U8());
+    l.player = std::int32_t(c.U8()) - 1;
     l.count = c.I32();
     l.square = c.I32();
-    if (l.turn < 1 || std::size_t(l.turn) > kMaxReplayEvents || (l.player != 1 && l.player != 2) ||
+    if (l.turn < 1 || std::size_t(l.turn) > kMaxReplayEvents || (l.player != 0 && l.player != 1) ||
         l.square < 0 || l.square >= kMaxSquares || l.count < -kMaxSquareValue ||
         l.count > kMaxSquareValue)
       return Fail("landing " + std::to_string(i + 1) + " is not one a race can make");
@@ -227,24 +228,24 @@ Result<Bytes> WriteReplay(const Replay& replay) {
         std::pair{"landings", replay.outcome.landings.size()}})
     if (Result<> ok = CheckCount(what, n); !ok.ok()) return Fail(ok.problem);
   body.U32(std::uint32_t(replay.stops.size()));
-  for (const ReplayStop& s : replay.stops) {
+  for (const ReelStop& s : replay.stops) {
     body.I32(s.turn);
-    body.U8(std::uint32_t(s.player));
+    body.U8(std::uint32_t(s.player + 1));
     body.U8(s.byPerson ? 1 : 0);
     body.I32(s.moves);
     body.U8(std::uint32_t(s.digit));
   }
   body.U32(std::uint32_t(replay.inputs.size()));
-  for (const ReplayInput& in : replay.inputs) {
+  for (const TimedInput& in : replay.inputs) {
     body.U8(std::uint32_t(in.kind));
     body.I64(in.gameMs);
   }
-  body.U8(std::uint32_t(replay.outcome.winner));
+  body.U8(std::uint32_t(replay.outcome.winner + 1));
   body.I32(replay.outcome.turns);
   body.U32(std::uint32_t(replay.outcome.landings.size()));
   for (const ReplayLanding& l : replay.outcome.landings) {
     body.I32(l.turn);
-    body.U8(std::uint32_t(l.player));
+    body.U8(std::uint32_t(l.player + 1));
     body.I32(l.count);
     body.I32(l.square);
   }

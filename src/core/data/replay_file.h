@@ -14,6 +14,7 @@
 
 #include "core/data/bytes.h"
 #include "core/data/race_data.h"
+#include "core/data/race_inputs.h"
 #include "core/data/result.h"
 
 namespace marupeko {
@@ -36,26 +37,11 @@ inline constexpr std::int32_t kReplayReelRows = 30;
 // The carried files, in this order.
 enum ReplayFileSlot : std::size_t { Character1, Character2, TileFile, BoardFile, kReplayFiles };
 
-struct ReplayStop {
-  std::int32_t turn = 0;    // from 1, both players' turns counted together
-  std::int32_t player = 0;  // 1 or 2, as the file has it
-  bool byPerson = false;
-  std::int32_t moves = 0;  // reel moves from the spin's start to the stop request
-  std::int32_t digit = 0;
-  friend bool operator==(const ReplayStop&, const ReplayStop&) = default;
-};
-
-enum class ReplayInputKind : std::uint8_t { SlotButton = 0, Board = 1 };
-
-struct ReplayInput {
-  ReplayInputKind kind = ReplayInputKind::SlotButton;
-  std::int64_t gameMs = 0;  // since the race started
-  friend bool operator==(const ReplayInput&, const ReplayInput&) = default;
-};
-
+// Players are counted from 0 in these, as in the rest of the code; the file
+// writes them 1 and 2.
 struct ReplayLanding {
   std::int32_t turn = 0;
-  std::int32_t player = 0;  // 1 or 2
+  std::int32_t player = 0;  // the player's index
   std::int32_t count = 0;   // the digit, or the value of the square that sent the walk
   std::int32_t square = 0;
   friend bool operator==(const ReplayLanding&, const ReplayLanding&) = default;
@@ -67,16 +53,8 @@ struct ReplaySide {
   friend bool operator==(const ReplaySide&, const ReplaySide&) = default;
 };
 
-struct ReplayChance {
-  std::string engine;  // the random engine's standard text form
-  std::int32_t reelNext = 0;
-  std::array<std::int32_t, 3> reel{};
-  std::int32_t reelOffset = 0;
-  friend bool operator==(const ReplayChance&, const ReplayChance&) = default;
-};
-
 struct ReplayOutcome {
-  std::int32_t winner = 0;  // 1 or 2
+  std::int32_t winner = 0;  // the first finisher's index
   std::int32_t turns = 0;
   std::vector<ReplayLanding> landings;
   friend bool operator==(const ReplayOutcome&, const ReplayOutcome&) = default;
@@ -86,9 +64,9 @@ struct Replay {
   std::string gameVersion;
   std::array<Bytes, kReplayFiles> files;
   std::array<ReplaySide, 2> players;
-  ReplayChance chance;
-  std::vector<ReplayStop> stops;
-  std::vector<ReplayInput> inputs;
+  ChanceState chance;
+  std::vector<ReelStop> stops;
+  std::vector<TimedInput> inputs;
   ReplayOutcome outcome;
 };
 

@@ -17,7 +17,25 @@ Game::Game(const CoreServices& services, RaceScreen& screen, SlotScreen& slot)
       walk(session, board),
       landing(session),
       turn(session, camera, reel),
-      result(session) {}
+      result(session) {
+  SeatPlayers();
+}
+
+bool Game::SetSeat(int index, Seat* seat) {
+  if (!IsPlayer(index)) return false;
+  seatSet_[std::size_t(index)] = seat;
+  SeatPlayers();
+  return true;
+}
+
+void Game::SeatPlayers() {
+  for (std::size_t i = 0; i < kPlayers; ++i) {
+    Seat* byControl = State().players[i].control == Control::Person
+                          ? static_cast<Seat*>(&personHere_)
+                          : static_cast<Seat*>(&computer_);
+    session.seats[i] = seatSet_[i] ? seatSet_[i] : byControl;
+  }
+}
 
 Game::~Game() {
   session.StopRaceTimers();
@@ -25,7 +43,7 @@ Game::~Game() {
 }
 
 void Game::TakeRaceData(const RaceData& data) {
-  RaceState& s = State();
+  RaceState& s = session.State();
   s.mapLoaded = data.board.ok();
   if (s.mapLoaded) {
     s.squareCount = data.board.board.squareCount;
@@ -80,6 +98,7 @@ void Game::StartRace() {
   raceRunning_ = true;
   session.Run([this] {
     StopRace();
+    SeatPlayers();
     randomAtStart_ = session.Random();
     const SlotReelState& r = State().reel;
     chanceAtStart_ = ChanceState{{}, r.reelNext, r.reel, r.reelOffset};
@@ -87,6 +106,14 @@ void Game::StartRace() {
     walk.Reset();
     opening.Play();
     reel.ShowCellsInPlace();
+    if (session.observer) {
+      RaceStart start{{}, {}, *randomAtStart_, chanceAtStart_, session.NowMs()};
+      for (std::size_t i = 0; i < kPlayers; ++i) {
+        start.names[i] = State().players[i].name;
+        start.controls[i] = State().players[i].control;
+      }
+      session.observer->RaceStarted(start);
+    }
     session.EnterPhase(Phase::Opening);
   });
 }
@@ -108,12 +135,22 @@ bool Game::RestoreChance(const ChanceState& chance) {
       chance.reelOffset < 1 || chance.reelOffset > kReelCell)
     return false;
   if (!session.Random().RestoreState(chance.engine)) return false;
-  SlotReelState& r = State().reel;
+  SlotReelState& r = session.State().reel;
   r.reelNext = chance.reelNext;
   r.reel = chance.reel;
   r.reelOffset = chance.reelOffset;
   reel.DrawCells();
   return true;
+}
+
+bool Game::PutBackSetup(const KeptSetup& kept) {
+  if (raceRunning_) return false;
+  const RaceState before = State();
+  session.State() = kept.state;
+  const bool restored = RestoreChance(kept.chance);
+  if (!restored) session.State() = before;
+  SeatPlayers();
+  return restored;
 }
 
 void Game::LeaveRace() {

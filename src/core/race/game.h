@@ -17,22 +17,12 @@
 #include "core/race/opening.h"
 #include "core/race/reel.h"
 #include "core/race/result.h"
+#include "core/race/seat.h"
 #include "core/race/session.h"
 #include "core/race/turn.h"
 #include "core/race/walk.h"
 
 namespace marupeko {
-
-// Everything of chance a race goes on from: the random engine's whole state
-// (the standard text form of its engine) and the reel's digits and offset,
-// which carry over from race to race.
-struct ChanceState {
-  std::string engine;
-  std::int32_t reelNext = 0;
-  std::array<std::int32_t, 3> reel{};
-  std::int32_t reelOffset = 0;
-  friend bool operator==(const ChanceState&, const ChanceState&) = default;
-};
 
 class Game {
  public:
@@ -43,8 +33,22 @@ class Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  RaceState& State() { return session.State(); }
+  // The roster and the race, to read. Only the core writes them: the
+  // roster changes through TakeRaceData, the functions of
+  // core/race/roster.h and PutBackSetup, the race as it is played.
   const RaceState& State() const { return session.State(); }
+  const Roster& Setup() const { return session.State(); }
+
+  // What a player set up, kept aside while something else is played on
+  // this game (a replay watched from the title), and put back afterwards.
+  struct KeptSetup {
+    RaceState state;
+    ChanceState chance;
+  };
+  KeptSetup KeepSetup() const { return KeptSetup{State(), Chance()}; }
+  // False, with nothing changed, while a race runs or when the kept chance
+  // does not read.
+  bool PutBackSetup(const KeptSetup& kept);
 
   // Takes what start-up loading read: flags, board, characters' values,
   // lines and image names, tile names, role tables; opens the footsteps.
@@ -64,6 +68,14 @@ class Game {
   // window: through the session's one door for a person's input.
   bool ClickBoard() { return session.Input(RaceInput::Board); }
   bool ClickSlotButton() { return session.Input(RaceInput::SlotButton); }
+
+  // Who gives the input of the player of `index`, from the next slot on:
+  // `seat`, or with nullptr the side's controller (a person at this machine
+  // or the computer). The seat must stay until it is taken back.
+  bool SetSeat(int index, Seat* seat);
+  // The seats back in line with the controllers and the seats set; the
+  // roster's SetControl calls it.
+  void SeatPlayers();
 
   // Chance as it stands now, and as it stood when the last race started.
   ChanceState Chance() const;
@@ -88,6 +100,9 @@ class Game {
   void StopRace();
 
   bool raceRunning_ = false;
+  PersonSeat personHere_;
+  ComputerSeat computer_;
+  std::array<Seat*, kPlayers> seatSet_{};
   // Chance when the last race started: the engine is kept as it was and
   // written out only when asked for (no text before the first race).
   std::optional<GameRandom> randomAtStart_;

@@ -96,11 +96,13 @@ bool ApplySquareEffect(Session& session, const Square& square) {
 }
 
 Landing::Landing(Session& session) : session_(session) {
-  session_.Handle(UM_LANDED, [this](std::int64_t, std::int64_t) { OnLanded(); });
+  session_.Handle(UM_LANDED, [this](std::int64_t walk, std::int64_t count) {
+    OnLanded(std::int32_t(walk), std::int32_t(count));
+  });
   session_.WaitNext.SetHandler([this] { PauseOverTick(); });
 }
 
-void Landing::OnLanded() {
+void Landing::OnLanded(std::int32_t walk, std::int32_t count) {
   RaceState& s = session_.State();
   const Square& square = LandedSquare(s);
 
@@ -121,7 +123,9 @@ void Landing::OnLanded() {
   PushLogLine(s.log);
   s.log.front() = square.text;
   session_.LogChanged();
-  if (session_.observer) session_.observer->Landed();
+  if (session_.observer)
+    session_.observer->Landed(LandingEvent{s.current, walk, count, s.view.first + 2, square.kind},
+                              s);
 }
 
 void Landing::PauseOverTick() {

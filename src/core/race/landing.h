@@ -27,7 +27,8 @@ class Landing {
  public:
   // Takes UM_LANDED; makes PauseOverTick WaitNext's handler for good.
   explicit Landing(Session& session);
-  void OnLanded();
+  // The walk of `walk` (WalkKind) over UM_WALK's `count` has ended.
+  void OnLanded(std::int32_t walk, std::int32_t count);
   // The landing pause ends after its time, or at once on a click on the
   // board view; either sends UM_EFFECT, once.
   void PauseOverTick();

@@ -5,9 +5,12 @@
 
 namespace marupeko {
 
+Roster::Roster() {
+  squares.assign(kMaxSquares, Square{});
+}
+
 // The state the window starts with, before anything is loaded.
 RaceState::RaceState() {
-  squares.assign(kMaxSquares, Square{});
   view = ViewWindow{0, 8, 0};
   for (int i = 0; i < kPlayers; ++i) {
     PlayerRecord& p = players[std::size_t(i)];

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// RaceState: everything the game knows about its players, characters, board,
-// view, log and reel, and what each status label shows. One session owns it;
-// the core objects read and write it, the window only shows what it says.
+// The roster, what is set between races (the data read, the characters'
+// values, lines and images, who plays each side), and the race's state on
+// top of it (squares, stamina, hunger, whose turn, the reel, the log and
+// what each status label shows). One session owns both; only the core
+// writes them. The window, the tools and the setup panels read them through
+// `Game::State()` and change the roster through the named functions of
+// core/race/roster.h and `Game`.
 #pragma once
 
 #include <array>
@@ -65,8 +69,8 @@ struct RaceResultView {
 
 inline constexpr int kSpeechLines = 7;
 
-struct RaceState {
-  RaceState();
+struct Roster {
+  Roster();
 
   // Load flags.
   std::array<bool, kPlayers> sheetLoaded{};
@@ -77,13 +81,8 @@ struct RaceState {
   // speech[0] for player 1's character, speech[1] for player 2's.
   std::array<std::array<std::string, kSpeechLines>, kPlayers> speech;
 
-  // The index of the player whose turn it is; -1 before the first.
-  std::int32_t current = -1;
-
-  // The view window: viewFirst, viewLast and viewQuarter.
-  ViewWindow view;
-
-  std::array<PlayerRecord, kPlayers> players;
+  // Each character's starting values and the side's name; a race starts
+  // from these.
   std::array<PlayerRecord, kPlayers> templates;
 
   std::array<std::int32_t, kPlayers> imageCount{};
@@ -97,6 +96,19 @@ struct RaceState {
   std::array<std::uint8_t, 46> fileHeader{};
   std::array<std::vector<std::string>, kPlayers> imageNames;
   std::vector<std::string> tileNames;
+};
+
+// A race, on the roster it runs with.
+struct RaceState : Roster {
+  RaceState();
+
+  // The index of the player whose turn it is; -1 before the first.
+  std::int32_t current = -1;
+
+  // The view window: viewFirst, viewLast and viewQuarter.
+  ViewWindow view;
+
+  std::array<PlayerRecord, kPlayers> players;
 
   SlotReelState reel;
   // The index of the player whose slot opened last; -1 before any.
@@ -113,7 +125,7 @@ struct RaceState {
 };
 
 // The square at `index`, or one of no kind (SquareKind::Other) off the board.
-inline const Square& SquareAt(const RaceState& s, std::int32_t index) {
+inline const Square& SquareAt(const Roster& s, std::int32_t index) {
   static const Square kNoSquare;
   return index >= 0 && index < std::int32_t(s.squares.size()) ? s.squares[std::size_t(index)]
                                                               : kNoSquare;

@@ -49,10 +49,11 @@ void SlotReel::OpenSlot(int index) {
   spinMoves_ = 0;
   const PlayerRecord& p = s.players[std::size_t(index)];
   SlotScreen& slot = session_.Slot();
-  if (p.control == Control::Person) {
+  const bool presses = session_.Presses(index);
+  if (presses) {
     slot.SetButton(SlotButton::Start, true);
     session_.SlotButtonClick = [this] { SpinClick(); };
-  } else if (p.control == Control::Computer) {
+  } else {
     slot.SetButton(SlotButton::Computer, false);
     session_.Timer3.SetInterval(kPace.computerSpin);
     session_.Timer3.SetHandler([this] { ComputerSpinTick(); });
@@ -62,9 +63,8 @@ void SlotReel::OpenSlot(int index) {
   slot.Show(Point{p.slotLeft, p.slotTop});
   session_.SlotTimer.SetHandler([this] { SlotTimerTimer(); });
   session_.SlotTimer.SetInterval(0);
-  if (p.control == Control::Person) slot.FocusButton();
-  if (p.control == Control::Person) session_.EnterPhase(Phase::SlotWaitingForPerson);
-  if (p.control == Control::Computer) session_.EnterPhase(Phase::ComputerSpinning);
+  if (presses) slot.FocusButton();
+  session_.EnterPhase(presses ? Phase::SlotWaitingForPerson : Phase::ComputerSpinning);
   if (session_.observer) session_.observer->SlotOpened(index);
 }
 
@@ -125,8 +125,11 @@ void SlotReel::StopReel(const PlayerRecord& p) {
   const std::int32_t digit = r.reel[std::size_t(row)] + 1;
   session_.EnterPhase(Phase::SlotHiding);
   if (session_.observer)
-    session_.observer->ReelStopped(
-        ReelStop{s.slotPlayer, p.control == Control::Person, stopMoves_, digit});
+    session_.observer->ReelStopped(ReelStop{.player = s.slotPlayer,
+                                            .byPerson = session_.Presses(s.slotPlayer),
+                                            .moves = stopMoves_,
+                                            .digit = digit},
+                                   s);
   session_.Send(UM_WALK, WalkKind::Forward, digit);
 }
 

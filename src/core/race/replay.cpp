@@ -24,15 +24,15 @@ std::int32_t SpinningReelInterval(const RaceState& s) {
 
 constexpr const char* kTooLong = "the race was still running after a million seconds of game time";
 
-std::string Describe(const ReplayStop& s) {
+std::string Describe(const ReelStop& s) {
   return std::string(s.byPerson ? "a person" : "the computer") + " stopped player " +
-         std::to_string(s.player) + "'s reel after " + std::to_string(s.moves) + " moves on " +
+         std::to_string(s.player + 1) + "'s reel after " + std::to_string(s.moves) + " moves on " +
          std::to_string(s.digit);
 }
 
 std::string Describe(const ReplayLanding& l) {
-  return "player " + std::to_string(l.player) + " landed on square " + std::to_string(l.square) +
-         " after a " + std::to_string(l.count);
+  return "player " + std::to_string(l.player + 1) + " landed on square " +
+         std::to_string(l.square) + " after a " + std::to_string(l.count);
 }
 
 // The first of `want` and `got` that differ, by the turn it came in.
@@ -68,70 +68,60 @@ ReplayVerdict CompareRace(const Replay& want, Replay played, const std::string& 
   if (verdict.turn == 0 &&
       (want.outcome.winner != got.outcome.winner || want.outcome.turns != got.outcome.turns)) {
     verdict.turn = std::min(want.outcome.turns, got.outcome.turns);
-    verdict.difference = "the replay says player " + std::to_string(want.outcome.winner) +
-                         " won in " + std::to_string(want.outcome.turns) +
-                         " turns; the race played: player " + std::to_string(got.outcome.winner) +
-                         " in " + std::to_string(got.outcome.turns);
+    verdict.difference =
+        "the replay says player " + std::to_string(want.outcome.winner + 1) + " won in " +
+        std::to_string(want.outcome.turns) + " turns; the race played: player " +
+        std::to_string(got.outcome.winner + 1) + " in " + std::to_string(got.outcome.turns);
   }
   verdict.matches = verdict.turn == 0;
   return verdict;
 }
 
-ReplayRecorder::ReplayRecorder(const Game& game, const Scheduler& scheduler,
-                               std::array<Bytes, kReplayFiles> files)
-    : game_(game), clock_(scheduler), files_(std::move(files)) {}
+ReplayRecorder::ReplayRecorder(std::array<Bytes, kReplayFiles> files) : files_(std::move(files)) {}
 
 Result<Bytes> ReplayRecorder::Write() const {
   if (!hasLast_) return Fail("no race was played to its result");
   return WriteReplay(last_);
 }
 
+void ReplayRecorder::RaceStarted(const RaceStart& start) {
+  current_ = Replay{};
+  current_.gameVersion = kGameVersion;
+  current_.files = files_;
+  for (std::size_t i = 0; i < kPlayers; ++i)
+    current_.players[i] = ReplaySide{start.names[i], start.controls[i]};
+  current_.chance = start.Chance();
+  startMs_ = start.gameMs;
+  recording_ = true;
+}
+
 void ReplayRecorder::PhaseChanged(Phase phase) {
-  if (phase == Phase::Opening) {
-    // The race has just been set up: names and controllers are the race's.
-    current_ = Replay{};
-    current_.gameVersion = kGameVersion;
-    current_.files = files_;
-    const RaceState& s = game_.State();
-    for (std::size_t i = 0; i < kPlayers; ++i)
-      current_.players[i] = ReplaySide{s.players[i].name, s.players[i].control};
-    const ChanceState& c = game_.ChanceAtStart();
-    current_.chance = ReplayChance{c.engine, c.reelNext, c.reel, c.reelOffset};
-    startMs_ = clock_.NowMs();
-    recording_ = true;
-  } else if (phase == Phase::Idle) {
-    recording_ = false;
-  }
+  if (phase == Phase::Idle) recording_ = false;
 }
 
 void ReplayRecorder::SlotOpened(int /*player*/) {
   if (recording_) ++current_.outcome.turns;
 }
 
-void ReplayRecorder::ReelStopped(const ReelStop& stop) {
-  if (recording_)
-    current_.stops.push_back(
-        {current_.outcome.turns, stop.player + 1, stop.byPerson, stop.moves, stop.digit});
+void ReplayRecorder::ReelStopped(const ReelStop& stop, const RaceState& /*race*/) {
+  if (!recording_) return;
+  current_.stops.push_back(stop);
+  current_.stops.back().turn = current_.outcome.turns;
 }
 
 void ReplayRecorder::InputTaken(RaceInput input, std::int64_t gameMs) {
+  if (recording_) current_.inputs.push_back({input, gameMs - startMs_});
+}
+
+void ReplayRecorder::Landed(const LandingEvent& landing, const RaceState& /*race*/) {
   if (recording_)
-    current_.inputs.push_back(
-        {input == RaceInput::Board ? ReplayInputKind::Board : ReplayInputKind::SlotButton,
-         gameMs - startMs_});
-}
-
-void ReplayRecorder::Landed() {
-  if (recording_) {
-    const RaceState& s = game_.State();
     current_.outcome.landings.push_back(
-        {current_.outcome.turns, s.current + 1, game_.walk.Count(), s.view.first + 2});
-  }
+        {current_.outcome.turns, landing.player, landing.count, landing.square});
 }
 
-void ReplayRecorder::ResultShown(int winner) {
+void ReplayRecorder::ResultShown(int winner, std::int64_t /*gameMs*/) {
   if (recording_) {
-    current_.outcome.winner = winner + 1;
+    current_.outcome.winner = winner;
     last_ = current_;
     hasLast_ = true;
     recording_ = false;
@@ -153,79 +143,40 @@ Result<ReplayVerdict> ReplayRun::Play(std::int64_t limitMs) {
     if (!SetControl(game_, p, side.control) || !Rename(game_, p, side.name))
       return Fail("player " + std::to_string(p + 1) + "'s controller cannot be set");
   }
-  const ReplayChance& c = want.chance;
-  if (!game_.RestoreChance(ChanceState{c.engine, c.reelNext, c.reel, c.reelOffset}))
+  if (!game_.RestoreChance(want.chance))
     return Fail("the reel's state at the race's start is not one the reel can have");
 
-  ReplayRecorder recorder(game_, clock_, want.files);
-  RaceObservers observers{&recorder, watcher_};
+  ReplayRecorder recorder(want.files);
+  ReplayPump pump(game_, clock_, want);
+  RaceObservers observers{&recorder, &pump, watcher_};
+  RecordedSeat seats[kPlayers] = {{pump, want.players[0].control == Control::Person},
+                                  {pump, want.players[1].control == Control::Person}};
+  for (int p = 0; p < kPlayers; ++p) game_.SetSeat(p, &seats[p]);
   game_.session.observer = &observers;
   Session& session = game_.session;
   const std::int64_t start = clock_.NowMs();
   game_.StartRace();
 
-  std::vector<std::int32_t> personMoves;
-  for (const ReplayStop& s : want.stops)
-    if (s.byPerson) personMoves.push_back(s.moves);
-  std::size_t nextInput = 0, nextStop = 0;
   std::string stuck;
   bool tooLong = false;
   while (session.CurrentPhase() != Phase::Result) {
-    const Phase phase = session.CurrentPhase();
-    if (clock_.NowMs() - start > limitMs) {
+    if (!pump.Stuck().empty()) {
+      stuck = pump.Stuck();
+      break;
+    }
+    // A press the race could not reach before the limit (a stop after more
+    // moves than fit) is not waited for one move at a time.
+    if (clock_.NowMs() - start > limitMs || pump.DueMs() - start > limitMs) {
       stuck = tooLongWhy;
       tooLong = true;
       break;
     }
-    std::int64_t until = clock_.NextDueMs();
-    if (nextInput < want.inputs.size()) {
-      const ReplayInput& in = want.inputs[nextInput];
-      if (in.kind == ReplayInputKind::SlotButton && phase == Phase::ReelSpinning) {
-        // The stop press: once the reel has made the recorded moves.
-        if (nextStop >= personMoves.size()) {
-          stuck = "a person's reel was spinning, and the replay has no stop for it";
-          break;
-        }
-        if (game_.reel.SpinMoves() >= personMoves[nextStop]) {
-          session.Input(RaceInput::SlotButton);
-          ++nextInput;
-          ++nextStop;
-          continue;
-        }
-        // Moves the reel could not make before the limit are not waited for
-        // one by one.
-        const std::int64_t interval = SpinningReelInterval(session.State());
-        if (clock_.NowMs() - start +
-                (std::int64_t(personMoves[nextStop]) - game_.reel.SpinMoves()) * interval >
-            limitMs) {
-          stuck = tooLongWhy;
-          tooLong = true;
-          break;
-        }
-      } else {
-        const std::int64_t at = start + in.gameMs;
-        if (clock_.NowMs() >= at) {
-          if (in.kind == ReplayInputKind::Board) {
-            // A click that ends the pause early; one that comes after it
-            // changes nothing.
-            if (phase == Phase::LandingPause) session.Input(RaceInput::Board);
-            ++nextInput;
-            continue;
-          }
-          if (phase == Phase::SlotWaitingForPerson) {
-            session.Input(RaceInput::SlotButton);
-            ++nextInput;
-            continue;
-          }
-          // The start press waits for the person's slot.
-        } else if (until < 0 || until > at) {
-          until = at;
-        }
-      }
-    }
+    const std::int64_t until = clock_.NextDueMs();
     if (until < 0) {
       stuck = std::string("the race stopped with nothing left to run") +
-              (phase == Phase::SlotWaitingForPerson ? ": a person's slot waits for a press" : "");
+              (session.CurrentPhase() == Phase::SlotWaitingForPerson
+                   ? ": a person's slot waits for a press"
+                   : "");
       break;
     }
     clock_.Advance(until - clock_.NowMs());
@@ -239,6 +190,7 @@ Result<ReplayVerdict> ReplayRun::Play(std::int64_t limitMs) {
       tooLong || (session.CurrentPhase() != Phase::Result && clock_.NowMs() - start >= limitMs);
   game_.session.observer = nullptr;
   game_.LeaveRace();
+  for (int p = 0; p < kPlayers; ++p) game_.SetSeat(p, nullptr);
   return verdict;
 }
 
@@ -252,32 +204,32 @@ Result<LoadedReplay> LoadReplayToWatch(const std::string& path) {
   return loaded;
 }
 
-ReplayFeeder::ReplayFeeder(Game& game, Scheduler& scheduler, const Replay& replay)
+ReplayPump::ReplayPump(Game& game, Scheduler& scheduler, const Replay& replay)
     : game_(game), clock_(scheduler), replay_(replay) {
-  for (const ReplayStop& s : replay.stops)
+  for (const ReelStop& s : replay.stops)
     if (s.byPerson) personMoves_.push_back(s.moves);
 }
 
-ReplayFeeder::~ReplayFeeder() {
+ReplayPump::~ReplayPump() {
   Cancel();
 }
 
-void ReplayFeeder::Cancel() {
+void ReplayPump::Cancel() {
   if (posted_) clock_.Cancel(posted_);
   if (wake_) clock_.Cancel(wake_);
   posted_ = wake_ = 0;
 }
 
-void ReplayFeeder::RaceStarted() {
+void ReplayPump::RaceStarted(const RaceStart& start) {
   Cancel();
   nextInput_ = nextStop_ = 0;
-  startMs_ = clock_.NowMs();
+  startMs_ = start.gameMs;
   spinMs_ = -1;
   running_ = true;
   stuck_.clear();
 }
 
-void ReplayFeeder::PhaseChanged(Phase phase) {
+void ReplayPump::PhaseChanged(Phase phase) {
   if (phase == Phase::Idle || phase == Phase::Result) {
     running_ = false;
     Cancel();
@@ -288,40 +240,37 @@ void ReplayFeeder::PhaseChanged(Phase phase) {
   if (running_) Later();
 }
 
-void ReplayFeeder::Later() {
+void ReplayPump::Later() {
   if (posted_) return;
   posted_ = clock_.Post(Call{[](void* self, std::uint64_t, std::uint64_t) {
-                               auto& feeder = *static_cast<ReplayFeeder*>(self);
+                               auto& feeder = *static_cast<ReplayPump*>(self);
                                feeder.posted_ = 0;
                                feeder.Pump();
                              },
                              this});
 }
 
-void ReplayFeeder::WakeAt(std::int64_t gameMs) {
+void ReplayPump::WakeAt(std::int64_t gameMs) {
   if (wake_) clock_.Cancel(wake_);
+  wakeMs_ = gameMs;
   wake_ = clock_.WakeAt(gameMs, Call{[](void* self, std::uint64_t, std::uint64_t) {
-                                       auto& feeder = *static_cast<ReplayFeeder*>(self);
+                                       auto& feeder = *static_cast<ReplayPump*>(self);
                                        feeder.wake_ = 0;
                                        feeder.Pump();
                                      },
                                      this});
 }
 
-void ReplayFeeder::GetStuck(std::string why) {
+void ReplayPump::GetStuck(std::string why) {
   running_ = false;
   Cancel();
   stuck_ = std::move(why);
   if (onStuck) onStuck();
 }
 
-// As ReplayRun plays: the start press and board clicks at their game time
-// (the start press waiting for the person's slot, a click after the pause
-// changing nothing), the stop press once the reel has made the recorded
-// moves.
-void ReplayFeeder::Pump() {
+void ReplayPump::Pump() {
   Session& session = game_.session;
-  const std::vector<ReplayInput>& inputs = replay_.inputs;
+  const std::vector<TimedInput>& inputs = replay_.inputs;
   while (running_) {
     const Phase phase = session.CurrentPhase();
     const std::int64_t now = clock_.NowMs();
@@ -332,8 +281,8 @@ void ReplayFeeder::Pump() {
         GetStuck("a person's reel was spinning, and the replay has no stop for it");
       return;
     }
-    const ReplayInput& in = inputs[nextInput_];
-    if (in.kind == ReplayInputKind::SlotButton && phase == Phase::ReelSpinning) {
+    const TimedInput& in = inputs[nextInput_];
+    if (in.kind == RaceInput::SlotButton && phase == Phase::ReelSpinning) {
       if (nextStop_ >= personMoves_.size())
         return GetStuck("a person's reel was spinning, and the replay has no stop for it");
       const std::int32_t moves = personMoves_[nextStop_];
@@ -357,7 +306,7 @@ void ReplayFeeder::Pump() {
     }
     const std::int64_t at = startMs_ + in.gameMs;
     if (now < at) return WakeAt(at);
-    if (in.kind == ReplayInputKind::Board) {
+    if (in.kind == RaceInput::Board) {
       if (phase == Phase::LandingPause) session.Input(RaceInput::Board);
       ++nextInput_;
       continue;

@@ -22,15 +22,14 @@ namespace marupeko {
 // The version a replay says wrote it.
 extern const char* const kGameVersion;
 
-// Watches the races of `game` (set it as the session's observer, alone or
-// among `RaceObservers`). A race is recorded from its start
-// (the opening) to its result; leaving a race drops it.
+// Watches races (set it as the session's observer, alone or among
+// `RaceObservers`). A race is recorded from its start (the opening) to its
+// result; leaving a race drops it.
 class ReplayRecorder : public RaceObserver {
  public:
   // `files`: the bytes of the data the races are played with, in the
   // replay's order (player 1's and player 2's characters, tiles, board).
-  ReplayRecorder(const Game& game, const Scheduler& scheduler,
-                 std::array<Bytes, kReplayFiles> files);
+  explicit ReplayRecorder(std::array<Bytes, kReplayFiles> files);
 
   // Another file for a slot, for the races that start after this (a
   // character registered between races).
@@ -45,16 +44,15 @@ class ReplayRecorder : public RaceObserver {
   // The last race recorded to its result, as a file's bytes.
   Result<Bytes> Write() const;
 
+  void RaceStarted(const RaceStart& start) override;
   void SlotOpened(int player) override;
-  void Landed() override;
-  void ResultShown(int winner) override;
+  void Landed(const LandingEvent& landing, const RaceState& race) override;
+  void ResultShown(int winner, std::int64_t gameMs) override;
   void PhaseChanged(Phase phase) override;
-  void ReelStopped(const ReelStop& stop) override;
+  void ReelStopped(const ReelStop& stop, const RaceState& race) override;
   void InputTaken(RaceInput input, std::int64_t gameMs) override;
 
  private:
-  const Game& game_;
-  const Scheduler& clock_;
   std::array<Bytes, kReplayFiles> files_;
   bool recording_ = false;
   std::int64_t startMs_ = 0;
@@ -80,9 +78,7 @@ ReplayVerdict CompareRace(const Replay& want, Replay played, const std::string& 
 
 // One replay played on the core alone: a game of its own with a manual clock
 // and a screen that shows nothing, the replay's data, names, controllers and
-// chance. A computer's stops come from chance alone; a person's stop press is
-// made once the reel has made the recorded moves, and a person's other
-// presses at their recorded game time.
+// chance, its inputs made by a ReplayPump.
 class ReplayRun {
  public:
   explicit ReplayRun(const LoadedReplay& loaded);
@@ -116,24 +112,36 @@ class ReplayRun {
 // as it is watched.
 Result<LoadedReplay> LoadReplayToWatch(const std::string& path);
 
-// Plays a replay's inputs into a game that runs on a clock of its own (the
-// window's, at the game's pace): the same presses ReplayRun makes, at the
-// same game times, without owning the clock. Tell it of each change of phase
-// (from the session's observer); it looks again once the current handler has
-// returned and waits on the clock for what is due later. The game must have
-// the replay's data, names, controllers and chance.
-class ReplayFeeder {
+// Plays a replay's inputs into a game, on the game's own clock: the start
+// press and board clicks at their recorded game time (the start press
+// waiting for the person's slot, a click after the pause changing nothing),
+// the stop press once the reel has made the recorded moves. A computer's
+// stops come from chance alone. The simulator's and the tests' ReplayRun and
+// the window's replay watching all play through it. Make it one of the
+// session's observers: it looks again once the current handler has
+// returned after each change of phase, and waits on the clock for what is
+// due later. The game must have the replay's data, names, controllers and
+// chance.
+class ReplayPump : public RaceObserver {
  public:
-  ReplayFeeder(Game& game, Scheduler& scheduler, const Replay& replay);
-  ~ReplayFeeder();
-  ReplayFeeder(const ReplayFeeder&) = delete;
-  ReplayFeeder& operator=(const ReplayFeeder&) = delete;
+  ReplayPump(Game& game, Scheduler& scheduler, const Replay& replay);
+  ~ReplayPump() override;
+  ReplayPump(const ReplayPump&) = delete;
+  ReplayPump& operator=(const ReplayPump&) = delete;
 
-  // The race has just started (its opening phase): inputs count from now.
-  void RaceStarted();
-  void PhaseChanged(Phase phase);
+  // Inputs count from the race's start.
+  void RaceStarted(const RaceStart& start) override;
+  void PhaseChanged(Phase phase) override;
+  // Looks for a press now, once the current handler has returned.
+  void LookAgain() {
+    if (running_) Later();
+  }
   // Why the race cannot go on as the replay says; empty while it can.
   const std::string& Stuck() const { return stuck_; }
+  // The game time of the press it waits for on the clock; -1 for none.
+  std::int64_t DueMs() const { return wake_ ? wakeMs_ : -1; }
+  // Since the race started: the game time DueMs is counted from.
+  std::int64_t StartMs() const { return startMs_; }
   // Told once when the race gets stuck (from a call of the clock's).
   std::function<void()> onStuck;
 
@@ -155,6 +163,20 @@ class ReplayFeeder {
   bool running_ = false;
   std::string stuck_;
   Scheduler::Token posted_ = 0, wake_ = 0;
+  std::int64_t wakeMs_ = -1;
+};
+
+// A side whose input comes from a replay: its slot runs as the replay's
+// controller says, and the pump makes its presses.
+class RecordedSeat : public Seat {
+ public:
+  RecordedSeat(ReplayPump& pump, bool person) : pump_(pump), person_(person) {}
+  bool Presses() const override { return person_; }
+  void InputWanted(Session&, int, Phase) override { pump_.LookAgain(); }
+
+ private:
+  ReplayPump& pump_;
+  bool person_;
 };
 
 }  // namespace marupeko

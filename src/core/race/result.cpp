@@ -55,7 +55,7 @@ void RaceResult::ShowResultTick() {
   s.resultShown = true;
   session_.Screen().ShowResult(s.result);
   session_.EnterPhase(Phase::Result);
-  if (session_.observer) session_.observer->ResultShown(s.result.winner);
+  if (session_.observer) session_.observer->ResultShown(s.result.winner, session_.NowMs());
 }
 
 void RaceResult::Clear() {

@@ -52,20 +52,21 @@ bool SetControl(Game& game, int index, std::int32_t control) {
   if (game.RaceRunning() || !IsPlayer(index) ||
       (control != Control::Computer && control != Control::Person))
     return false;
-  game.State().players[std::size_t(index)].control = control;
+  game.session.State().players[std::size_t(index)].control = control;
+  game.SeatPlayers();
   return true;
 }
 
 bool Rename(Game& game, int index, const std::string& name) {
   if (game.RaceRunning() || !IsPlayer(index)) return false;
-  RaceState& s = game.State();
+  RaceState& s = game.session.State();
   s.players[std::size_t(index)].name = s.templates[std::size_t(index)].name = FitName(name);
   return true;
 }
 
 bool RegisterCharacter(Game& game, int index, const CharacterLoad& load) {
   if (game.RaceRunning() || !IsPlayer(index) || !load.ok()) return false;
-  PutCharacter(game.State(), index, load);
+  PutCharacter(game.session.State(), index, load);
   return true;
 }
 

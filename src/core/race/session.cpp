@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/race/pace.h"
+#include "core/race/seat.h"
 
 namespace marupeko {
 
@@ -65,6 +66,17 @@ void Session::EnterPhase(Phase phase) {
   phase_ = phase;
   scheduler_.KeepRealTime(NeedsRealTime(phase, personReel_));
   if (observer) observer->PhaseChanged(phase);
+  // The seat of the side whose input the phase takes is asked for it.
+  const bool slot = phase == Phase::SlotWaitingForPerson || phase == Phase::ReelSpinning;
+  if (slot || phase == Phase::LandingPause) {
+    const int player = slot ? state_.slotPlayer : state_.current;
+    if (IsPlayer(player) && seats[std::size_t(player)])
+      seats[std::size_t(player)]->InputWanted(*this, player, phase);
+  }
+}
+
+bool Session::Presses(int index) const {
+  return IsPlayer(index) && seats[std::size_t(index)] && seats[std::size_t(index)]->Presses();
 }
 
 bool Session::Input(RaceInput input) {

@@ -10,8 +10,10 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "core/data/race_inputs.h"
 #include "core/platform/random.h"
 #include "core/platform/scheduler.h"
 #include "core/platform/services.h"
@@ -22,35 +24,54 @@
 
 namespace marupeko {
 
-// What a person does that can change a race: a press of the slot's button,
-// a click on the board view (it ends the landing pause).
-enum class RaceInput { SlotButton, Board };
+class Seat;
 
-// A stop of the reel, when it takes effect: whose reel, the reel's moves from
-// the spin's start to the stop request (that count decides the digit), and
-// the digit walked.
-struct ReelStop {
-  int player = 0;  // the player's index
-  bool byPerson = false;
-  int moves = 0;
-  int digit = 0;  // 1 to 6
+// A race was set up and its opening begins: who plays each side, chance as
+// it stood before anything of the race drew from it, and the game time. The
+// engine's text form is written only when asked for: most listeners never
+// need it.
+struct RaceStart {
+  std::array<std::string, kPlayers> names;
+  std::array<std::int32_t, kPlayers> controls{};
+  const GameRandom& random;  // the engine as the race began
+  ChanceState reel;          // the reel's part of chance; no engine text
+  std::int64_t gameMs = 0;
+  ChanceState Chance() const {
+    ChanceState chance = reel;
+    chance.engine = random.SaveState();
+    return chance;
+  }
 };
 
-// Watches a race from outside: the simulator writes its transcript from
-// these. Each is called after the step it names has run.
+// A walk ended, before the square's effect: the walker, the walk's kind
+// (WalkKind) and UM_WALK's count (the reel's digit or the square's value,
+// not the distance walked), the square landed on and its kind.
+struct LandingEvent {
+  int player = 0;  // the player's index
+  std::int32_t walk = 0;
+  std::int32_t count = 0;
+  std::int32_t square = 0;
+  std::int32_t kind = 0;
+};
+
+// Watches a race from outside: the replay recorder, the simulator's
+// transcript and figures and the window hear a race through these, and need
+// nothing else of the game. Each is called after the step it names has run;
+// `race` is the race as it stands then, to read.
 class RaceObserver {
  public:
   virtual ~RaceObserver() = default;
+  virtual void RaceStarted(const RaceStart& /*start*/) {}
   // A slot opened for the player of index `player`.
-  virtual void SlotOpened(int player) = 0;
-  // A walk ended and its landing was written, before the square's effect.
-  virtual void Landed() = 0;
-  // The result was shown; `winner` is the first finisher's index.
-  virtual void ResultShown(int winner) = 0;
+  virtual void SlotOpened(int /*player*/) {}
+  virtual void Landed(const LandingEvent& /*landing*/, const RaceState& /*race*/) {}
+  // The result was shown at game time `gameMs`; `winner` is the first
+  // finisher's index.
+  virtual void ResultShown(int /*winner*/, std::int64_t /*gameMs*/) {}
   // The race entered `phase`.
   virtual void PhaseChanged(Phase /*phase*/) {}
   // A stop of the reel took effect; the walk starts next.
-  virtual void ReelStopped(const ReelStop& /*stop*/) {}
+  virtual void ReelStopped(const ReelStop& /*stop*/, const RaceState& /*race*/) {}
   // A person's input was taken at game time `gameMs`.
   virtual void InputTaken(RaceInput /*input*/, std::int64_t /*gameMs*/) {}
 };
@@ -63,20 +84,23 @@ class RaceObservers : public RaceObserver {
     for (RaceObserver* o : observers)
       if (o) observers_.push_back(o);
   }
+  void RaceStarted(const RaceStart& start) override {
+    for (RaceObserver* o : observers_) o->RaceStarted(start);
+  }
   void SlotOpened(int player) override {
     for (RaceObserver* o : observers_) o->SlotOpened(player);
   }
-  void Landed() override {
-    for (RaceObserver* o : observers_) o->Landed();
+  void Landed(const LandingEvent& landing, const RaceState& race) override {
+    for (RaceObserver* o : observers_) o->Landed(landing, race);
   }
-  void ResultShown(int winner) override {
-    for (RaceObserver* o : observers_) o->ResultShown(winner);
+  void ResultShown(int winner, std::int64_t gameMs) override {
+    for (RaceObserver* o : observers_) o->ResultShown(winner, gameMs);
   }
   void PhaseChanged(Phase phase) override {
     for (RaceObserver* o : observers_) o->PhaseChanged(phase);
   }
-  void ReelStopped(const ReelStop& stop) override {
-    for (RaceObserver* o : observers_) o->ReelStopped(stop);
+  void ReelStopped(const ReelStop& stop, const RaceState& race) override {
+    for (RaceObserver* o : observers_) o->ReelStopped(stop, race);
   }
   void InputTaken(RaceInput input, std::int64_t gameMs) override {
     for (RaceObserver* o : observers_) o->InputTaken(input, gameMs);
@@ -129,6 +153,9 @@ class Session {
   // belongs to the race that is left: it is dropped.
   void StopRaceTimers();
 
+  // The game clock's time, as the observer's events give it.
+  std::int64_t NowMs() const { return scheduler_.NowMs(); }
+
   // What the race is doing.
   Phase CurrentPhase() const { return phase_; }
   // A step of the game begins `phase`: the observer hears of it, and game
@@ -150,6 +177,12 @@ class Session {
 
   // Told of each turn, landing and result; may be null.
   RaceObserver* observer = nullptr;
+
+  // Who gives each side's input in the race that runs (set as it starts).
+  std::array<Seat*, kPlayers> seats{};
+  // Whether the slot of the player of `index` waits for presses: a person's
+  // slot, whoever presses.
+  bool Presses(int index) const;
 
   // A command from the window: a menu, a click.
   template <typename Command>

@@ -241,7 +241,7 @@ bool Walk::Step() {
     session_.Timer1.ClearHandler();
     session_.Timer1.SetInterval(0);
     for (PlayerRecord& p : s.players) p.frame = SpriteRole::Walk;
-    session_.Send(UM_LANDED, 0, 0);
+    session_.Send(UM_LANDED, kind_, count_);
   }
   if (shown) {
     for (int i = 0; i < kPlayers; ++i)

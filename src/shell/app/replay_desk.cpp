@@ -19,15 +19,20 @@ ReplayDesk::ReplayDesk(QObject* window, BoardScreen& board, Scheduler& scheduler
       scheduler_(scheduler),
       messages_(messages),
       keeper_(keeper),
-      recorder_(game_, scheduler, std::array<Bytes, kReplayFiles>{}),
+      recorder_(std::array<Bytes, kReplayFiles>{}),
       observers_{&recorder_, &raceObserver_} {
   setObjectName("ReplayDesk");
   game_.session.observer = &observers_;
+  raceObserver_.raceStarted = [this](const RaceStart& start) {
+    if (watched_ && watched_->pump) watched_->pump->RaceStarted(start);
+  };
   raceObserver_.phaseChanged = [this](Phase phase) { PhaseChanged(phase); };
   raceObserver_.resultShown = [this] { RaceFinished(); };
 }
 
 ReplayDesk::~ReplayDesk() {
+  if (watched_)
+    for (int p = 0; p < kPlayers; ++p) game_.SetSeat(p, nullptr);
   watched_.reset();
   game_.session.observer = nullptr;
 }
@@ -50,16 +55,14 @@ void ReplayDesk::KeepCharacterFile(int index, const std::string& path) {
 }
 
 void ReplayDesk::PhaseChanged(Phase phase) {
-  if (!watched_) return;
-  if (phase == Phase::Opening) watched_->feeder->RaceStarted();
-  watched_->feeder->PhaseChanged(phase);
+  if (watched_ && watched_->pump) watched_->pump->PhaseChanged(phase);
 }
 
 void ReplayDesk::RaceFinished() {
   if (watched_) {
     if (watched_->told) return;
     const ReplayVerdict verdict =
-        CompareRace(watched_->loaded.replay, recorder_.LastRace(), watched_->feeder->Stuck());
+        CompareRace(watched_->loaded.replay, recorder_.LastRace(), watched_->pump->Stuck());
     if (!verdict.matches) WatchedRaceWentAnotherWay(verdict);
     return;
   }
@@ -88,8 +91,7 @@ void ReplayDesk::Watch(LoadedReplay replay) {
   watched_ = std::make_unique<Watched>();
   Watched& w = *watched_;
   w.loaded = std::move(replay);
-  w.own = game_.State();
-  w.ownChance = game_.Chance();
+  w.own = game_.KeepSetup();
   for (int i = 0; i < kPlayers; ++i) {
     w.ownPictures.push_back(board_.Player(i).sprites);
     w.ownPictures.push_back(board_.Player(i).portraits);
@@ -127,19 +129,24 @@ void ReplayDesk::TakeWatchedData() {
     SetControl(game_, p, replay.players[std::size_t(p)].control);
     Rename(game_, p, replay.players[std::size_t(p)].name);
   }
-  watched_->feeder = std::make_unique<ReplayFeeder>(game_, scheduler_, replay);
-  watched_->feeder->onStuck = [this] {
+  watched_->seats.clear();
+  watched_->pump = std::make_unique<ReplayPump>(game_, scheduler_, replay);
+  for (int p = 0; p < kPlayers; ++p) {
+    watched_->seats.push_back(std::make_unique<RecordedSeat>(
+        *watched_->pump, replay.players[std::size_t(p)].control == Control::Person));
+    game_.SetSeat(p, watched_->seats.back().get());
+  }
+  watched_->pump->onStuck = [this] {
     if (!watched_->told)
       WatchedRaceWentAnotherWay(
-          CompareRace(watched_->loaded.replay, recorder_.Current(), watched_->feeder->Stuck()));
+          CompareRace(watched_->loaded.replay, recorder_.Current(), watched_->pump->Stuck()));
   };
 }
 
 bool ReplayDesk::Rewind() {
   // Every showing starts from the chance the race began with.
-  const ReplayChance& c = watched_->loaded.replay.chance;
   watched_->told = false;
-  if (game_.RestoreChance(ChanceState{c.engine, c.reelNext, c.reel, c.reelOffset})) return true;
+  if (game_.RestoreChance(watched_->loaded.replay.chance)) return true;
   messages_.ShowMessage(
       "このリプレイは再生できません。\n（the reel's state at the race's start is not one the reel "
       "can have）");
@@ -150,11 +157,12 @@ bool ReplayDesk::Stop() {
   if (!watched_) return false;
   const bool only = watched_->only;
   std::unique_ptr<Watched> w = std::move(watched_);
-  w->feeder.reset();
+  for (int p = 0; p < kPlayers; ++p) game_.SetSeat(p, nullptr);
+  w->seats.clear();
+  w->pump.reset();
   if (only) return false;
   // The player's own set-up, as it was before watching.
-  game_.State() = w->own;
-  game_.RestoreChance(w->ownChance);
+  game_.PutBackSetup(w->own);
   for (int i = 0; i < kPlayers; ++i) {
     board_.Player(i).sprites = w->ownPictures[2 * std::size_t(i)];
     board_.Player(i).portraits = w->ownPictures[2 * std::size_t(i) + 1];

@@ -29,11 +29,13 @@ class ReplayKeeper;
 // Hears the race for the window, after the replay recorder.
 class WindowRaceObserver : public RaceObserver {
  public:
+  std::function<void(const RaceStart&)> raceStarted;
   std::function<void(Phase)> phaseChanged;
   std::function<void()> resultShown;
-  void SlotOpened(int) override {}
-  void Landed() override {}
-  void ResultShown(int) override {
+  void RaceStarted(const RaceStart& start) override {
+    if (raceStarted) raceStarted(start);
+  }
+  void ResultShown(int, std::int64_t) override {
     if (resultShown) resultShown();
   }
   void PhaseChanged(Phase phase) override {
@@ -94,12 +96,12 @@ class ReplayDesk : public QObject {
   // A replay being watched.
   struct Watched {
     LoadedReplay loaded;
-    std::unique_ptr<ReplayFeeder> feeder;
+    std::unique_ptr<ReplayPump> pump;
+    std::vector<std::unique_ptr<RecordedSeat>> seats;
     bool only = false;  // the window plays this replay and nothing else
     bool told = false;  // the player has been told it went another way
     // The player's own set-up, put back when watching ends.
-    RaceState own;
-    ChanceState ownChance;
+    Game::KeptSetup own;
     std::vector<ImageList> ownPictures;
   };
   std::unique_ptr<Watched> watched_;
