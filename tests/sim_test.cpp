@@ -549,6 +549,34 @@ TEST_F(SimTest, ALeagueGivesTheSameFiguresWithOneWorkerOrTwoAndMergesOnlyOnce) {
   EXPECT_NE(err.str().find("another league"), std::string::npos) << err.str();
 }
 
+// A pair's block in a league is the pair run with swapped seats from the
+// block's own seed: the same wins for each character.
+TEST_F(SimTest, ALeaguePairPlaysAsThePairRunWithSwappedSeats) {
+  ASSERT_EQ(Run({"league", Path("sapolu.ycd"), Path("kirande.ycd"), "--data", Path(""), "--races",
+                 "40", "--seed", "3", "--result", Path("l.result")}),
+            0)
+      << err.str();
+  std::istringstream result(ReadText(Path("l.result")));
+  std::string line;
+  std::int64_t races = -1, wins[2] = {-1, -1};
+  while (std::getline(result, line))
+    if (line.rfind("pair 0 1 0 ", 0) == 0)
+      std::istringstream(line.substr(11)) >> races >> wins[0] >> wins[1];
+  ASSERT_EQ(races, 80) << ReadText(Path("l.result"));
+
+  ASSERT_EQ(Run({"--data", Path(""), "--races", "40", "--seed",
+                 std::to_string(sim::BlockSeed(3, 0, 1, 0)), "--swap"}),
+            0)
+      << err.str();
+  const std::string pair = out.str();
+  for (int c = 0; c < 2; ++c) {
+    const std::string key = "character" + std::to_string(c + 1) + "_share: ";
+    const std::size_t at = pair.find(key);
+    ASSERT_NE(at, std::string::npos) << pair;
+    EXPECT_EQ(std::lround(std::stod(pair.substr(at + key.size())) * 80), wins[c]) << pair;
+  }
+}
+
 TEST(Verdict, SaysHowSureAndWhereTheGuidesAre) {
   struct Case {
     std::int64_t wins, races;
