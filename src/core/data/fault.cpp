@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/data/fault.h"
 
+#include "core/data/words.h"
+
 namespace marupeko {
 
 Fault FaultOf(FileReadStatus status) {
@@ -21,36 +23,35 @@ std::string FaultReason(Fault fault) {
     case Fault::None:
       return {};
     case Fault::NotAFile:
-      return "ふつうのファイルではありません";
+      return Text(Word::FaultNotAFile);
     case Fault::Unreadable:
-      return "ファイルを読むことができません";
+      return Text(Word::FaultUnreadable);
     case Fault::TooLarge:
-      return "ファイルが大きすぎます（" + std::to_string(kMaxDataFileBytes / (1024 * 1024)) +
-             "MB まで）";
+      return TextWith(Word::FaultTooLarge, "n", std::to_string(kMaxDataFileBytes / (1024 * 1024)));
     case Fault::CutShort:
-      return "ファイルが途中で切れています";
+      return Text(Word::FaultCutShort);
     case Fault::WrongHeader:
-      return "このゲームのデータではありません";
+      return Text(Word::FaultWrongHeader);
     case Fault::TooManyImages:
-      return "絵の数が多すぎます（150 枚まで）";
+      return Text(Word::FaultTooManyImages);
     case Fault::WrongImageSize:
-      return "絵の大きさが合っていません";
+      return Text(Word::FaultWrongImageSize);
     case Fault::ImagesTooLarge:
-      return "絵が大きすぎます";
+      return Text(Word::FaultImagesTooLarge);
     case Fault::RegionsOverlap:
-      return "ファイルの中身が重なり合っています";
+      return Text(Word::FaultRegionsOverlap);
     case Fault::RegionsApart:
-      return "ファイルの中身がずれています";
+      return Text(Word::FaultRegionsApart);
     case Fault::Sheet:
-      return "キャラクターの設定が壊れています";
+      return Text(Word::FaultSheet);
     case Fault::CharacterValues:
-      return "キャラクターのスロットの設定が使えない値です";
+      return Text(Word::FaultCharacterValues);
     case Fault::TooManySquares:
-      return "マスの数が多すぎます（120 マスまで）";
+      return Text(Word::FaultTooManySquares);
     case Fault::SquareValue:
-      return "マスの値が大きすぎます";
+      return Text(Word::FaultSquareValue);
     case Fault::Unplayable:
-      return "この盤ではレースがゴールできません";
+      return Text(Word::FaultUnplayable);
   }
   return {};
 }

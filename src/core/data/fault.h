@@ -32,7 +32,7 @@ enum class Fault {
 // The fault of a file that could not be read.
 Fault FaultOf(FileReadStatus status);
 
-// The reason as the game tells the player, in Japanese.
+// The reason as the game tells the player, in the chosen language.
 std::string FaultReason(Fault fault);
 
 }  // namespace marupeko

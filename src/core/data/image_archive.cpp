@@ -6,6 +6,7 @@
 
 #include "core/data/character_sheet.h"
 #include "core/data/cp932.h"
+#include "core/data/words.h"
 
 namespace marupeko {
 namespace {
@@ -339,7 +340,7 @@ RegionVerdict RegionProblem(std::vector<ArchiveRegion> regions) {
 }
 
 std::string RefusalMessage(const std::string& fileName) {
-  return fileName + "はこのゲームには使えないデータです｡";
+  return TextWith(Word::Refused, "file", fileName);
 }
 
 void ApplyWhiteMask(std::vector<std::uint32_t>& pixels) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/data/sprite_roles.h"
+#include "core/data/words.h"
 
 namespace marupeko {
 
@@ -33,25 +34,24 @@ struct SquareKindRow {
   const char* name;
   const char* tile;  // the tile image's name in the tile file
   int expression;    // SpriteRole of the walker's portrait
-  // The log's line on landing, "{n}" standing for the square's value; empty
-  // for none.
-  const char* message;
+  // The log's line on landing (core/data/words.cpp), "{n}" standing for the
+  // square's value; Word::None for none.
+  Word message;
   SquareEffect effect;
 };
 
 inline constexpr SquareKindRow kSquareKinds[] = {
-    {"modoru", "modoru", SpriteRole::Cry, "{n} マス戻る", SquareEffect::WalkBack},
-    {"HPup", "HPup", SpriteRole::Ordinary, "{n} 体力が上がった", SquareEffect::Feed},
-    {"slotchange", "slotchange", SpriteRole::Gladness, "スロットの回転がゆっくりになった",
-     SquareEffect::SlowSlot},
-    {"normal", "normal", SpriteRole::Ordinary, "", SquareEffect::None},
-    {"yasumi", "yasumi", SpriteRole::Sadness, "一回休み", SquareEffect::Rest},
-    {"susume", "susume", SpriteRole::Gladness, "さらに {n} マス進む", SquareEffect::WalkOn},
-    {"start1", "start1", SpriteRole::Ordinary, "", SquareEffect::None},
-    {"start2", "start2", SpriteRole::Ordinary, "", SquareEffect::None},
-    {"goal1", "goal1", SpriteRole::Gladness, "やったー、ゴールイン", SquareEffect::None},
-    {"goal2", "goal2", SpriteRole::Ordinary, "", SquareEffect::None},
-    {"other", "MasuBase", SpriteRole::Ordinary, "", SquareEffect::None},
+    {"modoru", "modoru", SpriteRole::Cry, Word::SquareBack, SquareEffect::WalkBack},
+    {"HPup", "HPup", SpriteRole::Ordinary, Word::SquareStamina, SquareEffect::Feed},
+    {"slotchange", "slotchange", SpriteRole::Gladness, Word::SquareSlot, SquareEffect::SlowSlot},
+    {"normal", "normal", SpriteRole::Ordinary, Word::None, SquareEffect::None},
+    {"yasumi", "yasumi", SpriteRole::Sadness, Word::SquareRest, SquareEffect::Rest},
+    {"susume", "susume", SpriteRole::Gladness, Word::SquareAdvance, SquareEffect::WalkOn},
+    {"start1", "start1", SpriteRole::Ordinary, Word::None, SquareEffect::None},
+    {"start2", "start2", SpriteRole::Ordinary, Word::None, SquareEffect::None},
+    {"goal1", "goal1", SpriteRole::Gladness, Word::SquareGoal, SquareEffect::None},
+    {"goal2", "goal2", SpriteRole::Ordinary, Word::None, SquareEffect::None},
+    {"other", "MasuBase", SpriteRole::Ordinary, Word::None, SquareEffect::None},
 };
 
 inline constexpr std::int32_t kSquareKindCount = std::int32_t(std::size(kSquareKinds));

@@ -11,7 +11,7 @@
 namespace marupeko {
 
 std::string LandingMessage(const Square& square) {
-  std::string message = KindRow(square.kind).message;
+  std::string message = Text(KindRow(square.kind).message);
   if (const std::size_t n = message.find("{n}"); n != std::string::npos)
     message.replace(n, 3, std::to_string(square.value));
   return message;

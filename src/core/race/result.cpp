@@ -1,23 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/race/result.h"
 
+#include "core/data/words.h"
 #include "core/race/messages.h"
 #include "core/race/pace.h"
 
 namespace marupeko {
-namespace {
-
-// Three spaces, the word, two ideographic spaces.
-const char* const kEndLine = "   しゅうりょう　　";
-
-}  // namespace
-
 RaceResultView MakeResultView(const RaceState& s) {
   RaceResultView r;
   r.winner = s.players[0].state == PlayerState::FinishedFirst ? 0 : 1;
   const bool oneWins = r.winner == 0;
-  const std::array<ResultMark, 2> win{ResultMark{"勝", {}, false}, ResultMark{"ち", {}, false}};
-  const std::array<ResultMark, 2> loss{ResultMark{"負", {}, false}, ResultMark{"け", {}, false}};
+  const std::array<ResultMark, 2> win{ResultMark{Text(Word::WinMark1), {}, false},
+                                      ResultMark{Text(Word::WinMark2), {}, false}};
+  const std::array<ResultMark, 2> loss{ResultMark{Text(Word::LossMark1), {}, false},
+                                       ResultMark{Text(Word::LossMark2), {}, false}};
   r.left = oneWins ? win : loss;
   r.right = oneWins ? loss : win;
   for (std::size_t k = 0; k < 2; ++k) {
@@ -41,7 +37,7 @@ void RaceResult::OnRaceOver() {
   session_.EnterPhase(Phase::ResultDelay);
   // The second finisher's square text gives way to the end line.
   if (s.log.empty()) s.log.emplace_back();
-  s.log.front() = kEndLine;
+  s.log.front() = Text(Word::EndLine);
   session_.LogChanged();
   session_.Timer3.SetHandler([this] { ShowResultTick(); });
   session_.Timer3.SetInterval(kPace.resultDelay);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "core/data/words.h"
 #include "core/race/messages.h"
 #include "core/race/pace.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 // The distance labels count down to square 102.
 inline constexpr std::int32_t kDistanceFrom = 102;
-
-const char* const kHungerLine = "腹減った～～(x x)";
-const char* const kGoalLine = "やったー＼(^O^)／、ゴーール";
 
 void WriteAnyNumber(std::string& label, std::int32_t n) {
   char digits[12];
@@ -212,7 +210,7 @@ bool Walk::Step() {
     w.hungry = true;
     stepsLeft_ = 0;
     PushLogLine(s.log);
-    s.log.front() = kHungerLine;
+    s.log.front() = Text(Word::HungerLine);
     session_.LogChanged();
   }
   const std::int32_t square = s.view.first + 2;
@@ -223,7 +221,7 @@ bool Walk::Step() {
     w.state = firstIn ? PlayerState::FinishedSecond : PlayerState::FinishedFirst;
     stepsLeft_ = 0;
     PushLogLine(s.log);
-    s.log.front() = kGoalLine;
+    s.log.front() = Text(Word::GoalLine);
     session_.LogChanged();
   }
 
