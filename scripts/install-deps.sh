@@ -14,6 +14,7 @@ packages=(
   help2man desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian
   weston qt6-wayland fonts-vlgothic fonts-dejavu-core
   parallel
+  qt6-l10n-tools at-spi2-core dbus python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "shell/app/keys_window.h"
+#include "shell/platform/language.h"
 
 namespace marupeko {
 namespace {
@@ -36,6 +37,7 @@ bool IsGameKey(int key) {
   switch (key) {
     case Qt::Key_F:
     case Qt::Key_M:
+    case Qt::Key_L:
     case Qt::Key_F1:
     case Qt::Key_F10:
     case Qt::Key_Return:
@@ -123,11 +125,14 @@ bool GameKeys::GameKey(const QKeyEvent& key, bool ours) {
   switch (k) {
     case Qt::Key_F:
       SetFastPlay(!FastPlay());
-      if (noted) noted(FastPlay() ? "早送り（×4）入" : "早送り 切");
+      if (noted) noted(FastPlay() ? Say("keys", "早送り（×4）入") : Say("keys", "早送り 切"));
       return true;
     case Qt::Key_M:
       SetMuted(!Muted());
-      if (noted) noted(Muted() ? "足音 切" : "足音 入");
+      if (noted) noted(Muted() ? Say("keys", "足音 切") : Say("keys", "足音 入"));
+      return true;
+    case Qt::Key_L:
+      if (languageSwitched) languageSwitched();
       return true;
     case Qt::Key_F1:
       ShowKeys();

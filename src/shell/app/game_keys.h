@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own keys, watched in every window of the game before any widget
-// has them: F for fast play, M for the footsteps, F1 for the list of keys,
+// has them: F for fast play, M for the footsteps, L for the language
+// (Japanese or English), F1 for the list of keys,
 // F10 for the first menu, and Return or Space to end the pause after a
 // landing. A key held down acts once. In a name editor every key types.
 #pragma once
@@ -39,6 +40,8 @@ class GameKeys : public QObject {
   // Fast play or the footsteps were switched, by a key or by the window.
   std::function<void(bool on)> fastPlaySwitched;
   std::function<void(bool muted)> footstepsSwitched;
+  // L: the other language, Japanese or English.
+  std::function<void()> languageSwitched;
   // What F or M just did, in a few words, for the window to show briefly.
   std::function<void(const QString& what)> noted;
   // Return or Space while no widget takes them: true when they ended the

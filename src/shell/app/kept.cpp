@@ -8,6 +8,7 @@
 #include "shell/app/main_window.h"
 #include "shell/board/board_screen.h"
 #include "shell/dialogs/registration.h"
+#include "shell/platform/language.h"
 
 namespace marupeko {
 
@@ -59,8 +60,9 @@ KeptRestored TForm1::RestoreKept(RaceData& loaded) {
       }
       continue;
     }
-    const std::string line =
-        "\n　プレイヤー" + std::string(player == 1 ? "１" : "２") + "：" + *side.character;
+    const std::string line = (player == 1 ? SayText("messages", "\n　プレイヤー１：")
+                                          : SayText("messages", "\n　プレイヤー２：")) +
+                             *side.character;
     // A file that is not there may come back (a stick not plugged in): it
     // is skipped for this start, and forgotten only after a few in a row.
     // A file that is there but cannot be used is forgotten at once.
@@ -68,7 +70,9 @@ KeptRestored TForm1::RestoreKept(RaceData& loaded) {
       told.skipped += line;
       continue;
     }
-    told.forgotten += line + "（" + RegistrationFailureReason(done.load) + "）";
+    told.forgotten +=
+        line +
+        Say("messages", "（%1）").arg(FromUtf8(RegistrationFailureReason(done.load))).toStdString();
     side.character.reset();
     side.missedStarts = 0;
   }

@@ -8,6 +8,7 @@
 #include "shell/app/main_window.h"
 #include "shell/app/replay_desk.h"
 #include "shell/board/board_screen.h"
+#include "shell/platform/language.h"
 #include "shell/qt_data/qt_data.h"
 
 namespace marupeko {
@@ -80,7 +81,7 @@ void TForm1::ReportRefused(const RefusedFile& refused) {
   // A wrong header is told by the message itself; for every other reason the
   // player hears what is wrong as well.
   if (!refused.headerRefused && refused.fault != Fault::None)
-    text += "\n（" + FaultReason(refused.fault) + "）";
+    text += Say("messages", "\n（%1）").arg(FromUtf8(FaultReason(refused.fault))).toStdString();
   services_.messages.ShowMessage(text);
 }
 
@@ -124,26 +125,30 @@ void TForm1::LoadAllData() {
   // Everything else that could not be used is told once, now the title is up.
   std::string text;
   if (!loaded.neededForRace.empty()) {
-    text = "次のファイルがないか使えないので、レースを始められません。";
+    text = SayText("messages", "次のファイルがないか使えないので、レースを始められません。");
     for (const auto& f : loaded.neededForRace) text += "\n　" + f;
-    text += "\nゲームを起動したフォルダにファイルを置いてから、もう一度起動してね。";
+    text += SayText("messages",
+                    "\nゲームを起動したフォルダにファイルを置いてから、もう一度起動してね。");
   }
   if (!unavailable.empty()) {
     if (!text.empty()) text += "\n\n";
-    text += "次のファイルは使えませんでした。";
+    text += SayText("messages", "次のファイルは使えませんでした。");
     for (const auto& f : unavailable) text += "\n　" + f;
-    if (loaded.neededForRace.empty()) text += "\nゲームはこのまま遊べます。";
+    if (loaded.neededForRace.empty()) text += SayText("messages", "\nゲームはこのまま遊べます。");
   }
   if (!kept.skipped.empty()) {
     if (!text.empty()) text += "\n\n";
-    text +=
-        "前に登録したキャラクターのファイルが見つからないので、今回は元のキャラクターで遊びます。" +
-        kept.skipped + "\n登録はそのままです。ファイルが戻れば、次の起動から使います。";
+    text += SayText("messages",
+                    "前に登録したキャラクターのファイルが見つからないので、"
+                    "今回は元のキャラクターで遊びます。") +
+            kept.skipped +
+            SayText("messages", "\n登録はそのままです。ファイルが戻れば、次の起動から使います。");
   }
   if (!kept.forgotten.empty()) {
     if (!text.empty()) text += "\n\n";
-    text += "前に登録したキャラクターのファイルが使えないので、登録を外しました。" +
-            kept.forgotten + "\nそのプレイヤーは元のキャラクターのままです。";
+    text += SayText("messages",
+                    "前に登録したキャラクターのファイルが使えないので、登録を外しました。") +
+            kept.forgotten + SayText("messages", "\nそのプレイヤーは元のキャラクターのままです。");
   }
   if (!text.empty()) services_.messages.ShowMessage(text);
 }

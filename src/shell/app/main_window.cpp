@@ -21,13 +21,14 @@
 #include "shell/board/slot_panel.h"
 #include "shell/dialogs/player_setup.h"
 #include "shell/dialogs/registration.h"
+#include "shell/platform/language.h"
 #include "shell/qt_data/qt_data.h"
 
 namespace marupeko {
 namespace {
 
 constexpr int kWatchOnlyOffset = 40;
-const char* const kTitleHint = "Return か Space でゲームスタート　F1 でキーの一覧";
+constexpr Phrase kTitleHint = Words("menu", "Return か Space でゲームスタート　F1 でキーの一覧");
 
 }  // namespace
 
@@ -57,8 +58,10 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Game& game = board_->Race();
   Panel6 = Named("Panel6", new Panel(client, QRect(0, 0, 273, 129)));
   Panel6->setAttribute(Qt::WA_TransparentForMouseEvents);  // shows progress, takes no input
-  Label21 = Named("Label21", MakeLabel(Panel6, {71, 24}, "データ読み込み中", GothicFont(16, true)));
-  Label22 = Named("Label22", MakeLabel(Panel6, {89, 56}, "少し待ってね", GothicFont(16, true)));
+  Label21 = Named("Label21", MakeLabel(Panel6, {71, 24}, "", GothicFont(16, true)));
+  Wording(Label21, Words("menu", "データ読み込み中"));
+  Label22 = Named("Label22", MakeLabel(Panel6, {89, 56}, "", GothicFont(16, true)));
+  Wording(Label22, Words("menu", "少し待ってね"));
   ProgressBar1 = Named("ProgressBar1", new ProgressBar(Panel6, QRect(16, 96, 249, 17)));
 
   desk_ = std::make_unique<ReplayDesk>(this, *board_, services.scheduler, services.messages,
@@ -115,21 +118,33 @@ TForm1::TForm1(const Services& services) : services_(services) {
   keys_->noted = [this](const QString& text) { ShowNote(text, 1500); };
   // A replay says it is one where nothing of the race is drawn: the log's
   // bottom right corner. The caption stays as designed.
-  replayMark_ = Named("ReplayMark", MakeLabel(client, {0, 0}, " リプレイ ", GothicFont(12, true)));
+  replayMark_ = Named("ReplayMark", MakeLabel(client, {0, 0}, "", GothicFont(12, true)));
   replayMark_->setAutoFillBackground(true);
   QPalette markPalette = replayMark_->palette();
   markPalette.setColor(QPalette::Window, QColor(170, 20, 20));
   markPalette.setColor(QPalette::WindowText, Qt::white);
   replayMark_->setPalette(markPalette);
   replayMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  replayMark_->adjustSize();
-  replayMark_->move(kClientWidth - replayMark_->width() - 6,
-                    kClientHeight - replayMark_->height() - 6);
+  Wording(replayMark_, Words("menu", " リプレイ "));
+  // In the corner whatever its words' width.
+  auto placeMark = [this] {
+    replayMark_->adjustSize();
+    replayMark_->move(kClientWidth - replayMark_->width() - 6,
+                      kClientHeight - replayMark_->height() - 6);
+  };
+  placeMark();
+  OnLanguageChange(replayMark_, placeMark);
   replayMark_->hide();
   // Fast play and mute as the player left them; the rest once the data are loaded.
   kept_ = stored_ = services_.settings.Read();
   keys_->SetFastPlay(kept_.fastPlay);
   keys_->SetMuted(kept_.muted);
+  if (kept_.language != Language::Japanese) ChooseLanguage(kept_.language);
+  keys_->languageSwitched = [this] {
+    UseLanguage(CurrentLanguage() == Language::Japanese ? Language::English : Language::Japanese);
+    // The language now spoken, named in itself.
+    ShowNote(Say("keys", "日本語"), 1500);
+  };
   // A working folder with none of the data files gives the installed set,
   // so that `marupeko` typed anywhere plays; the registration's chooser
   // opens there too.
@@ -194,23 +209,33 @@ void TForm1::resizeEvent(QResizeEvent* e) {
 void TForm1::BuildMenu() {
   QMenuBar* bar = menuBar();
   bar->setNativeMenuBar(false);
-  QMenu* fileMenu = bar->addMenu("ファイル");
+  // Each text worded now and at each change of language.
+  auto menu = [](QMenu* m, Phrase words) {
+    Wording(m, words);
+    return m;
+  };
+  auto item = [](QMenu* m, Phrase words) {
+    QAction* a = m->addAction(QString());
+    Wording(a, words);
+    return a;
+  };
+  QMenu* fileMenu = menu(bar->addMenu(QString()), Words("menu", "ファイル"));
   K1 = Named("K1", fileMenu->menuAction());
-  QMenu* characterMenu = fileMenu->addMenu("キャラ登録");
+  QMenu* characterMenu = menu(fileMenu->addMenu(QString()), Words("menu", "キャラ登録"));
   K4 = Named("K4", characterMenu->menuAction());
-  K6 = Named("K6", characterMenu->addAction("プレイヤー１"));
-  K7 = Named("K7", characterMenu->addAction("プレイヤー２"));
-  K8 = Named("K8", fileMenu->addAction("プレイヤー登録"));
-  K2 = Named("K2", fileMenu->addAction("ゲームスタート"));
+  K6 = Named("K6", item(characterMenu, Words("menu", "プレイヤー１")));
+  K7 = Named("K7", item(characterMenu, Words("menu", "プレイヤー２")));
+  K8 = Named("K8", item(fileMenu, Words("menu", "プレイヤー登録")));
+  K2 = Named("K2", item(fileMenu, Words("menu", "ゲームスタート")));
   fileMenu->addSeparator();
-  K5 = Named("K5", fileMenu->addAction("やり直す"));
-  K3 = Named("K3", fileMenu->addAction("タイトルへ戻る"));
+  K5 = Named("K5", item(fileMenu, Words("menu", "やり直す")));
+  K3 = Named("K3", item(fileMenu, Words("menu", "タイトルへ戻る")));
   fileMenu->addSeparator();
-  Close1 = Named("Close1", fileMenu->addAction("閉じる"));
-  QMenu* versionMenu = bar->addMenu("バージョン情報");
+  Close1 = Named("Close1", item(fileMenu, Words("menu", "閉じる")));
+  QMenu* versionMenu = menu(bar->addMenu(QString()), Words("menu", "バージョン情報"));
   K9 = Named("K9", versionMenu->menuAction());
-  K11 = Named("K11", versionMenu->addAction("送金方法"));
-  K10 = Named("K10", versionMenu->addAction("バージョン情報"));
+  K11 = Named("K11", item(versionMenu, Words("menu", "送金方法")));
+  K10 = Named("K10", item(versionMenu, Words("menu", "バージョン情報")));
   K5->setEnabled(false);
   K3->setEnabled(false);
   // Menu commands run once the menu has closed, so that a command that opens
@@ -257,6 +282,12 @@ void TForm1::WatchOnly(LoadedReplay replay) {
   CentreOnOuterSize();
 }
 
+void TForm1::UseLanguage(Language language) {
+  ChooseLanguage(language);  // when it cannot, a line on standard error
+  kept_.language = CurrentLanguage();
+  Keep();
+}
+
 bool TForm1::AtTitle() const {
   return LoadingDone() && !desk_->Watching() && !board_->Race().RaceRunning() &&
          !Panel11->isVisible() && !Panel12->isVisible();
@@ -285,12 +316,12 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
   const int k = e->key();
   const bool modifierOnly =
       k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta;
-  if (AtTitle() && !e->isAutoRepeat() && !modifierOnly) ShowNote(kTitleHint, 4000);
+  if (AtTitle() && !e->isAutoRepeat() && !modifierOnly) ShowNote(Say(kTitleHint), 4000);
   QMainWindow::keyPressEvent(e);
 }
 
 void TForm1::mousePressEvent(QMouseEvent* e) {
-  if (AtTitle()) ShowNote(kTitleHint, 4000);
+  if (AtTitle()) ShowNote(Say(kTitleHint), 4000);
   QMainWindow::mousePressEvent(e);
 }
 

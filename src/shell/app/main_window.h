@@ -61,6 +61,8 @@ class TForm1 : public QMainWindow, public PanelHost {
   // Plays `replay` instead of loading the working folder's data: called
   // before the window is shown. "タイトルへ戻る" closes the window.
   void WatchOnly(LoadedReplay replay);
+  // Speaks `language` from now on, and keeps it for the next start.
+  void UseLanguage(Language language);
   bool LoadingDone() const { return loadingStarted_ && !loadingRunning_; }
 
   // --- the menus' commands ---

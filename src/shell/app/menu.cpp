@@ -7,6 +7,7 @@
 #include "shell/dialogs/about.h"
 #include "shell/dialogs/player_setup.h"
 #include "shell/dialogs/registration.h"
+#include "shell/platform/language.h"
 
 namespace marupeko {
 
@@ -25,12 +26,14 @@ void TForm1::K2Click() {
   if (!game.CanStartRace()) {
     // Say why rather than do nothing: a player cannot tell otherwise.
     const RaceState& s = game.State();
-    std::string text = "レースを始められません。次のファイルがないか使えません。";
+    std::string text =
+        SayText("messages", "レースを始められません。次のファイルがないか使えません。");
     if (!s.mapLoaded) text += std::string("\n　") + kBoardFile;
     for (std::size_t i = 0; i < 2; ++i)
       if (!s.sheetLoaded[i])
         text += std::string("\n　") + kCharacterFiles[i] +
-                (i == 0 ? "（プレイヤー１）" : "（プレイヤー２）");
+                (i == 0 ? SayText("messages", "（プレイヤー１）")
+                        : SayText("messages", "（プレイヤー２）"));
     if (!s.tilesLoaded) text += std::string("\n　") + kTileFile;
     services_.messages.ShowMessage(text);
     return;

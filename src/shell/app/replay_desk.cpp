@@ -7,6 +7,7 @@
 #include "core/data/file_io.h"
 #include "core/race/roster.h"
 #include "shell/app/replay_keeper.h"
+#include "shell/platform/language.h"
 #include "shell/qt_data/qt_data.h"
 
 namespace marupeko {
@@ -74,9 +75,12 @@ void ReplayDesk::WatchedRaceWentAnotherWay(const ReplayVerdict& verdict) {
   std::fprintf(stderr, "marupeko: the replay went another way at turn %d: %s\n", verdict.turn,
                verdict.difference.c_str());
   // Told once the game's step has returned: a message box runs an event loop.
-  const std::string text = "このリプレイは記録どおりに進みませんでした。\n" +
-                           std::to_string(verdict.turn) +
-                           "ターン目から違う進み方をしています。\n（" + verdict.difference + "）";
+  const std::string text = Say("messages",
+                               "このリプレイは記録どおりに進みませんでした。\n%"
+                               "1ターン目から違う進み方をしています。\n（%2）")
+                               .arg(verdict.turn)
+                               .arg(FromUtf8(verdict.difference))
+                               .toStdString();
   QMetaObject::invokeMethod(
       this, [this, text] { messages_.ShowMessage(text); }, Qt::QueuedConnection);
 }
@@ -105,7 +109,9 @@ std::string ReplayRefusal(const std::string& path, const std::string& problem) {
   std::fprintf(stderr, "marupeko: %s: %s\n", shown.c_str(), problem.c_str());
   const std::size_t slash = shown.rfind('/');
   return (slash == std::string::npos ? shown : shown.substr(slash + 1)) +
-         "\nこのファイルはリプレイとして再生できません。\n（" + problem + "）";
+         Say("messages", "\nこのファイルはリプレイとして再生できません。\n（%1）")
+             .arg(FromUtf8(problem))
+             .toStdString();
 }
 
 std::optional<LoadedReplay> ReplayDesk::Read(const QString& path) {
@@ -147,9 +153,8 @@ bool ReplayDesk::Rewind() {
   // Every showing starts from the chance the race began with.
   watched_->told = false;
   if (game_.RestoreChance(watched_->loaded.replay.chance)) return true;
-  messages_.ShowMessage(
-      "このリプレイは再生できません。\n（the reel's state at the race's start is not one the reel "
-      "can have）");
+  messages_.ShowMessage(SayText("messages", "このリプレイは再生できません。") +
+                        "\n（the reel's state at the race's start is not one the reel can have）");
   return false;
 }
 

@@ -35,7 +35,7 @@ std::optional<std::string> NotSettings(const std::string& file) {
   return std::nullopt;
 }
 
-// The file's keys: fastPlay and muted, then player1/name, player1/controller,
+// The file's keys: fastPlay, muted and language, then player1/name, player1/controller,
 // player1/character, player1/missedStarts and the same for player2.
 QString SideKey(std::size_t side, const char* key) {
   return QString("player%1/%2").arg(side + 1).arg(key);
@@ -69,6 +69,13 @@ class ValueReader {
     if (*text == "true") return true;
     if (*text == "false") return false;
     return Ignore(key, "is neither true nor false");
+  }
+  std::optional<Language> Spoken(const QString& key) {
+    const std::optional<QString> text = Text(key);
+    if (!text) return std::nullopt;
+    if (*text == "ja") return Language::Japanese;
+    if (*text == "en") return Language::English;
+    return Ignore(key, "is neither ja nor en");
   }
   std::optional<std::int32_t> Controller(const QString& key) {
     const std::optional<QString> text = Text(key);
@@ -131,6 +138,7 @@ KeptSettings SettingsStore::Read() const {
   ValueReader read(settings, file_);
   kept.fastPlay = read.Flag("fastPlay").value_or(false);
   kept.muted = read.Flag("muted").value_or(false);
+  kept.language = read.Spoken("language").value_or(Language::Japanese);
   for (std::size_t i = 0; i < 2; ++i) {
     KeptSide& side = kept.sides[i];
     side.name = read.Name(SideKey(i, "name"));
@@ -184,6 +192,10 @@ bool SettingsStore::Write(const KeptSettings& kept, const KeptSettings& before) 
   };
   put("fastPlay", flag(kept.fastPlay), flag(before.fastPlay));
   put("muted", flag(kept.muted), flag(before.muted));
+  const auto spoken = [](Language l) {
+    return std::optional<QString>(l == Language::English ? "en" : "ja");
+  };
+  put("language", spoken(kept.language), spoken(before.language));
   for (std::size_t i = 0; i < 2; ++i) {
     const KeptSide &side = kept.sides[i], &was = before.sides[i];
     put(SideKey(i, "name"), text(side.name), text(was.name));

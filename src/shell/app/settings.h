@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the game keeps between runs: fast play and mute, each side's name and
+// What the game keeps between runs: fast play and mute, the language, each side's name and
 // controller as set in the player setup panel, and each character file
 // registered through "新たに読み込む" (with the starts it has been missing at). One file in the
 // player's XDG config folder, read by Qt's settings; each change writes the values it changed. A
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "core/data/words.h"
 
 namespace marupeko {
 
@@ -38,7 +40,8 @@ struct KeptRestored {
 struct KeptSettings {
   bool fastPlay = false;
   bool muted = false;
-  std::array<KeptSide, 2> sides;  // player 1, player 2
+  Language language = Language::Japanese;  // chosen by L or --language
+  std::array<KeptSide, 2> sides;           // player 1, player 2
   bool operator==(const KeptSettings&) const = default;
 };
 

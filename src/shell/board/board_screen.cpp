@@ -2,9 +2,12 @@
 // The board view, the status panels and the log, drawn as the core asks.
 #include "shell/board/board_screen.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 #include "shell/board/slot_panel.h"
+#include "shell/platform/language.h"
 #include "shell/qt_data/qt_data.h"
 
 namespace marupeko {
@@ -14,6 +17,15 @@ namespace {
 inline constexpr int kResultMarkPixels = 47;
 
 }  // namespace
+
+QFont ResultMarkFont(const QString& mark, int room) {
+  QFont font = GothicFont(kResultMarkPixels);
+  // One Japanese character always fits; an English word may not, and is
+  // drawn smaller rather than over the portrait or past the view's edge.
+  const int wide = QFontMetrics(font).horizontalAdvance(mark);
+  if (wide > room && room > 0) font.setPixelSize(std::max(8, kResultMarkPixels * room / wide));
+  return font;
+}
 
 BoardScreen::BoardScreen(QWidget* client, const CoreServices& services)
     : QWidget(client), sound_(services.sound) {
@@ -79,15 +91,20 @@ void BoardScreen::BuildStatusPanel(int i) {
   const int valueX = i == 0 ? 86 : 88;
   auto& l = w.labels;
   l[0] = MakeLabel(w.panel, {8, 8}, "", f);
-  l[1] = MakeLabel(w.panel, {8, 28}, "体力", f);
+  l[1] = MakeLabel(w.panel, {8, 28}, "", f);
+  Wording(l[1], Words("race", "体力"));
   l[2] = MakeValueLabel(w.panel, QRect(40, 28, 38, 15), "", GothicFont(15, true));
   l[2]->setAutoFillBackground(true);
-  l[3] = MakeLabel(w.panel, {8, 48}, "スロット", f);
-  l[4] = MakeLabel(w.panel, {24, 68}, "回転速度", f);
+  l[3] = MakeLabel(w.panel, {8, 48}, "", f);
+  Wording(l[3], Words("race", "スロット"));
+  l[4] = MakeLabel(w.panel, {24, 68}, "", f);
+  Wording(l[4], Words("race", "回転速度"));
   l[5] = MakeValueLabel(w.panel, QRect(valueX, 68, 35, 15), "", f);
-  l[6] = MakeLabel(w.panel, {24, 88}, "矢印位置", f);
+  l[6] = MakeLabel(w.panel, {24, 88}, "", f);
+  Wording(l[6], Words("race", "矢印位置"));
   l[7] = MakeValueLabel(w.panel, QRect(valueX, 88, 35, 15), "", f);
-  l[8] = MakeLabel(w.panel, {8, 108}, "残りの距離", f);
+  l[8] = MakeLabel(w.panel, {8, 108}, "", f);
+  Wording(l[8], Words("race", "残りの距離"));
   l[9] = MakeValueLabel(w.panel, QRect(valueX, 108, 35, 15), "", f);
   for (int n = 0; n < 10; ++n) l[std::size_t(n)]->setObjectName(name("Label", 10 * i + n + 1));
   w.portraitFrame = new Panel(w.panel, QRect(128, 8, 102, 137), Panel::Bevel::Raised);
@@ -146,18 +163,19 @@ void BoardScreen::PaintBox5Paint(QPainter& p) {
   if (!result_) return;
   // The marks are 47 pixels high whatever the screen's resolution, with no
   // box behind them; each character's top-left is at its point.
-  p.setFont(GothicFont(kResultMarkPixels));
-  auto marks = [&p](const std::array<ResultMark, 2>& side) {
+  auto marks = [&p](const std::array<ResultMark, 2>& side, int rightEdge) {
     for (const ResultMark& m : side) {
+      const QString text = FromUtf8(m.text);
+      p.setFont(ResultMarkFont(text, rightEdge - m.at.x));
       p.setPen(m.red ? QColor(255, 0, 0) : QColor(0, 0, 0));
       p.drawText(QRect(m.at.x, m.at.y, kResultMarkPixels * 2, kResultMarkPixels * 2),
-                 Qt::AlignLeft | Qt::AlignTop, FromUtf8(m.text));
+                 Qt::AlignLeft | Qt::AlignTop, text);
     }
   };
-  marks(result_->left);
+  marks(result_->left, result_->portraitAt[0].x);
   players_[0].portraits.Draw(p, result_->portraitAt[0].x, result_->portraitAt[0].y,
                              result_->portrait[0]);
-  marks(result_->right);
+  marks(result_->right, PaintBox5->width());
   players_[1].portraits.Draw(p, result_->portraitAt[1].x, result_->portraitAt[1].y,
                              result_->portrait[1]);
 }

@@ -58,6 +58,10 @@ struct PlayerWidgets {
   QLabel* Label(int n) const { return labels[std::size_t(n - 1)]; }
 };
 
+// The font a result mark is drawn in, given the pixels it has to its right:
+// 47 pixels high unless the mark is wider than its room.
+QFont ResultMarkFont(const QString& mark, int room);
+
 class BoardScreen : public QWidget, public RaceScreen {
  public:
   // Covers the whole of `client`, the window's 490 x 383 area, and shows it

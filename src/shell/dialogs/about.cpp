@@ -6,26 +6,28 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "shell/platform/language.h"
+
 namespace marupeko {
 
 namespace {
-const char* const kTextPageText =
-    "このゲームはフリーソフトです。送金はいりません。\n"
-    "\n"
-    "【遊び方】\n"
-    "「ファイル」→「ゲームスタート」でレースが始まります。\n"
-    "Start ボタンでスロットが回り、もう一度押すと止まります。\n"
-    "矢印の指す数だけ進みます。先にゴールした方の勝ち！\n"
-    "体力が 0 になると腹ぺこで、進める数が半分になります。\n"
-    "「プレイヤー登録」でコンピューター対戦や名前の変更を。\n"
-    "\n"
-    "【データファイル】ゲームを起動したフォルダから読みます\n"
-    "map.ybd すごろく盤　haikei.ymd マスの絵\n"
-    "sapolu.ycd / kirande.ycd プレイヤー１・２のキャラ\n"
-    "title.bmp タイトル絵　effect01/02.wav 足音\n"
-    "marupeko-pack で自分だけのキャラや盤を作れます。\n"
-    "\n"
-    "絵・音・盤面・プログラム：まるぺこ制作チーム";
+constexpr Phrase kTextPageText = Words("about",
+                                       "このゲームはフリーソフトです。送金はいりません。\n"
+                                       "\n"
+                                       "【遊び方】\n"
+                                       "「ファイル」→「ゲームスタート」でレースが始まります。\n"
+                                       "Start ボタンでスロットが回り、もう一度押すと止まります。\n"
+                                       "矢印の指す数だけ進みます。先にゴールした方の勝ち！\n"
+                                       "体力が 0 になると腹ぺこで、進める数が半分になります。\n"
+                                       "「プレイヤー登録」でコンピューター対戦や名前の変更を。\n"
+                                       "\n"
+                                       "【データファイル】ゲームを起動したフォルダから読みます\n"
+                                       "map.ybd すごろく盤　haikei.ymd マスの絵\n"
+                                       "sapolu.ycd / kirande.ycd プレイヤー１・２のキャラ\n"
+                                       "title.bmp タイトル絵　effect01/02.wav 足音\n"
+                                       "marupeko-pack で自分だけのキャラや盤を作れます。\n"
+                                       "\n"
+                                       "絵・音・盤面・プログラム：まるぺこ制作チーム");
 }  // namespace
 
 TForm5::TForm5(QWidget* parent) : QDialog(parent) {
@@ -73,15 +75,19 @@ void TForm5::Build() {
   BitBtn1->show();
 
   Panel1 = Named("Panel1", new Panel(this, QRect(8, 8, 361, 193)));
-  Label1 = Named("Label1", MakeLabel(Panel1, {104, 16}, "まるぺこ", GothicFont(32)));
+  auto label = [this](const char* name, QPoint at, Phrase words, const QFont& font) {
+    QLabel* l = Named(name, MakeLabel(Panel1, at, "", font));
+    Wording(l, words);
+    return l;
+  };
+  Label1 = label("Label1", {104, 16}, Words("about", "まるぺこ"), GothicFont(32));
   Label2 = Named("Label2", MakeLabel(Panel1, {208, 56}, "Version 1.01", GothicFont(24)));
-  Label3 = Named("Label3", MakeLabel(Panel1, {88, 88}, "すごろく かけっこ レース", GothicFont(16)));
-  Label4 = Named("Label4", MakeLabel(Panel1, {16, 112}, "作　まるぺこ制作チーム", GothicFont(16)));
-  Label5 = Named("Label5",
-                 MakeLabel(Panel1, {16, 136}, "絵も音も盤面も、みんな手作りです", GothicFont(16)));
-  Label6 = Named(
-      "Label6",
-      MakeLabel(Panel1, {16, 160}, "新しいキャラや盤は marupeko-pack で作れます", GothicFont(15)));
+  Label3 = label("Label3", {88, 88}, Words("about", "すごろく かけっこ レース"), GothicFont(16));
+  Label4 = label("Label4", {16, 112}, Words("about", "作　まるぺこ制作チーム"), GothicFont(16));
+  Label5 = label("Label5", {16, 136}, Words("about", "絵も音も盤面も、みんな手作りです"),
+                 GothicFont(16));
+  Label6 = label("Label6", {16, 160}, Words("about", "新しいキャラや盤は marupeko-pack で作れます"),
+                 GothicFont(15));
   Panel2 = Named("Panel2", new Panel(Panel1, QRect(8, 24, 68, 68), Panel::Bevel::Lowered,
                                      Panel::Bevel::None, 2));
   Image1 = Named("Image1", new ImageBox(Panel2, QRect(2, 2, 64, 64)));
@@ -98,7 +104,9 @@ void TForm5::Build() {
   // was written for would cut its lines at the right.
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  Memo1->setPlainText(QString::fromUtf8(kTextPageText));
+  auto page = [this] { Memo1->setPlainText(Say(kTextPageText)); };
+  page();
+  OnLanguageChange(Memo1, page);
 }
 
 void TForm5::ShowPage(int page) {

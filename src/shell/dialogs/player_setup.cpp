@@ -2,6 +2,7 @@
 #include "shell/dialogs/player_setup.h"
 
 #include "core/race/roster.h"
+#include "shell/platform/language.h"
 
 namespace marupeko {
 namespace {
@@ -33,19 +34,25 @@ PlayerSetupPanel::PlayerSetupPanel(QWidget* parent, Game& game, PanelHost& host)
   const QFont f = GothicFont(16);
   for (int i = 0; i < 2; ++i) {
     Side& w = sides_[std::size_t(i)];
-    w.group = new QGroupBox(i == 0 ? "プレイヤー１" : "プレイヤー２", this);
+    w.group = new QGroupBox(this);
+    Wording(w.group, i == 0 ? Words("setup", "プレイヤー１") : Words("setup", "プレイヤー２"),
+            TextPart::Title);
     w.group->setObjectName(QString("GroupBox%1").arg(i + 1));
     w.group->setGeometry(8, i == 0 ? 8 : 88, 241, 73);
     w.group->setFont(f);
-    w.computer = new QRadioButton("コンピューター", w.group);
+    w.computer = new QRadioButton(w.group);
+    Wording(w.computer, Words("setup", "コンピューター"));
     w.computer->setObjectName(QString("RadioButton%1").arg(2 * i + 1));
     w.computer->setGeometry(16, 24, 113, 17);
-    w.person = new QRadioButton("ひと", w.group);
+    // The side's name once the panel opens.
+    w.person = new QRadioButton(w.group);
+    Wording(w.person, Words("setup", "ひと"));
     w.person->setObjectName(QString("RadioButton%1").arg(2 * i + 2));
     w.person->setGeometry(16, 48, 113, 17);
     w.person->setChecked(true);
     TabOnlyToTheChoice(w.computer, w.person);
-    w.rename = new QPushButton("名前の変更", w.group);
+    w.rename = new QPushButton(w.group);
+    Wording(w.rename, Words("setup", "名前の変更"));
     w.rename->setObjectName(QString("Button%1").arg(i + 2));
     w.rename->setGeometry(144, 42, 89, 25);
     connect(w.rename, &QPushButton::clicked, this,
@@ -64,6 +71,12 @@ PlayerSetupPanel::PlayerSetupPanel(QWidget* parent, Game& game, PanelHost& host)
   Button4->setGeometry(88, 176, 75, 25);
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
   PressButtonsOnReturn(this);
+  // The names are no words of the game: an open panel shows them again.
+  OnLanguageChange(this, [this] {
+    if (!isVisible()) return;
+    for (std::size_t i = 0; i < 2; ++i)
+      sides_[i].person->setText(Caption(game_.State().templates[i].name));
+  });
 }
 
 void PlayerSetupPanel::K8Click() {

@@ -4,28 +4,32 @@
 #include <filesystem>
 
 #include "core/race/roster.h"
+#include "shell/platform/language.h"
 
 namespace marupeko {
 
 std::string RegistrationFailureReason(const CharacterLoad& load) {
   // The same reasons as at start-up, in the player's words.
-  if (load.status == LoadStatus::Missing) return "ファイルがありません";
+  if (load.status == LoadStatus::Missing) return SayText("messages", "ファイルがありません");
   if (load.archive.status == ArchiveStatus::HeaderRefused)
-    return "キャラクターファイルではありません";
+    return SayText("messages", "キャラクターファイルではありません");
   if (load.fault != Fault::None) return FaultReason(load.fault);
-  return "ファイルが壊れているか、このゲームの形に合っていません";
+  return SayText("messages", "ファイルが壊れているか、このゲームの形に合っていません");
 }
 
 std::string RegistrationFailureMessage(const std::string& fileName, const CharacterLoad& load) {
   const std::string reason = RegistrationFailureReason(load);
   std::string text;
   if (load.status == LoadStatus::Missing)
-    text = fileName + "を開けませんでした。\n" + reason + "。";
+    text = Say("messages", "%1を開けませんでした。\n%2。")
+               .arg(FromUtf8(fileName), FromUtf8(reason))
+               .toStdString();
   else if (load.archive.status != ArchiveStatus::HeaderRefused && load.fault != Fault::None)
-    text = RefusalMessage(fileName) + "\n（" + reason + "）";
+    text =
+        RefusalMessage(fileName) + Say("messages", "\n（%1）").arg(FromUtf8(reason)).toStdString();
   else
-    text = RefusalMessage(fileName) + "\n" + reason + "。";
-  return text + "\n\nキャラクターは今のままです。";
+    text = RefusalMessage(fileName) + Say("messages", "\n%1。").arg(FromUtf8(reason)).toStdString();
+  return text + SayText("messages", "\n\nキャラクターは今のままです。");
 }
 
 CharacterRegistration RegisterCharacterFile(Game& game, PanelHost& host, int player,
@@ -53,12 +57,16 @@ RegistrationPanel::RegistrationPanel(QWidget* parent, Game& game, PanelHost& hos
   setObjectName("Panel11");
   hide();
   auto& l = labels_;  // l[0] is Label25 ... l[10] is Label35
-  l[10] = MakeLabel(this, {8, 8}, "プレイヤー１", GothicFont(16));
-  l[0] = MakeLabel(this, {16, 32}, "名前", GothicFont(16));
+  l[10] = MakeLabel(this, {8, 8}, "", GothicFont(16));
+  Wording(l[10], Words("setup", "プレイヤー１"));
+  l[0] = MakeLabel(this, {16, 32}, "", GothicFont(16));
+  Wording(l[0], Words("setup", "名前"));
   l[1] = MakeLabel(this, {64, 32}, "名前", GothicFont(16));
-  const char* names[] = {"体力", "矢印位置", "回転間隔", "回転幅"};
+  const Phrase names[] = {Words("setup", "体力"), Words("setup", "矢印位置"),
+                          Words("setup", "回転間隔"), Words("setup", "回転幅")};
   for (int k = 0; k < 4; ++k) {
-    l[std::size_t(2 + 2 * k)] = MakeLabel(this, {64, 56 + 16 * k}, names[k], GothicFont(12));
+    l[std::size_t(2 + 2 * k)] = MakeLabel(this, {64, 56 + 16 * k}, "", GothicFont(12));
+    Wording(l[std::size_t(2 + 2 * k)], names[k]);
     l[std::size_t(3 + 2 * k)] =
         MakeValueLabel(this, QRect(120, 56 + 16 * k, 39, 12), "0000", GothicFont(12));
   }
@@ -66,10 +74,14 @@ RegistrationPanel::RegistrationPanel(QWidget* parent, Game& game, PanelHost& hos
   BitBtn1 = Named("BitBtn1", new QPushButton("OK", this));
   BitBtn1->setGeometry(8, 128, 57, 25);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  Button1 = Named("Button1", new QPushButton("新たに読み込む", this));
+  Button1 = Named("Button1", new QPushButton(this));
+  Wording(Button1, Words("setup", "新たに読み込む"));
   Button1->setGeometry(72, 128, 91, 25);
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   PressButtonsOnReturn(this);
+  OnLanguageChange(this, [this] {
+    if (isVisible()) FillRegistrationPanel(target_);
+  });
 }
 
 void RegistrationPanel::Open(int player, int heightDivisor) {
@@ -85,7 +97,7 @@ void RegistrationPanel::Open(int player, int heightDivisor) {
 
 void RegistrationPanel::FillRegistrationPanel(int player) {
   // An ASCII digit, although the panel's first caption has a full-width one.
-  Label(35)->setText(QString("プレイヤー%1").arg(player));
+  Label(35)->setText(Say("setup", "プレイヤー%1").arg(player));
   Label(35)->adjustSize();
   if (!IsPlayer(player - 1)) return;
   const PlayerRecord& t = game_.State().templates[std::size_t(player - 1)];

@@ -16,6 +16,7 @@
 #include "shell/app/replay_keeper.h"
 #include "shell/dialogs/about.h"
 #include "shell/platform/instance_lock.h"
+#include "shell/platform/language.h"
 #include "shell/platform/qt_scheduler.h"
 #include "shell/platform/qt_services.h"
 #include "shell/platform/startup_probe.h"
@@ -34,6 +35,10 @@ const char* const kHelp =
     "                     of this run is kept as a replay\n"
     "      --replay FILE  watch the race kept in replay FILE (.mprp), with the data\n"
     "                     it carries, at its recorded pace; beside a running game\n"
+    "      --language LANG\n"
+    "                     speak LANG: ja (Japanese, as the game first starts) or\n"
+    "                     en (English); kept for the next start, as what the L\n"
+    "                     key switches to is\n"
     "  -h, --help         print this help and exit\n"
     "      --version      print the version and exit\n"
     "\n"
@@ -57,6 +62,7 @@ const char* const kHelp =
 struct CommandLine {
   bool fresh = false;  // --fresh: nothing of the player's set-up read or written, no replay kept
   std::string replay;  // --replay FILE: the replay to watch
+  std::optional<marupeko::Language> language;  // --language LANG
 };
 
 // The command line, read before anything of the window system starts: the
@@ -98,6 +104,19 @@ ReadLine ReadCommandLine(int argc, char** argv) {
       read.exitStatus = 2;
       return read;
     }
+    if (!std::strcmp(argv[i], "--language") && !read.options.language) {
+      if (i + 1 < argc) read.options.language = marupeko::LanguageFromCode(argv[i + 1]);
+      if (read.options.language) {
+        ++i;
+        continue;
+      }
+      std::fputs(
+          "marupeko: --language needs ja or en\n"
+          "Try 'marupeko --help' for more information.\n",
+          stderr);
+      read.exitStatus = 2;
+      return read;
+    }
     std::fprintf(stderr,
                  "marupeko: unknown %s '%s'\n"
                  "Try 'marupeko --help' for more information.\n",
@@ -120,8 +139,9 @@ int main(int argc, char** argv) {
   // knows the window's entry and icon.
   QGuiApplication::setDesktopFileName(MARUPEKO_ID);
   app.setFont(GothicFont(12));
-  // The game speaks Japanese: so do the dialogs and buttons Qt draws for it.
-  UseQtWords("ja");
+  // The game speaks Japanese until told otherwise: so do the dialogs and
+  // buttons Qt draws for it.
+  ChooseLanguage(Language::Japanese);
   QtMessageBox messages;
   // A copy that watches a replay reads nothing from the working folder and
   // writes nothing: it runs beside the game.
@@ -137,7 +157,7 @@ int main(int argc, char** argv) {
   } else {
     lock.emplace("Marupeko");
     if (!lock->Held() && !lock->Unavailable()) {
-      messages.ShowMessage("もう起動してるって(^^;)");
+      messages.ShowMessage(SayText("messages", "もう起動してるって(^^;)"));
       return 0;
     }
   }
@@ -155,6 +175,7 @@ int main(int argc, char** argv) {
       replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
     TForm1 form1(
         Services{scheduler, messages, sound, random, files, &scheduler, settings, replays.get()});
+    if (line.options.language) form1.UseLanguage(*line.options.language);
     if (watched) form1.WatchOnly(*std::move(watched));
     // The boxes and the about window belong to the game window.
     TForm5 form5(&form1);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/platform/language.h"
 #include "shell/qt_data/qt_data.h"
 
 namespace marupeko {
@@ -117,8 +118,8 @@ void QtMessageBox::ShowMessage(const std::string& text) {
 std::string QtFileChooser::ChooseCharacterFile(const std::string& folder,
                                                const std::string& previous) {
   const QString start = QtPath(folder);
-  QFileDialog dialog(QApplication::activeWindow(), "キャラクターファイルを開く", start,
-                     "キャラクターファイル (*.ycd)");
+  QFileDialog dialog(QApplication::activeWindow(), Say("messages", "キャラクターファイルを開く"),
+                     start, Say("messages", "キャラクターファイル (*.ycd)"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
