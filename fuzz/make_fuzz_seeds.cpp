@@ -77,6 +77,11 @@ int main(int argc, char** argv) {
   character.sheet = *EncodeCharacterSheet(sheet);
   Write(characters + "/character.ycd", WriteImageArchive(character));
   Write(archives + "/character.ycd", WriteImageArchive(character));
+  // The same with English lines after its own.
+  ArchiveSource english = character;
+  sheet.englishLines = {"one", "", "three"};
+  english.sheet = *EncodeCharacterSheet(sheet);
+  Write(characters + "/english.ycd", WriteImageArchive(english));
 
   std::vector<Square> squares;
   for (int i = 0; i < 16; ++i) {

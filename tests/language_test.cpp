@@ -206,12 +206,12 @@ TEST_F(LanguageTest, AnEnglishRacePlayedByKeyboardToItsResult) {
   }
   ASSERT_EQ(phase(), Phase::Result);
   EXPECT_TRUE(heard.contains("   The end"));
-  // Japanese only where the data have it: the squares' texts, and the
-  // characters' own lines where they have no English.
+  // The characters speak their English lines; Japanese is left only where
+  // the board has it, in the squares' texts.
+  EXPECT_TRUE(heard.contains("Right, today I'm first over the line, peep!"));
+  EXPECT_TRUE(heard.contains("Hmph, can you even run with that round body?"));
   std::set<QString> data;
   for (const Square& square : state().squares) data.insert(FromUtf8(square.text));
-  for (const auto& lines : state().speech)
-    for (const std::string& line : lines) data.insert(FromUtf8(line));
   for (const QString& line : heard)
     EXPECT_TRUE(!HasKana(line) || data.contains(line)) << line.toStdString();
   const std::set<std::string> marks = {state().result.left[0].text, state().result.right[0].text};

@@ -79,6 +79,46 @@ TEST(Sheet, ANegativeLineCountReadsNoLinesAndOneAboveSevenFillsTheSevenSlots) {
   EXPECT_EQ(r->lines.size(), 7u);
 }
 
+// English lines follow the character's own lines. A reader that knows
+// nothing of them sees the same file as without them, with bytes after its
+// last part, which every reader lets be.
+TEST(Sheet, EnglishLinesFollowTheOwnAndAreReadWhenThere) {
+  CharacterSheet want = SampleSheet();
+  want.englishLines = {"Let's go", "", "I won't lose"};
+  const Bytes file = CharacterFile(want);
+  const CharacterLoad load = ParseCharacter(file);
+  ASSERT_TRUE(Ok(load));
+  EXPECT_EQ(load.sheet.lines, want.lines);
+  EXPECT_EQ(load.sheet.englishLines, want.englishLines);
+  EXPECT_EQ(load.sheet.lineCount, 7);
+
+  CharacterSheet own = want;
+  own.englishLines.clear();
+  const Bytes plain = CharacterFile(own);
+  ASSERT_EQ(file.size(), plain.size() + kEnglishLinesFixedBytes + 3 * kSpeechField);
+  EXPECT_TRUE(std::equal(plain.begin(), plain.end(), file.begin()));
+  EXPECT_TRUE(ParseCharacter(plain).sheet.englishLines.empty()) << "a character without them";
+
+  struct Cut {
+    std::size_t keep;  // bytes of the English block kept
+    bool refused;
+    std::size_t english;
+  };
+  for (const Cut c : {Cut{2, false, 0}, Cut{6, true, 0}, Cut{8 + 150 + 20, true, 0},
+                      Cut{8 + 3 * 150, false, 3}}) {
+    SCOPED_TRACE(c.keep);
+    const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(plain.size() + c.keep));
+    const CharacterLoad l = ParseCharacter(cut);
+    EXPECT_EQ(l.status == LoadStatus::Refused, c.refused) << l.problem;
+    if (c.refused) {
+      EXPECT_EQ(l.fault, Fault::Sheet);
+    }
+    EXPECT_EQ(l.sheet.englishLines.size(), c.english);
+  }
+  want.englishLines.assign(8, "eight");
+  EXPECT_FALSE(EncodeCharacterSheet(want).ok());
+}
+
 TEST(Sheet, RefusedCharacterFilesHandOutNothing) {
   struct Case {
     const char* what;

@@ -76,6 +76,11 @@ QJsonObject SheetToJson(const CharacterSheet& s) {
   QJsonArray lines;
   for (const auto& l : s.lines) lines.append(Q(l));
   o["lines"] = lines;
+  if (s.englishBlock || !s.englishLines.empty()) {
+    QJsonArray english;
+    for (const auto& l : s.englishLines) english.append(Q(l));
+    o["englishLines"] = english;
+  }
   return o;
 }
 

@@ -199,6 +199,14 @@ Result<CharacterSheet> SheetFromJson(const QJsonObject& o, const QString& where)
     s.lines.push_back(U8(l.toString()));
   }
   s.lineCount = std::int32_t(s.lines.size());
+  if (const QJsonValue english = o.value("englishLines"); !english.isUndefined()) {
+    if (!english.isArray()) return FailAt(where, "\"englishLines\" must be a list of texts");
+    s.englishBlock = true;
+    for (const QJsonValue& l : english.toArray()) {
+      if (!l.isString()) return FailAt(where, "every entry of \"englishLines\" must be a text");
+      s.englishLines.push_back(U8(l.toString()));
+    }
+  }
   return s;
 }
 
@@ -337,7 +345,7 @@ Result<CharacterDescription> ParseCharacterJson(ByteView json, const QString& wh
     const auto found = lines.key.find(key);
     return U8(where) + (found == lines.key.end() ? "" : ":" + std::to_string(found->second)) + ": ";
   };
-  std::vector<std::string> known = {"art"}, unknown;
+  std::vector<std::string> known = {"art", "englishLines"}, unknown;
   for (const CharacterKey& k : kCharacterKeys) known.push_back(k.key);
   for (const QString& key : o.keys())
     if (!key.startsWith("//") && std::find(known.begin(), known.end(), U8(key)) == known.end())
@@ -390,32 +398,39 @@ Result<CharacterDescription> ParseCharacterJson(ByteView json, const QString& wh
      : key == "spinInterval" ? s.spinInterval
                              : s.spinStep) = value;
   }
-  if (present("lines")) {
-    const QJsonValue v = o.value("lines");
+  // "lines", and "englishLines" (optional) the same way: line k's English.
+  auto readLines = [&](const char* key, std::vector<std::string>& into, bool numbered) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    const std::string name = std::string("\"") + key + "\"";
     if (!v.isArray()) {
-      problems.push_back(at("lines") + "\"lines\" is " + Shown(v) +
+      problems.push_back(at(key) + name + " is " + Shown(v) +
                          "; it must be a list of texts: [\"...\", \"...\"]");
-    } else {
-      const QJsonArray list = v.toArray();
-      if (list.size() > kSpeechSlots)
-        problems.push_back(at("lines") + "\"lines\" has " + std::to_string(list.size()) +
-                           " entries; a character has at most " + std::to_string(kSpeechSlots));
-      for (qsizetype k = 0; k < list.size(); ++k) {
-        const std::string label = "entry " + std::to_string(k) + " of \"lines\" (from 0)";
-        const std::string place =
-            std::size_t(k) < lines.entry.size()
-                ? U8(where) + ":" + std::to_string(lines.entry[std::size_t(k)]) + ": "
-                : at("lines");
-        if (!list[k].isString()) {
-          problems.push_back(place + label + " is " + Shown(list[k]) + "; it must be a text");
-          continue;
-        }
-        const std::string text = U8(list[k].toString());
-        if (const std::string p = TextFieldProblem(text, kSpeechField, label); !p.empty())
-          problems.push_back(place + p);
-        d.sheet.lines.push_back(text);
-      }
+      return;
     }
+    const QJsonArray list = v.toArray();
+    if (list.size() > kSpeechSlots)
+      problems.push_back(at(key) + name + " has " + std::to_string(list.size()) +
+                         " entries; a character has at most " + std::to_string(kSpeechSlots));
+    for (qsizetype k = 0; k < list.size(); ++k) {
+      const std::string label = "entry " + std::to_string(k) + " of " + name + " (from 0)";
+      const std::string place =
+          numbered && std::size_t(k) < lines.entry.size()
+              ? U8(where) + ":" + std::to_string(lines.entry[std::size_t(k)]) + ": "
+              : at(key);
+      if (!list[k].isString()) {
+        problems.push_back(place + label + " is " + Shown(list[k]) + "; it must be a text");
+        continue;
+      }
+      const std::string text = U8(list[k].toString());
+      if (const std::string p = TextFieldProblem(text, kSpeechField, label); !p.empty())
+        problems.push_back(place + p);
+      into.push_back(text);
+    }
+  };
+  if (present("lines")) readLines("lines", d.sheet.lines, true);
+  if (o.contains("englishLines")) {
+    readLines("englishLines", d.sheet.englishLines, false);
+    d.sheet.englishBlock = true;
   }
   d.sheet.lineCount = std::int32_t(d.sheet.lines.size());
   if (!problems.empty()) {

@@ -33,6 +33,25 @@ Result<CharacterSheet> ReadCharacterSheet(ByteView file) {
     s.lines.push_back(Cp932ToUtf8(FieldUpToNul(*field, &terminated)));
     if (!terminated) ++s.unterminatedLines;
   }
+  // The English lines, when the bytes after the lines start with their tag.
+  const std::size_t english = at + kSheetFixedBytes + kSpeechField * std::size_t(n);
+  const auto tag = in.Field(english, sizeof kEnglishLinesTag);
+  if (!tag || !std::equal(tag->begin(), tag->end(), std::begin(kEnglishLinesTag))) return s;
+  const auto count = in.I32(english + sizeof kEnglishLinesTag);
+  if (!count) return Fail("the file ends inside the count of the character sheet's English lines");
+  s.englishBlock = true;
+  // As for the lines: a negative count reads none, more than seven fill seven.
+  const int m = std::clamp(*count, 0, kSpeechSlots);
+  for (int k = 0; k < m; ++k) {
+    const auto field =
+        in.Field(english + kEnglishLinesFixedBytes + kSpeechField * std::size_t(k), kSpeechField);
+    if (!field)
+      return Fail("the file ends inside English line " + std::to_string(k) +
+                  " of the character sheet");
+    bool terminated = true;
+    s.englishLines.push_back(Cp932ToUtf8(FieldUpToNul(*field, &terminated)));
+    if (!terminated) ++s.unterminatedLines;
+  }
   return s;
 }
 
@@ -51,6 +70,19 @@ Result<Bytes> EncodeCharacterSheet(const CharacterSheet& sheet) {
     const auto line = EncodeField(sheet.lines[k], kSpeechField, "line " + std::to_string(k));
     if (!line.ok()) return Fail(line.problem);
     w.FixedField(AsBytes(*line), kSpeechField);
+  }
+  if (sheet.englishLines.size() > std::size_t(kSpeechSlots))
+    return Fail("a character has at most " + std::to_string(kSpeechSlots) + " English lines, not " +
+                std::to_string(sheet.englishLines.size()));
+  if (sheet.englishBlock || !sheet.englishLines.empty()) {
+    w.Raw(ByteView(kEnglishLinesTag, sizeof kEnglishLinesTag));
+    w.I32(std::int32_t(sheet.englishLines.size()));
+    for (std::size_t k = 0; k < sheet.englishLines.size(); ++k) {
+      const auto line =
+          EncodeField(sheet.englishLines[k], kSpeechField, "English line " + std::to_string(k));
+      if (!line.ok()) return Fail(line.problem);
+      w.FixedField(AsBytes(*line), kSpeechField);
+    }
   }
   return w.Take();
 }

@@ -15,6 +15,11 @@ inline constexpr int kSpeechSlots = 7;
 inline constexpr std::size_t kSpeechField = 150;
 inline constexpr std::size_t kSheetFixedBytes = 24;
 inline constexpr std::size_t kSheetOffsetField = 50;  // file offset of the sheet's offset
+// The optional English lines follow the sheet's own: this tag, a count and
+// that many lines. A reader that knows nothing of them reads them as bytes
+// after the file's last part, which every reader allows.
+inline constexpr std::uint8_t kEnglishLinesTag[4] = {'E', 'N', 'G', 'L'};
+inline constexpr std::size_t kEnglishLinesFixedBytes = 8;
 
 struct CharacterSheet {
   std::int32_t stamina = 0;
@@ -25,17 +30,25 @@ struct CharacterSheet {
   std::int32_t lineCount = 0;      // as the file says
   std::vector<std::string> lines;  // UTF-8; at most kSpeechSlots are read
   int unterminatedLines = 0;       // lines that filled their field without a NUL
+  // Line k's English, shown in its place when the player chose English;
+  // none: the character speaks its own lines in every language.
+  std::vector<std::string> englishLines;
+  bool englishBlock = false;  // the file has the English block, maybe of no lines
 };
 
 // Reads the sheet that the archive word at offset 50 points to.
 Result<CharacterSheet> ReadCharacterSheet(ByteView file);
 
-// The bytes of the file the sheet was read from: its numbers and its lines.
+// The bytes of the file the sheet was read from: its numbers and its lines,
+// the English ones included.
 inline std::size_t SheetBytes(const CharacterSheet& sheet) {
-  return kSheetFixedBytes + kSpeechField * sheet.lines.size();
+  return kSheetFixedBytes + kSpeechField * sheet.lines.size() +
+         (sheet.englishBlock ? kEnglishLinesFixedBytes + kSpeechField * sheet.englishLines.size()
+                             : 0);
 }
 
-// lineCount is written as lines.size(); at most seven lines of 149 bytes.
+// lineCount is written as lines.size(); at most seven lines of 149 bytes,
+// and as many English lines after them when there are any.
 Result<Bytes> EncodeCharacterSheet(const CharacterSheet& sheet);
 
 struct SheetProblem {

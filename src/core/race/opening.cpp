@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/race/opening.h"
 
+#include "core/data/words.h"
 #include "core/race/messages.h"
 #include "core/race/pace.h"
 #include "core/race/walk.h"
@@ -29,9 +30,11 @@ void Opening::Play() {
 void Opening::Say(int speaker, std::int32_t line) {
   RaceState& s = session_.State();
   PushLogLine(s.log);
-  s.log.front() = line >= 0 && line < kSpeechLines
-                      ? s.speech[std::size_t(speaker)][std::size_t(line)]
-                      : std::string();
+  const std::vector<std::string>& english = s.englishSpeech[std::size_t(speaker)];
+  s.log.front() = line < 0 || line >= kSpeechLines ? std::string()
+                  : CurrentLanguage() == Language::English && std::size_t(line) < english.size()
+                      ? english[std::size_t(line)]
+                      : s.speech[std::size_t(speaker)][std::size_t(line)];
   session_.LogChanged();
 }
 

@@ -80,6 +80,9 @@ struct Roster {
 
   // speech[0] for player 1's character, speech[1] for player 2's.
   std::array<std::array<std::string, kSpeechLines>, kPlayers> speech;
+  // The same lines in English, spoken instead when English is chosen; a line
+  // a character has none for is spoken as it is.
+  std::array<std::vector<std::string>, kPlayers> englishSpeech;
 
   // Each character's starting values and the side's name; a race starts
   // from these.

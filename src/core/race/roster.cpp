@@ -45,6 +45,7 @@ void PutCharacter(RaceState& s, int index, const CharacterLoad& load) {
   // before stays in this one's mouth.
   for (std::size_t k = 0; k < kSpeechLines; ++k)
     s.speech[i][k] = k < load.sheet.lines.size() ? load.sheet.lines[k] : std::string();
+  s.englishSpeech[i] = load.sheet.englishLines;
   s.sheetLoaded[i] = true;
 }
 
