@@ -78,6 +78,10 @@ TEST_F(LanguageTest, LSwitchesAtOnceAndTheChoiceIsKept) {
     SCOPED_TRACE(s.name);
     EXPECT_EQ(Texts()[s.name], QString::fromUtf8(s.english));
   }
+  // What a screen reader hears too.
+  EXPECT_EQ(W("Memo1")->accessibleName(), "Log");
+  EXPECT_EQ(W("Panel1")->accessibleName(), "Player 1's status");
+  EXPECT_EQ(Label(3)->accessibleName(), "HP 100");
   // Words made from the race's state follow too, next time they are made.
   form->K6Click();
   QCoreApplication::processEvents();

@@ -59,6 +59,85 @@ Pictures, sounds, board and program: the Marupeko team</translation>
     </message>
 </context>
 <context>
+    <name>access</name>
+    <message>
+        <source>タイトル</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>ログ</source>
+        <translation>Log</translation>
+    </message>
+    <message>
+        <source>盤</source>
+        <translation>Board</translation>
+    </message>
+    <message>
+        <source>プレイヤー１の状態</source>
+        <translation>Player 1&apos;s status</translation>
+    </message>
+    <message>
+        <source>プレイヤー２の状態</source>
+        <translation>Player 2&apos;s status</translation>
+    </message>
+    <message>
+        <source>プレイヤー１の名前</source>
+        <translation>Player 1&apos;s name</translation>
+    </message>
+    <message>
+        <source>プレイヤー２の名前</source>
+        <translation>Player 2&apos;s name</translation>
+    </message>
+    <message>
+        <source>プレイヤー１の顔</source>
+        <translation>Player 1&apos;s face</translation>
+    </message>
+    <message>
+        <source>プレイヤー２の顔</source>
+        <translation>Player 2&apos;s face</translation>
+    </message>
+    <message>
+        <source>盤：%1の勝ち</source>
+        <translation>Board: %1 wins</translation>
+    </message>
+    <message>
+        <source>盤：%1の番</source>
+        <translation>Board: %1&apos;s turn</translation>
+    </message>
+    <message>
+        <source>%1は%2マス目、%3は%4マス目</source>
+        <translation>%1 on square %2, %3 on square %4</translation>
+    </message>
+    <message>
+        <source>スロット</source>
+        <translation>Reel</translation>
+    </message>
+    <message>
+        <source>リール</source>
+        <translation>Reel digits</translation>
+    </message>
+    <message>
+        <source>矢印</source>
+        <translation>Arrow</translation>
+    </message>
+    <message>
+        <source>スロットを回すプレイヤー</source>
+        <translation>The player at the reel</translation>
+    </message>
+    <message>
+        <source>リールを回す・止める</source>
+        <translation>Spin or stop the reel</translation>
+    </message>
+    <message>
+        <source>コンピューターの番</source>
+        <translation>The computer&apos;s turn</translation>
+    </message>
+    <message>
+        <source>少し待ってね</source>
+        <translation>Just a moment</translation>
+    </message>
+</context>
+<context>
     <name>keys</name>
     <message>
         <source>早送り（×4）入</source>

@@ -51,6 +51,8 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Image4 = Named("Image4", new ImageBox(client, QRect(200, 56, 105, 105)));
   Image4->Canvas() = QImage();  // no picture until the title is loaded
   Image4->hide();
+  Wording(Image4, Words("access", "タイトル"), TextPart::AccessibleName);
+  Wording(Image4, kTitleHint, TextPart::AccessibleDescription);
   // The race screen, the core with it: the status panels, the board, the
   // log and the slot, hidden until a race starts.
   board_ =
@@ -63,6 +65,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
   Label22 = Named("Label22", MakeLabel(Panel6, {89, 56}, "", GothicFont(16, true)));
   Wording(Label22, Words("menu", "少し待ってね"));
   ProgressBar1 = Named("ProgressBar1", new ProgressBar(Panel6, QRect(16, 96, 249, 17)));
+  Wording(ProgressBar1, Words("menu", "データ読み込み中"), TextPart::AccessibleName);
 
   desk_ = std::make_unique<ReplayDesk>(this, *board_, services.scheduler, services.messages,
                                        services.replays);

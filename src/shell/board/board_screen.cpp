@@ -2,8 +2,10 @@
 // The board view, the status panels and the log, drawn as the core asks.
 #include "shell/board/board_screen.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextCursor>
 #include <algorithm>
 
 #include "shell/board/slot_panel.h"
@@ -63,6 +65,9 @@ BoardScreen::BoardScreen(QWidget* client, const CoreServices& services)
   // Three lines a landing, newest on top: the log never needs scrolling.
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Wording(Memo1, Words("access", "ログ"), TextPart::AccessibleName);
+  Wording(PaintBox5, Words("access", "盤"), TextPart::AccessibleName);
+  Wording(fastMark_, Words("keys", "早送り（×4）入"), TextPart::AccessibleName);
   Panel7 = new SlotPanel(this);
 
   // The core: the race state with its defaults, the opening script, the
@@ -77,6 +82,11 @@ BoardScreen::BoardScreen(QWidget* client, const CoreServices& services)
     ShowLabels(i, first);
   }
   ShowPanels(false);
+  Panel7->onOpened = [this] { DescribeBoard(); };
+  OnLanguageChange(this, [this] {
+    for (int i = 0; i < kPlayers; ++i) NameStatusValues(i);
+    DescribeBoard();
+  });
 }
 
 void BoardScreen::BuildStatusPanel(int i) {
@@ -111,6 +121,48 @@ void BoardScreen::BuildStatusPanel(int i) {
   w.portraitFrame->setObjectName(name("Panel", 4 + i));
   w.portrait = new ImageBox(w.portraitFrame, QRect(1, 1, 100, 135));
   w.portrait->setObjectName(name("Image", 2 + i));
+  const bool one = i == 0;
+  Wording(w.panel,
+          one ? Words("access", "プレイヤー１の状態") : Words("access", "プレイヤー２の状態"),
+          TextPart::AccessibleName);
+  Wording(l[0], one ? Words("access", "プレイヤー１の名前") : Words("access", "プレイヤー２の名前"),
+          TextPart::AccessibleDescription);
+  Wording(w.portrait,
+          one ? Words("access", "プレイヤー１の顔") : Words("access", "プレイヤー２の顔"),
+          TextPart::AccessibleName);
+}
+
+void BoardScreen::NameStatusValues(int player) {
+  const PlayerWidgets& w = players_[std::size_t(player)];
+  const PlayerLabels& shown = shownLabels_[std::size_t(player)];
+  const auto name = [](QLabel* value, const QString& caption, const std::string& text) {
+    const QString named = caption + " " + FromUtf8(text).trimmed();
+    if (value->accessibleName() != named) value->setAccessibleName(named);
+  };
+  name(w.Label(3), Say("race", "体力"), shown.stamina);
+  name(w.Label(6), Say("race", "回転速度"), shown.speed);
+  name(w.Label(8), Say("race", "矢印位置"), shown.arrow);
+  name(w.Label(10), Say("race", "残りの距離"), shown.distance);
+}
+
+void BoardScreen::DescribeBoard() {
+  const RaceState& s = game_->State();
+  const auto nameOf = [&s](std::size_t i) { return FromUtf8(s.players[i].name); };
+  QString name = Say("access", "盤");
+  if (result_ && IsPlayer(result_->winner))
+    name = Say("access", "盤：%1の勝ち").arg(nameOf(std::size_t(result_->winner)));
+  else if (IsPlayer(s.current) && game_->RaceRunning())
+    name = Say("access", "盤：%1の番").arg(nameOf(std::size_t(s.current)));
+  // Who is where, while there is a race to tell of.
+  const QString where = !game_->RaceRunning() && !result_
+                            ? QString()
+                            : Say("access", "%1は%2マス目、%3は%4マス目")
+                                  .arg(nameOf(0))
+                                  .arg(s.players[0].square)
+                                  .arg(nameOf(1))
+                                  .arg(s.players[1].square);
+  if (PaintBox5->accessibleName() != name) PaintBox5->setAccessibleName(name);
+  if (PaintBox5->accessibleDescription() != where) PaintBox5->setAccessibleDescription(where);
 }
 
 void BoardScreen::TakeCharacterPictures(int index, ArchiveReadResult& archive) {
@@ -183,11 +235,13 @@ void BoardScreen::PaintBox5Paint(QPainter& p) {
 void BoardScreen::ShowResult(const RaceResultView& result) {
   result_ = result;
   PaintBox5->update();
+  DescribeBoard();
 }
 
 void BoardScreen::ClearResult() {
   result_.reset();
   PaintBox5->update();
+  DescribeBoard();
 }
 
 void BoardScreen::ShowLabels(int player, const PlayerLabels& shown) {
@@ -212,12 +266,42 @@ void BoardScreen::ShowLabels(int player, const PlayerLabels& shown) {
   w.Label(6)->setText(FromUtf8(shown.speed));
   w.Label(8)->setText(FromUtf8(shown.arrow));
   w.Label(10)->setText(FromUtf8(shown.distance));
+  shownLabels_[std::size_t(player)] = shown;
+  NameStatusValues(player);
+  DescribeBoard();
 }
 
 void BoardScreen::ShowLog(const std::vector<std::string>& lines) {
   QStringList text;
   for (const std::string& line : lines) text.append(FromUtf8(line));
-  Memo1->setPlainText(text.join('\n'));
+  const QString now = text.join('\n'), before = Memo1->toPlainText();
+  // New lines come on top and push the older down. For a screen reader only
+  // they are inserted, so that it speaks them and not the whole log again;
+  // the lines pushed out at the bottom go. Without one the log is simply
+  // written again.
+  qsizetype kept = 0;  // of the log's text as it was, from its start
+  for (qsizetype newLines = 1;
+       QAccessible::isActive() && newLines <= text.size() && !before.isEmpty(); ++newLines) {
+    const QString rest = QStringList(text.mid(newLines)).join('\n');
+    if (!rest.isEmpty() && before.startsWith(rest) &&
+        (before.size() == rest.size() || before[rest.size()] == '\n')) {
+      kept = rest.size();
+      break;
+    }
+  }
+  if (kept == 0) {
+    Memo1->setPlainText(now);
+  } else {
+    QTextCursor cursor(Memo1->document());
+    cursor.beginEditBlock();
+    cursor.setPosition(int(kept));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setPosition(0);
+    cursor.insertText(now.left(now.size() - kept));
+    cursor.endEditBlock();
+  }
+  DescribeBoard();
 }
 
 void BoardScreen::ShowPortrait(int player, std::int32_t image) {

@@ -104,6 +104,11 @@ class BoardScreen : public QWidget, public RaceScreen {
  private:
   void BuildStatusPanel(int index);
   void PaintBox5Paint(QPainter& p);
+  // What a screen reader hears: each status value named with its caption,
+  // the board view's whose turn (its name) and who is where (its
+  // description). Set only when changed, each change an event it speaks.
+  void NameStatusValues(int player);
+  void DescribeBoard();
 
   SwitchableSound sound_;
   // Components, bottom to top.
@@ -118,6 +123,7 @@ class BoardScreen : public QWidget, public RaceScreen {
   StripPainter strip_;
   std::int32_t shownQuarter_ = 0;  // of the strip, as the core last showed it
   std::optional<RaceResultView> result_;
+  std::array<PlayerLabels, 2> shownLabels_;  // as last shown, to name them again
   // Built after the widgets, since the reel is drawn at once; as a member it
   // goes before them.
   std::unique_ptr<Game> game_;

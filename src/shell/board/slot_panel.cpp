@@ -9,6 +9,8 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 
+#include "shell/platform/language.h"
+
 namespace marupeko {
 namespace {
 
@@ -85,6 +87,11 @@ SlotPanel::SlotPanel(QWidget* parent)
   Button11 = Named("Button11", new QPushButton("Start", this));
   Button11->setFont(GothicFont(12));
   Button11->setGeometry(54, 56, 51, 44);
+  Wording(this, Words("access", "スロット"), TextPart::AccessibleName);
+  Wording(PaintBox6, Words("access", "リール"), TextPart::AccessibleName);
+  Wording(Image1, Words("access", "矢印"), TextPart::AccessibleName);
+  Wording(Label24, Words("access", "スロットを回すプレイヤー"), TextPart::AccessibleDescription);
+  OnLanguageChange(this, [this] { DescribeButton(); });
   auto* buttonStyle = new SlotButtonStyle;
   buttonStyle->setParent(this);  // goes after the button
   Button11->setStyle(buttonStyle);
@@ -150,6 +157,7 @@ void SlotPanel::MoveInside(QPoint at) {
 void SlotPanel::Show(Point at) {
   move(at.x, at.y);
   show();
+  if (onOpened) onOpened();
 }
 
 void SlotPanel::Hide() {
@@ -168,6 +176,17 @@ void SlotPanel::SetButton(SlotButton button, bool enabled) {
   Button11->setFont(FitCaption(Button11->font(), text, room));
   Button11->setText(text);
   Button11->setEnabled(enabled);
+  button_ = button;
+  DescribeButton();
+}
+
+void SlotPanel::DescribeButton() {
+  // The caption is a word of the design whatever the language; what it does
+  // is told in the chosen one.
+  Button11->setAccessibleDescription(
+      button_ == SlotButton::Start      ? Say("access", "リールを回す・止める")
+      : button_ == SlotButton::Computer ? Say("access", "コンピューターの番")
+                                        : Say("access", "少し待ってね"));
 }
 
 void SlotPanel::FocusButton() {

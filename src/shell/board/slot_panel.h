@@ -37,6 +37,8 @@ class SlotPanel : public Panel, public SlotScreen {
 
   // A press of Button11: a click, or Return or Space while it has the focus.
   std::function<void()> onButtonClick;
+  // A slot opened: a turn began.
+  std::function<void()> onOpened;
 
  protected:
   // Dragging from any part but the button moves the panel; Return and Space
@@ -44,6 +46,8 @@ class SlotPanel : public Panel, public SlotScreen {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void DescribeButton();
+  SlotButton button_ = SlotButton::Start;
   Panel *Panel8 = nullptr, *Panel9 = nullptr, *Panel10 = nullptr;
   ImageBox* Image1 = nullptr;
   PaintBox* PaintBox6 = nullptr;

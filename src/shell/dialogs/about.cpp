@@ -92,6 +92,7 @@ void TForm5::Build() {
                                      Panel::Bevel::None, 2));
   Image1 = Named("Image1", new ImageBox(Panel2, QRect(2, 2, 64, 64)));
   Image1->SetPicture(QImage(":/about-face.png"));
+  Wording(Image1, Words("about", "まるぺこ"), TextPart::AccessibleName);
 
   Panel3 = Named("Panel3", new Panel(this, QRect(8, 8, 361, 233)));
   Memo1 = Named("Memo1", new QPlainTextEdit(Panel3));
@@ -104,6 +105,7 @@ void TForm5::Build() {
   // was written for would cut its lines at the right.
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  Wording(Memo1, Words("menu", "送金方法"), TextPart::AccessibleName);
   auto page = [this] { Memo1->setPlainText(Say(kTextPageText)); };
   page();
   OnLanguageChange(Memo1, page);

@@ -30,6 +30,7 @@ QString Caption(const std::string& name) {
 PlayerSetupPanel::PlayerSetupPanel(QWidget* parent, Game& game, PanelHost& host)
     : Panel(parent, QRect(416, -24, 265, 209)), game_(game), host_(host) {
   setObjectName("Panel12");
+  Wording(this, Words("menu", "プレイヤー登録"), TextPart::AccessibleName);
   hide();
   const QFont f = GothicFont(16);
   for (int i = 0; i < 2; ++i) {
@@ -61,6 +62,9 @@ PlayerSetupPanel::PlayerSetupPanel(QWidget* parent, Game& game, PanelHost& host)
     w.nameEdit->setObjectName(QString("NameEdit%1").arg(i + 1));
     w.nameEdit->setGeometry(32, 42, 105, 24);
     w.nameEdit->hide();
+    Wording(w.nameEdit,
+            i == 0 ? Words("access", "プレイヤー１の名前") : Words("access", "プレイヤー２の名前"),
+            TextPart::AccessibleName);
     if (i == 0)
       w.nameEdit->OnChar = [this](TEditOr* sender) { NameEdit1Char(sender); };
     else

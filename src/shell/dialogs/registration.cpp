@@ -55,6 +55,7 @@ RegistrationPanel::RegistrationPanel(QWidget* parent, Game& game, PanelHost& hos
       files_(files),
       messages_(messages) {
   setObjectName("Panel11");
+  Wording(this, Words("menu", "キャラ登録"), TextPart::AccessibleName);
   hide();
   auto& l = labels_;  // l[0] is Label25 ... l[10] is Label35
   l[10] = MakeLabel(this, {8, 8}, "", GothicFont(16));
@@ -107,6 +108,10 @@ void RegistrationPanel::FillRegistrationPanel(int player) {
   Label(30)->setText(QString::number(t.arrowRow));  // as stored: 0 is the top cell
   Label(32)->setText(QString::number(t.spinInterval));
   Label(34)->setText(QString::number(t.spinStep));
+  // Each number named with its caption for a screen reader.
+  for (int n = 28; n <= 34; n += 2)
+    Label(n)->setAccessibleName(Label(n - 1)->text() + " " + Label(n)->text());
+  Label(26)->setAccessibleName(Label(25)->text() + " " + Label(26)->text());
 }
 
 void RegistrationPanel::Button1Click() {
