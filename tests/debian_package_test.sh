@@ -62,6 +62,7 @@ for f in usr/games/marupeko usr/lib/marupeko/marupeko_sound.so usr/share/man/man
          usr/share/doc/marupeko/changelog.gz "usr/share/doc/marupeko/README.md(.gz)?" \
          usr/share/metainfo/example.marupeko.marupeko.metainfo.xml; do owned "$game" "$f"; done
 for f in usr/share/marupeko/sapolu.ycd usr/share/marupeko/title.bmp usr/share/mime/packages/marupeko.xml \
+         usr/share/marupeko/translations/marupeko_en.qm \
          usr/share/icons/hicolor/16x16/apps/marupeko.png usr/share/doc/marupeko-data/copyright; do
   owned "$data" "$f"
 done

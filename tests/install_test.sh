@@ -22,6 +22,7 @@ check_tree() {  # ROOT (where the files are) PREFIX (what the entry must name)
   local root=$1 prefix=$2 f
   for f in games/marupeko bin/marupeko-pack bin/marupeko-sim lib/marupeko/marupeko_sound.so \
            share/marupeko/{map.ybd,haikei.ymd,sapolu.ycd,kirande.ycd,title.bmp,effect01.wav,effect02.wav} \
+           share/marupeko/translations/marupeko_en.qm \
            share/applications/"$id".desktop share/metainfo/"$id".metainfo.xml \
            share/mime/packages/marupeko.xml \
            share/man/man6/marupeko.6.gz share/man/man1/marupeko-pack.1.gz share/man/man1/marupeko-sim.1.gz \
