@@ -120,7 +120,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
   connect(noteTimer_, &QTimer::timeout, note_, &QWidget::hide);
   keys_->noted = [this](const QString& text) { ShowNote(text, 1500); };
   // A replay says it is one where nothing of the race is drawn: the log's
-  // bottom right corner. The caption stays as designed.
+  // bottom right corner. The caption is the design's, in the chosen language.
   replayMark_ = Named("ReplayMark", MakeLabel(client, {0, 0}, "", GothicFont(12, true)));
   replayMark_->setAutoFillBackground(true);
   QPalette markPalette = replayMark_->palette();
@@ -138,7 +138,8 @@ TForm1::TForm1(const Services& services) : services_(services) {
   placeMark();
   OnLanguageChange(replayMark_, placeMark);
   replayMark_->hide();
-  // Fast play and mute as the player left them; the rest once the data are loaded.
+  // Fast play, mute and the language as the player left them; the rest once
+  // the data are loaded.
   kept_ = stored_ = services_.settings.Read();
   keys_->SetFastPlay(kept_.fastPlay);
   keys_->SetMuted(kept_.muted);
