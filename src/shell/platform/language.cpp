@@ -155,11 +155,15 @@ bool ChooseLanguage(Language language) {
   // Qt speaks English by itself.
   if (language == Language::Japanese) {
     auto* words = new QTranslator;
-    if (words->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (words->load("qtbase_ja", folder)) {
       qtWords = words;
       QCoreApplication::installTranslator(words);
     } else {
       delete words;
+      std::fprintf(stderr,
+                   "marupeko: Qt's own words in ja are not installed (qtbase_ja.qm in %s)\n",
+                   qPrintable(folder));
     }
   }
   SetLanguage(language);
