@@ -25,7 +25,7 @@ double MedianSeconds(const std::vector<std::string>& args, int runs) {
   for (int i = 0; i < runs; ++i) {
     std::ostringstream out, err;
     const auto began = std::chrono::steady_clock::now();
-    if (marupeko::sim::Run(args, out, err) != 0) {
+    if (marupeko::sim::Run(args, out, err, SIM_PROGRAM_DIR) != 0) {
       std::fprintf(stderr, "marupeko-sim failed: %s", err.str().c_str());
       std::exit(2);
     }

@@ -66,12 +66,14 @@ for f in usr/share/marupeko/sapolu.ycd usr/share/marupeko/title.bmp usr/share/mi
          usr/share/icons/hicolor/16x16/apps/marupeko.png usr/share/doc/marupeko-data/copyright; do
   owned "$data" "$f"
 done
-for f in usr/bin/marupeko-pack usr/bin/marupeko-sim usr/share/man/man1/marupeko-sim.1.gz \
+for f in usr/bin/marupeko-pack usr/bin/marupeko-sim usr/lib/marupeko/marupeko-sim-report \
+         usr/share/man/man1/marupeko-sim.1.gz \
          usr/share/applications/marupeko-preview.desktop; do owned "$tools" "$f"; done
 
 # Stripped, with the hardening flags: stack protector, read-only relocations
 # bound at start, position-independent.
-for elf in usr/games/marupeko usr/bin/marupeko-pack usr/bin/marupeko-sim usr/lib/marupeko/marupeko_sound.so; do
+for elf in usr/games/marupeko usr/bin/marupeko-pack usr/bin/marupeko-sim usr/lib/marupeko/marupeko_sound.so \
+           usr/lib/marupeko/marupeko-sim-report; do
   sections=$(readelf -SW "$root/$elf") segments=$(readelf -lW "$root/$elf")
   dynamic=$(readelf -dW "$root/$elf") header=$(readelf -hW "$root/$elf")
   if grep -qE '\.(symtab|debug_info)' <<<"$sections"; then fail "$elf is not stripped"; fi
@@ -79,7 +81,7 @@ for elf in usr/games/marupeko usr/bin/marupeko-pack usr/bin/marupeko-sim usr/lib
   grep -qE 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || fail "$elf is not bound at start"
   grep -qE '^ *Type: *DYN' <<<"$header" || fail "$elf is not position-independent"
 done
-for elf in usr/games/marupeko usr/bin/marupeko-pack usr/bin/marupeko-sim; do
+for elf in usr/games/marupeko usr/bin/marupeko-pack usr/bin/marupeko-sim usr/lib/marupeko/marupeko-sim-report; do
   symbols=$(readelf --dyn-syms -W "$root/$elf")
   grep -q __stack_chk_fail <<<"$symbols" || fail "$elf has no stack protector"
   grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$elf has no fortified calls"
@@ -116,6 +118,14 @@ s=0
 [ $s = 1 ] && grep -q '^\./sapolu\.ycd: cannot be opened' "$work/sim.out" ||
   fail "the simulator beside one file (exit $s): $(cat "$work/sim.out")"
 echo "the simulator plays from / and from an empty folder; beside map.ybd alone it names the rest"
+# Qt only for --report, in the program the simulator finds installed beside
+# it, whatever PATH holds.
+if readelf -dW "$sim" | grep -q 'NEEDED.*libQt'; then fail "the simulator links Qt"; fi
+(cd "$work/empty" && PATH=/nonexistent "$sim" --races 20 --report "$work/report.png") >"$work/sim.out" 2>&1 ||
+  fail "the simulator's --report: $(cat "$work/sim.out")"
+[ "$(identify -format '%wx%h' "$work/report.png")" = 840x970 ] ||
+  fail "the report: $(identify "$work/report.png" 2>&1)"
+echo "the simulator links no Qt; its --report is drawn by the installed marupeko-sim-report"
 
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 mkdir -m 700 "$XDG_RUNTIME_DIR"

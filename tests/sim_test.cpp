@@ -28,11 +28,15 @@
 #include "core/data/race_data.h"
 #include "league_table.h"
 #include "ok.h"
+#include "report_figures.h"
 #include "report_picture.h"
 #include "simulation.h"
 
 #ifndef GAME_DATA_DIR
 #error "GAME_DATA_DIR must name the folder of the default data set"
+#endif
+#ifndef SIM_PROGRAM_DIR
+#error "SIM_PROGRAM_DIR must name the folder of marupeko-sim and marupeko-sim-report"
 #endif
 
 namespace marupeko {
@@ -81,7 +85,7 @@ class SimTest : public ::testing::Test {
   int Run(std::vector<std::string> args) {
     out.str("");
     err.str("");
-    return sim::Run(args, out, err);
+    return sim::Run(args, out, err, SIM_PROGRAM_DIR);
   }
   std::string ReadText(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -503,6 +507,49 @@ TEST_F(SimTest, AReportThatCannotBeWrittenStopsBeforeAnyRace) {
     EXPECT_FALSE(fs::exists(Path("t.jsonl"))) << path;
   }
   EXPECT_TRUE(fs::is_directory(Path("folder.png")));
+
+  // Nor without the program that draws it, neither beside the simulator nor
+  // installed from there.
+  EXPECT_EQ(
+      sim::Run({"--data", Path(""), "--report", Path("r.png"), "--transcript", Path("t.jsonl")},
+               out, err, Path("")),
+      1);
+  EXPECT_NE(err.str().find("needs marupeko-sim-report"), std::string::npos) << err.str();
+  EXPECT_FALSE(fs::exists(Path("t.jsonl")));
+}
+
+// The figures travel as text to the program that draws them: whatever a
+// value holds comes back as it was, and what the program cannot draw is
+// said in its own words.
+TEST_F(SimTest, TheReportProgramGetsItsFiguresWholeAndSaysWhatItCannotDraw) {
+  sim::ReportFigures figures;
+  figures.picture = "balance";
+  figures.Set("character1", "a\\b\nc: d\\n");
+  figures.Set("landings", "3 -1 x 12");
+  std::stringstream text;
+  figures.Write(text);
+  const Result<sim::ReportFigures> back = sim::ReportFigures::Read(text);
+  ASSERT_TRUE(Ok(back));
+  EXPECT_EQ(back->picture, "balance");
+  EXPECT_EQ(back->lines, figures.lines);
+  EXPECT_EQ(back->Numbers("landings"), (std::vector<long long>{3, -1, 12}));
+  for (const char* bad : {"", "landings: 1\npicture: balance\n", "picture balance\n"}) {
+    std::istringstream in(bad);
+    EXPECT_FALSE(sim::ReportFigures::Read(in).ok()) << bad;
+  }
+
+  const std::string program = sim::FindReportProgram(SIM_PROGRAM_DIR);
+  ASSERT_FALSE(program.empty());
+  figures.picture = "nothing";
+  Result<> drawn = sim::DrawReport(program, Path("r.png"), figures);
+  ASSERT_FALSE(drawn.ok());
+  EXPECT_EQ(drawn.problem, "no picture of the kind \"nothing\" is drawn here");
+  figures.picture = "balance";
+  figures.Set("tiles", Path("no-tiles.ymd"));
+  drawn = sim::DrawReport(program, Path("r.png"), figures);
+  ASSERT_FALSE(drawn.ok());
+  EXPECT_EQ(drawn.problem.rfind(Path("no-tiles.ymd") + ": ", 0), 0u) << drawn.problem;
+  EXPECT_FALSE(fs::exists(Path("r.png")));
 }
 
 // A character of the fixture's pictures with its own reel, written to `file`.

@@ -25,6 +25,21 @@ std::string Fixed(double value, int decimals) {
 }
 
 template <typename T>
+std::string Joined(const T& numbers) {
+  std::string text;
+  for (const auto n : numbers) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(n);
+  }
+  return text;
+}
+
+template <typename T>
+std::vector<T> Cast(const std::vector<long long>& numbers) {
+  return std::vector<T>(numbers.begin(), numbers.end());
+}
+
+template <typename T>
 double Mean(const std::vector<T>& values) {
   if (values.empty()) return 0;
   return double(std::accumulate(values.begin(), values.end(), 0.0)) / double(values.size());
@@ -176,6 +191,75 @@ void BalanceFigures::Write(std::ostream& out) const {
   out << "landings:";
   for (std::int64_t count : f.landings) out << " " << count;
   out << "\n";
+}
+
+ReportFigures BalanceReport(const BalanceFigures& f, const std::string& tiles,
+                            const TileRoleTable& roles) {
+  ReportFigures r;
+  r.picture = "balance";
+  r.Set("races", std::to_string(f.races));
+  r.Set("seat_wins", Joined(f.seatWins));
+  r.Set("swapped", f.swapped ? "1" : "0");
+  r.Set("character_wins", Joined(f.characterWins));
+  r.Set("character1", f.characterFiles[0]);
+  r.Set("character2", f.characterFiles[1]);
+  r.Set("square_kinds", Joined(f.squareKinds));
+  r.Set("landings", Joined(f.landings));
+  r.Set("turns", Joined(f.turns));
+  r.Set("tiles", tiles);
+  r.Set("tile_roles", Joined(roles));
+  r.Set("person", std::to_string(f.person));
+  r.Set("forward_walks", Joined(f.forwardWalks));
+  r.Set("hungry_walks", Joined(f.hungryWalks));
+  r.Set("character_forward_walks", Joined(f.characterForwardWalks));
+  r.Set("character_hungry_walks", Joined(f.characterHungryWalks));
+  for (std::size_t c = 0; c < 2; ++c) {
+    const CharacterNumbers& n = f.characters[c];
+    const std::string key = "character" + std::to_string(c + 1) + "_";
+    r.Set(key + "name", n.name);
+    r.Set(key + "file", n.file);
+    r.Set(key + "sheet",
+          Joined(std::array<std::int32_t, 4>{n.stamina, n.spinInterval, n.spinStep, n.arrowRow}));
+  }
+  return r;
+}
+
+BalanceFigures BalanceFromReport(const ReportFigures& r) {
+  BalanceFigures f;
+  const std::vector<long long> races = r.Numbers("races");
+  f.races = races.empty() ? 0 : int(races[0]);
+  const std::vector<long long> seats = r.Numbers("seat_wins"),
+                               characters = r.Numbers("character_wins");
+  for (std::size_t i = 0; i < 2; ++i) {
+    f.seatWins[i] = i < seats.size() ? int(seats[i]) : 0;
+    f.characterWins[i] = i < characters.size() ? int(characters[i]) : 0;
+  }
+  f.swapped = r.Text("swapped") == "1";
+  f.characterFiles = {r.Text("character1"), r.Text("character2")};
+  f.squareKinds = Cast<std::int32_t>(r.Numbers("square_kinds"));
+  f.landings = Cast<std::int64_t>(r.Numbers("landings"));
+  f.landings.resize(f.squareKinds.size(), 0);
+  f.turns = Cast<int>(r.Numbers("turns"));
+  const std::vector<long long> person = r.Numbers("person");
+  f.person = person.empty() ? 0 : int(person[0]);
+  const auto pair = [&r](const std::string& key, std::array<std::int64_t, 2>& into) {
+    const std::vector<long long> n = r.Numbers(key);
+    for (std::size_t i = 0; i < 2; ++i) into[i] = i < n.size() ? n[i] : 0;
+  };
+  pair("forward_walks", f.forwardWalks);
+  pair("hungry_walks", f.hungryWalks);
+  pair("character_forward_walks", f.characterForwardWalks);
+  pair("character_hungry_walks", f.characterHungryWalks);
+  for (std::size_t c = 0; c < 2; ++c) {
+    CharacterNumbers& n = f.characters[c];
+    const std::string key = "character" + std::to_string(c + 1) + "_";
+    n.name = r.Text(key + "name");
+    n.file = r.Text(key + "file");
+    const std::vector<long long> sheet = r.Numbers(key + "sheet");
+    std::int32_t* fields[] = {&n.stamina, &n.spinInterval, &n.spinStep, &n.arrowRow};
+    for (std::size_t i = 0; i < 4; ++i) *fields[i] = i < sheet.size() ? std::int32_t(sheet[i]) : 0;
+  }
+  return f;
 }
 
 }  // namespace marupeko::sim

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/data/roles.h"
 #include "core/race/session.h"
+#include "report_figures.h"
 
 namespace marupeko {
 class Game;
@@ -60,6 +62,13 @@ struct BalanceFigures {
   // As 'key: value' lines, after the simulator's own.
   void Write(std::ostream& out) const;
 };
+
+// The figures of the balance picture, with what it shows the squares with:
+// the tile file `tiles` and the game's tile for each kind of square, and
+// back again in the program that draws it.
+ReportFigures BalanceReport(const BalanceFigures& figures, const std::string& tiles,
+                            const TileRoleTable& roles);
+BalanceFigures BalanceFromReport(const ReportFigures& report);
 
 // Counts a run's figures from the race it watches.
 class BalanceObserver : public RaceObserver {

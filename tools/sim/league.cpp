@@ -22,9 +22,8 @@
 #include "core/race/game.h"
 #include "core/race/null_screen.h"
 #include "core/race/roster.h"
-#include "league_picture.h"
 #include "person.h"
-#include "report_picture.h"
+#include "report_figures.h"
 #include "simulation.h"
 
 namespace marupeko::sim {
@@ -227,9 +226,17 @@ std::string Duration(double seconds) {
   return text;
 }
 
+// The league's picture is drawn from its result file's text.
+ReportFigures LeagueReport(const LeagueTable& table) {
+  ReportFigures figures;
+  figures.picture = "league";
+  figures.Set("result", LeagueResultText(table));
+  return figures;
+}
+
 // The table, the picture and the result file of what was played.
-int Report(const LeagueTable& table, const std::string& report, const std::string& result,
-           bool printTable, std::ostream& out, std::ostream& err) {
+int Report(const LeagueTable& table, const std::string& report, const std::string& program,
+           const std::string& result, bool printTable, std::ostream& out, std::ostream& err) {
   if (!result.empty()) {
     const std::string text = LeagueResultText(table);
     if (const Result<> w = WriteWholeFile(result, AsBytes(text)); !w.ok()) {
@@ -239,7 +246,7 @@ int Report(const LeagueTable& table, const std::string& report, const std::strin
   }
   if (printTable) table.Write(out);
   if (!report.empty())
-    if (const Result<> drawn = WriteLeaguePicture(report, table); !drawn.ok()) {
+    if (const Result<> drawn = DrawReport(program, report, LeagueReport(table)); !drawn.ok()) {
       err << drawn.problem << "\n";
       return 1;
     }
@@ -303,11 +310,15 @@ int RunLeague(const std::vector<std::string>& args, std::ostream& out, std::ostr
     for (const std::string& p : problems) err << p << "\n";
     return 1;
   }
-  if (!o.report.empty())
-    if (const Result<> writable = CheckReportPath(o.report); !writable.ok()) {
-      err << writable.problem << "\n";
+  std::string reportProgram;
+  if (!o.report.empty()) {
+    Result<std::string> program = ReportProgramFor(o.report, programFolder);
+    if (!program.ok()) {
+      err << program.problem << "\n";
       return 1;
     }
+    reportProgram = *std::move(program);
+  }
   // The game starts with two characters of its own; the league's go in
   // their places block by block.
   setup.data.characters[0] = setup.loads[0];
@@ -397,12 +408,12 @@ int RunLeague(const std::vector<std::string>& args, std::ostream& out, std::ostr
   const double s = seconds();
   int status = 0;
   if (o.shards) {
-    status = Report(table, {}, o.result, false, out, err);
+    status = Report(table, {}, {}, o.result, false, out, err);
     if (status == 0)
       out << "shard " << o.shard << "/" << o.shards << ": " << table.RacesPlayed()
           << " races written to " << o.result << "\n";
   } else {
-    status = Report(table, o.report, o.result, true, out, err);
+    status = Report(table, o.report, reportProgram, o.result, true, out, err);
   }
   // How fast goes beside the figures, so that they stay the same bytes.
   out.flush();
@@ -416,7 +427,8 @@ int RunLeague(const std::vector<std::string>& args, std::ostream& out, std::ostr
   return status;
 }
 
-int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const std::string& programFolder) {
   std::vector<std::string> files;
   std::string report, result;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -442,11 +454,15 @@ int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << "marupeko-sim merge: no result files\n";
     return 2;
   }
-  if (!report.empty())
-    if (const Result<> writable = CheckReportPath(report); !writable.ok()) {
-      err << writable.problem << "\n";
+  std::string reportProgram;
+  if (!report.empty()) {
+    Result<std::string> program = ReportProgramFor(report, programFolder);
+    if (!program.ok()) {
+      err << program.problem << "\n";
       return 1;
     }
+    reportProgram = *std::move(program);
+  }
   LeagueTable table;
   for (const std::string& file : files) {
     const FileReadResult bytes = ReadWholeFile(file);
@@ -465,7 +481,7 @@ int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return 1;
     }
   }
-  return Report(table, report, result, true, out, err);
+  return Report(table, report, reportProgram, result, true, out, err);
 }
 
 }  // namespace marupeko::sim

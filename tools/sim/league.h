@@ -20,7 +20,8 @@ extern const char* const kLeagueUsage;
 int RunLeague(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               const std::string& programFolder, bool progress = false);
 // `args` after the word "merge".
-int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const std::string& programFolder = {});
 
 // Set (from a signal handler, say) to stop a league between two races:
 // the blocks done are kept and reported.

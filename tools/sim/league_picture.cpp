@@ -51,7 +51,6 @@ QString SharePercent(double share) {
 }  // namespace
 
 Result<> WriteLeaguePicture(const std::string& path, const LeagueTable& t) {
-  EnsurePictureApplication();
   const int n = int(t.characters.size());
   const int cell = std::clamp(560 / std::max(n, 1), 24, 64);
   const int matrixTop = kEdge + 60;

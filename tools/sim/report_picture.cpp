@@ -2,7 +2,6 @@
 #include "report_picture.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
@@ -14,8 +13,11 @@
 #include <numeric>
 
 #include "balance.h"
+#include "core/data/character_file.h"
 #include "core/data/character_sheet.h"
+#include "league_picture.h"
 #include "league_table.h"
+#include "report_figures.h"
 #include "shell/qt_data/qt_data.h"
 
 namespace marupeko::sim {
@@ -224,51 +226,15 @@ void DrawWhy(QPainter& p, int top, const BalanceFigures& f) {
   }
 }
 
-}  // namespace
-
-// Text needs a GUI application; the simulator has no window, so it draws
-// off screen unless told otherwise.
-void EnsurePictureApplication() {
-  if (QCoreApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "marupeko-sim";
-  static char* argv[] = {name, nullptr};
-  // Its start-up talks about the session it finds (no runtime folder and
-  // the like), which says nothing about the picture: kept quiet.
-  const QtMessageHandler before =
-      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  static QGuiApplication app(argc, argv);
-  qInstallMessageHandler(before);
-}
-
-Result<> CheckReportPath(const std::string& path) {
-  auto fail = [&path](const std::string& why) { return Fail(path + ": " + why); };
-  const fs::path file(path);
-  std::string ending = file.extension().string();
-  std::transform(ending.begin(), ending.end(), ending.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  if (ending != ".png") return fail("the picture's name must end in .png");
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) return fail("is a folder");
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, ec)) return fail("cannot be written: no such folder");
-  // The picture is written beside its place and renamed over it: the
-  // folder must take a new file.
-  const fs::path probe = folder / (".marupeko-sim-probe-" + file.filename().string());
-  {
-    std::ofstream out(probe, std::ios::binary);
-    if (!out) return fail("cannot be written: the folder takes no new file");
-  }
-  fs::remove(probe, ec);
-  if (fs::exists(file, ec) && !fs::is_regular_file(file, ec))
-    return fail("cannot be written: not a regular file");
-  return {};
-}
-
-Result<> WriteReport(const std::string& path, const BalanceFigures& figures,
-                     const ArchiveReadResult& tiles, const TileRoleTable& roles) {
-  EnsurePictureApplication();
+Result<> DrawBalance(const std::string& path, const ReportFigures& given) {
+  const BalanceFigures figures = BalanceFromReport(given);
+  // The tiles are read here, where they are shown, as the game reads them.
+  const ArchiveLoad tiles = LoadArchive(given.Text("tiles"), ArchiveLayout::Tiles());
+  if (!tiles.ok()) return Fail(given.Text("tiles") + ": " + tiles.problem);
+  TileRoleTable roles{};
+  const std::vector<long long> kinds = given.Numbers("tile_roles");
+  for (std::size_t i = 0; i < roles.size() && i < kinds.size(); ++i)
+    roles[i] = std::int32_t(kinds[i]);
   QImage image(kWidth, Height(int(figures.squareKinds.size())), QImage::Format_RGB32);
   image.fill(Qt::white);
   {
@@ -287,11 +253,23 @@ Result<> WriteReport(const std::string& path, const BalanceFigures& figures,
     const int half = (kWidth - 2 * kMargin - 20) / 2;
     DrawLengths(p, QRect(kMargin, chartTop, half, 240 - 24), figures);
     DrawShares(p, QRect(kMargin + half + 20, chartTop, half, 240 - 24), figures);
-    DrawBoard(p, figures, tiles, roles);
+    DrawBoard(p, figures, tiles.archive, roles);
     const int rows = (int(figures.squareKinds.size()) + kColumns - 1) / kColumns;
     DrawWhy(p, kStripTop + rows * kRowHeight + 30, figures);
   }
   return SavePicture(image, QtPath(path), "PNG");
+}
+
+}  // namespace
+
+Result<> DrawPicture(const std::string& path, const ReportFigures& figures) {
+  if (figures.picture == "balance") return DrawBalance(path, figures);
+  if (figures.picture == "league") {
+    const Result<LeagueTable> table = ReadLeagueResult(figures.Text("result"));
+    if (!table.ok()) return Fail("the league's figures: " + table.problem);
+    return WriteLeaguePicture(path, *table);
+  }
+  return Fail("no picture of the kind \"" + figures.picture + "\" is drawn here");
 }
 
 }  // namespace marupeko::sim

@@ -9,28 +9,16 @@
 #include <cstdint>
 #include <string>
 
-#include "core/data/image_archive.h"
 #include "core/data/result.h"
-#include "core/data/roles.h"
 
 namespace marupeko::sim {
 
-struct BalanceFigures;
+struct ReportFigures;
 
-// Whether a picture can be written at `path`, asked before any race is
-// played: a name ending in .png, in a folder that exists and takes a new
-// file, and not a folder itself. The problem names the path.
-Result<> CheckReportPath(const std::string& path);
-
-// Makes the application object text drawing needs, off screen unless
-// QT_QPA_PLATFORM says otherwise; once.
-void EnsurePictureApplication();
-
-// Draws the picture of `figures`, the squares with the board's tiles as the
-// game shows them (`roles`, from the tile archive `tiles`), and writes it
-// as PNG through the data library's writer.
-Result<> WriteReport(const std::string& path, const BalanceFigures& figures,
-                     const ArchiveReadResult& tiles, const TileRoleTable& roles);
+// Draws the picture `figures` name ("balance" or "league") and writes it at
+// `path` as PNG through the data library's writer. A kind of picture it
+// does not know, or figures it cannot draw, are its problem.
+Result<> DrawPicture(const std::string& path, const ReportFigures& figures);
 
 // Where things are on the picture. Squares go twenty to a row, each tile
 // drawn at half size with its landing bar under it.

@@ -25,7 +25,7 @@
 #include "core/race/roster.h"
 #include "league.h"
 #include "person.h"
-#include "report_picture.h"
+#include "report_figures.h"
 
 namespace marupeko::sim {
 
@@ -357,7 +357,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (!args.empty() && args[0] == "league")
     return RunLeague({args.begin() + 1, args.end()}, out, err, programFolder, false);
   if (!args.empty() && args[0] == "merge")
-    return RunMerge({args.begin() + 1, args.end()}, out, err);
+    return RunMerge({args.begin() + 1, args.end()}, out, err, programFolder);
   const Result<Options> parsed = ParseOptions(args);
   if (!parsed.ok()) {
     err << "marupeko-sim: " << parsed.problem
@@ -389,11 +389,14 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 1;
   }
 
+  std::string reportProgram;
   if (!o.report.empty()) {
-    if (const Result<> writable = CheckReportPath(o.report); !writable.ok()) {
-      err << writable.problem << "\n";
+    Result<std::string> program = ReportProgramFor(o.report, programFolder);
+    if (!program.ok()) {
+      err << program.problem << "\n";
       return 1;
     }
+    reportProgram = *std::move(program);
   }
   // The transcript replaces an older one only once the whole run is written:
   // a run that fails, a full disk included, leaves the old one as it was.
@@ -511,8 +514,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (balance) {
     balance->Figures().Write(out);
     if (!o.report.empty()) {
-      const Result<> drawn =
-          WriteReport(o.report, balance->Figures(), data.tiles.archive, game.State().tileRoles);
+      const Result<> drawn = DrawReport(
+          reportProgram, o.report,
+          BalanceReport(balance->Figures(), data.PathOf(kTileFile), game.State().tileRoles));
       if (!drawn.ok()) {
         err << drawn.problem << "\n";
         return 1;
