@@ -339,16 +339,37 @@ TEST(Archive, TheBarGetsItsRangeOnceTheTableIsRead) {
   }
 }
 
+// Also when the pixels are only checked, not kept (a program that shows no
+// picture): the same files are refused in the same words.
 TEST(Archive, EveryTruncationIsRefused) {
   const Bytes good = ValidTileArchive();
+  ArchiveLayout checked = ArchiveLayout::Tiles();
+  checked.pixels = Pixels::Checked;
   for (std::size_t len = 0; len < good.size(); len += (len < 600 ? 1 : 97)) {
     const Bytes cut(good.begin(), good.begin() + std::ptrdiff_t(len));
     const auto r = ReadImageArchive(cut, ArchiveLayout::Tiles());
     ASSERT_FALSE(r.ok()) << "length " << len;
     EXPECT_TRUE(r.images.empty());
+    const auto c = ReadImageArchive(cut, checked);
+    EXPECT_EQ(c.problem, r.problem) << "length " << len;
+    EXPECT_EQ(c.fault, r.fault) << "length " << len;
   }
   const Bytes lastByteShort(good.begin(), good.end() - 1);
   EXPECT_FALSE(ReadImageArchive(lastByteShort, ArchiveLayout::Tiles()).ok());
+  EXPECT_EQ(ReadImageArchive(lastByteShort, checked).problem,
+            ReadImageArchive(lastByteShort, ArchiveLayout::Tiles()).problem);
+
+  const auto whole = ReadImageArchive(good, ArchiveLayout::Tiles());
+  const auto walked = ReadImageArchive(good, checked);
+  ASSERT_TRUE(walked.ok()) << walked.problem;
+  EXPECT_EQ(walked.codeEnd, whole.codeEnd);
+  EXPECT_EQ(walked.paletteEnd, whole.paletteEnd);
+  ASSERT_EQ(walked.images.size(), whole.images.size());
+  for (std::size_t i = 0; i < whole.images.size(); ++i) {
+    EXPECT_EQ(walked.images[i].name, whole.images[i].name);
+    EXPECT_EQ(walked.images[i].width, whole.images[i].width);
+    EXPECT_TRUE(walked.images[i].pixels.empty());
+  }
 }
 
 // A file of no bytes at all: nothing is read from it, not even a first byte.

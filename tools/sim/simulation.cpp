@@ -375,14 +375,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   if (!o.replay.empty()) return RunReplay(o, out, err);
 
-  RaceData data = LoadRaceData(o.data.empty() ? DataFolder(".", programFolder) : o.data);
+  // Nothing is shown: the pictures are checked as the game checks them, and
+  // none is kept.
+  RaceData data = LoadRaceData(o.data.empty() ? DataFolder(".", programFolder) : o.data, {}, {},
+                               Pixels::Checked);
   std::string characterPaths[2] = {data.PathOf(kCharacterFiles[0]),
                                    data.PathOf(kCharacterFiles[1])};
   const std::string* other[2] = {&o.player1, &o.player2};
   for (std::size_t i = 0; i < 2; ++i) {
     if (other[i]->empty()) continue;
     characterPaths[i] = *other[i];
-    data.characters[i] = LoadCharacter(*other[i]);
+    data.characters[i] = LoadCharacter(*other[i], {}, Pixels::Checked);
   }
   if (const auto problems = DataProblems(data, characterPaths); !problems.empty()) {
     for (const std::string& p : problems) err << p << "\n";

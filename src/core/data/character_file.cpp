@@ -42,9 +42,11 @@ ArchiveLoad LoadArchive(const std::string& path, const ArchiveLayout& layout,
   return load;
 }
 
-CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry) {
+CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry, Pixels pixels) {
   CharacterLoad load;
-  FromArchive(load, ReadImageArchive(file, ArchiveLayout::Character(), onEntry));
+  ArchiveLayout layout = ArchiveLayout::Character();
+  layout.pixels = pixels;
+  FromArchive(load, ReadImageArchive(file, layout, onEntry));
   if (!load.ok()) return load;
   // The sheet's place among the file's regions was checked with the images.
   Result<CharacterSheet> sheet = ReadCharacterSheet(file);
@@ -68,10 +70,10 @@ CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry) {
   return load;
 }
 
-CharacterLoad LoadCharacter(const std::string& path, const EntryProgress& onEntry) {
+CharacterLoad LoadCharacter(const std::string& path, const EntryProgress& onEntry, Pixels pixels) {
   CharacterLoad load;
   Bytes bytes;
-  if (ReadOrReport(path, load, bytes)) load = ParseCharacter(bytes, onEntry);
+  if (ReadOrReport(path, load, bytes)) load = ParseCharacter(bytes, onEntry, pixels);
   return load;
 }
 

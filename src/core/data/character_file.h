@@ -35,8 +35,10 @@ struct CharacterLoad : ArchiveLoad {
 };
 
 // A character file: images, name and sheet, all or nothing.
-CharacterLoad LoadCharacter(const std::string& path, const EntryProgress& onEntry = {});
-CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry = {});
+CharacterLoad LoadCharacter(const std::string& path, const EntryProgress& onEntry = {},
+                            Pixels pixels = Pixels::Kept);
+CharacterLoad ParseCharacter(ByteView file, const EntryProgress& onEntry = {},
+                             Pixels pixels = Pixels::Kept);
 
 struct BoardLoad {
   LoadStatus status = LoadStatus::Missing;

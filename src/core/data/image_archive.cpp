@@ -44,13 +44,16 @@ class PixelDecoder {
   PixelDecoder(ByteView file, std::size_t codeStart, std::size_t paletteStart)
       : file_(file), codePos_(codeStart), paletteOffset_(paletteStart) {}
 
-  // Decodes width x height pixels into `out`. False when the file ends before
-  // the codes or palette blocks that the image needs.
+  // Decodes width x height pixels into `out`, or with kKeep false only walks
+  // their codes and palette blocks, as strictly. False when the file ends
+  // before the codes or palette blocks that the image needs.
+  template <bool kKeep>
   bool DecodeImage(std::size_t pixelCount, std::uint32_t* out) {
     std::size_t i = 0;
+    std::uint32_t unkept = 0;
     while (i < pixelCount) {
       if (pixelsLeft_ == 0) {
-        if (!DecodeFirstPixelOfBlock(out[i])) return false;
+        if (!DecodeFirstPixelOfBlock(kKeep ? out[i] : unkept)) return false;
         ++i;
         continue;
       }
@@ -67,7 +70,7 @@ class PixelDecoder {
             const CodeInfo code = kCodeTable[bits_ >> 56];
             bits_ <<= code.length;
             bitCount_ -= code.length;
-            out[i] = palette_[code.index];
+            if constexpr (kKeep) out[i] = palette_[code.index];
           }
           continue;
         }
@@ -76,7 +79,8 @@ class PixelDecoder {
         if (code.length > bitCount_) return Fail("the pixel codes end before the last image does");
         bits_ <<= code.length;
         bitCount_ -= code.length;
-        out[i++] = palette_[code.index];
+        if constexpr (kKeep) out[i] = palette_[code.index];
+        ++i;
       }
       // Wrap rather than overflow a negative count.
       pixelsLeft_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(pixelsLeft_) -
@@ -269,8 +273,15 @@ ArchiveReadResult ReadImageArchive(ByteView file, const ArchiveLayout& layout,
     if (onEntry) onEntry(static_cast<int>(i + 1), static_cast<int>(n));
     ArchiveImage& e = r.images[i];
     if (e.listPosition < 0) continue;
-    e.pixels.resize(std::size_t(e.width) * std::size_t(e.height));
-    if (!decoder.DecodeImage(e.pixels.size(), e.pixels.data()))
+    const std::size_t pixelCount = std::size_t(e.width) * std::size_t(e.height);
+    bool decoded;
+    if (layout.pixels == Pixels::Kept) {
+      e.pixels.resize(pixelCount);
+      decoded = decoder.DecodeImage<true>(pixelCount, e.pixels.data());
+    } else {
+      decoded = decoder.DecodeImage<false>(pixelCount, nullptr);
+    }
+    if (!decoded)
       return Refuse(std::move(r), ArchiveStatus::Malformed, Fault::CutShort,
                     "image " + std::to_string(i) + " \"" + e.name + "\": " + decoder.problem());
   }

@@ -34,12 +34,18 @@ struct ImageSize {
 };
 
 // Which sizes the lists that receive an archive's images can hold.
+// Whether a reader keeps an archive's pixels. A program that shows no
+// picture (the simulator) has every code and palette block checked as the
+// game has them, so it refuses the same files, and keeps no pixel.
+enum class Pixels { Kept, Checked };
+
 struct ArchiveLayout {
   std::optional<ImageSize> masked;  // nothing: any size up to kMaxSide
   std::optional<ImageSize> plain;   // nothing: the archive may hold no kind-1 image
   bool anySize = false;             // true: both kinds, any size up to kMaxSide
   // A character file: its sheet counts among the file's regions.
   bool sheet = false;
+  Pixels pixels = Pixels::Kept;
 
   static constexpr std::int32_t kMaxSide = 2048;
   // All the images of an archive together; far more than any list holds.
@@ -70,7 +76,8 @@ struct ArchiveImage {
   std::int32_t kind = 0;
   // Position in the list of its kind (kinds 0 and 1), -1 for skipped kinds.
   std::int32_t listPosition = -1;
-  // Row-major 0xFFRRGGBB pixels for kinds 0 and 1; empty for every other kind.
+  // Row-major 0xFFRRGGBB pixels for kinds 0 and 1; empty for every other kind,
+  // and for every image when read with Pixels::Checked.
   std::vector<std::uint32_t> pixels;
 };
 

@@ -42,7 +42,7 @@ std::string DataFolder(const std::string& workingFolder, const std::string& prog
 }
 
 RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry,
-                      const RefusalReport& onRefused) {
+                      const RefusalReport& onRefused, Pixels pixels) {
   RaceData data;
   data.folder = folder;
 
@@ -57,13 +57,16 @@ RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry,
   }
 
   for (std::size_t i = 0; i < kCharacterFiles.size(); ++i) {
-    data.characters[i] = LoadCharacter(data.PathOf(kCharacterFiles[i]), onEntry);
+    data.characters[i] = LoadCharacter(data.PathOf(kCharacterFiles[i]), onEntry, pixels);
     NoteUnusable(data, onRefused, kCharacterFiles[i], data.characters[i]);
   }
 
-  data.tiles = LoadArchive(data.PathOf(kTileFile), ArchiveLayout::Tiles(), onEntry);
+  ArchiveLayout tiles = ArchiveLayout::Tiles();
+  tiles.pixels = pixels;
+  data.tiles = LoadArchive(data.PathOf(kTileFile), tiles, onEntry);
   NoteUnusable(data, onRefused, kTileFile, data.tiles);
 
+  if (pixels == Pixels::Checked) return data;
   FileReadResult title = ReadWholeFile(data.PathOf(kTitleFile));
   if (title.ok()) {
     data.title = ReadBmp(title.bytes);

@@ -72,8 +72,10 @@ std::string DataFolder(const std::string& workingFolder, const std::string& prog
 
 // Reads the board, the footsteps' presence, both characters, the tiles and
 // the title, in that order. `onEntry` steps once per archive entry;
-// `onRefused` hears of each refused file as soon as it is refused.
+// `onRefused` hears of each refused file as soon as it is refused. With
+// Pixels::Checked the archives keep no pixel and the title is not read: for
+// a program that shows no picture.
 RaceData LoadRaceData(const std::string& folder, const EntryProgress& onEntry = {},
-                      const RefusalReport& onRefused = {});
+                      const RefusalReport& onRefused = {}, Pixels pixels = Pixels::Kept);
 
 }  // namespace marupeko
