@@ -2,8 +2,8 @@
 // The maker's preview after a save: a portrait of the default character
 // saved by rename into its unpacked folder, timed from the rename to the
 // window's page drawn again with it (the wait for the folder to settle
-// included). Prints the median and the worst of the saves beside the floor;
-// exits 1 when the median misses it.
+// included). Prints the median and the worst of the saves; scripts/bench.sh
+// counts the reloads' instructions under callgrind for its floor.
 //   preview_redraw [SAVES]
 #include <QApplication>
 #include <QBuffer>
@@ -21,8 +21,6 @@
 #include "shell/qt_data/qt_data.h"
 
 namespace {
-
-constexpr double kFloorMs = 200;
 
 QByteArray Portrait(QRgb colour) {
   QImage img(100, 135, QImage::Format_RGB32);
@@ -72,7 +70,7 @@ int main(int argc, char** argv) {
   const double median = ms[ms.size() / 2], worst = ms.back();
   std::printf(
       "preview redraw after a save (default character, %zu saves): median %.1f ms, "
-      "worst %.1f ms; floor %.0f ms\n",
-      ms.size(), median, worst, kFloorMs);
-  return median < kFloorMs ? 0 : 1;
+      "worst %.1f ms\n",
+      ms.size(), median, worst);
+  return 0;
 }

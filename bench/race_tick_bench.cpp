@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one tick of each race timer in the real main window, with the
 // repaints it causes: thread CPU time of the handler plus the paint events
-// it queues, on the offscreen platform with a silent sound service. A frame
-// of 10 ms (the camera's tick) leaves room for each with a wide margin when
-// each stays below half a millisecond.
+// it queues, on the offscreen platform with a silent sound service, beside
+// the whole window drawn again in the same run: scripts/bench.sh checks each
+// tick as a share of that, which a busy machine stretches alike.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -182,6 +182,21 @@ void BM_SlotTimerTimer(benchmark::State& bench) {
       [](Window& w) { w.clock.Advance(w.state().players[0].spinInterval); });
 }
 BENCHMARK(BM_SlotTimerTimer)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kTicks);
+
+// The baseline the ticks are measured against, in the same run: the whole
+// window drawn again, as the title or a resize has it.
+void BM_WholeWindowRepaint(benchmark::State& bench) {
+  TimeTicks(
+      bench, [](Window& w) { w.TurnOf(1, 20); },
+      [](Window& w) {
+        for (QWidget* widget : w.form->findChildren<QWidget*>()) widget->update();
+        w.form->update();
+      });
+}
+BENCHMARK(BM_WholeWindowRepaint)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kTicks);
 
 }  // namespace
 }  // namespace marupeko

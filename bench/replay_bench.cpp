@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replays: writing one of a default-board race to disk, and checking one with
-// `marupeko-sim --replay`, each the median of several runs beside its floor.
-// Exit status 1 when a figure is over its floor.
+// `marupeko-sim --replay`, each the median of RUNS runs (9 unless given).
+// scripts/bench.sh runs it once more under callgrind with RUNS 1 and checks
+// the instructions of each: ReplayRecorder::Write twice, RunReplay once.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -18,14 +20,12 @@ using namespace marupeko;
 
 namespace {
 
-constexpr double kWriteFloorMs = 50;
-constexpr double kReplayFloorMs = 50;
-constexpr int kRuns = 9;
+int runs = 9;
 
 template <typename F>
 double MedianMs(F&& run) {
   std::vector<double> ms;
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0; i < runs; ++i) {
     const auto began = std::chrono::steady_clock::now();
     run();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began)
@@ -43,7 +43,8 @@ Bytes Read(const std::string& path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) runs = std::max(1, std::atoi(argv[1]));
   const std::string data = GAME_DATA_DIR;
   const std::filesystem::path dir = std::filesystem::temp_directory_path();
   const std::string path = (dir / "marupeko-replay-bench.mprp").string();
@@ -89,7 +90,7 @@ int main() {
     return 2;
   }
   std::printf("replay_bytes: %zu; made in %.2f ms, of the write below\n", made, makeMs);
-  std::printf("replay_write_ms: %.2f (floor %.0f)\n", writeMs, kWriteFloorMs);
-  std::printf("replay_check_ms: %.2f (floor %.0f)\n", replayMs, kReplayFloorMs);
-  return writeMs <= kWriteFloorMs && replayMs <= kReplayFloorMs ? 0 : 1;
+  std::printf("replay_write_ms: %.2f\n", writeMs);
+  std::printf("replay_check_ms: %.2f\n", replayMs);
+  return 0;
 }

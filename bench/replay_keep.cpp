@@ -2,7 +2,9 @@
 // The game keeping a race: what handing a replay to the keeper costs the
 // window's thread, how long until the file is on disk, and how late a 10 ms
 // timer on the window's thread runs while replays are written beside it,
-// against the same timer with nothing written.
+// against the same timer with nothing written. With --keeps-only, the nine
+// keeps alone: scripts/bench.sh counts their instructions under callgrind,
+// on the window's thread and on the writer's.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "shell/app/replay_keeper.h"
@@ -71,6 +74,7 @@ int main(int argc, char** argv) {
   }
   std::printf("keep_handoff_ms: %.3f\n", Median(handOff));
   std::printf("keep_written_ms: %.1f\n", Median(written));
+  if (argc > 1 && std::string(argv[1]) == "--keeps-only") return 0;
   const double alone = WorstLateness(2000, {});
   const double beside = WorstLateness(2000, [&] { keeper.Keep(replay, when = when.addSecs(1)); });
   keeper.Wait();

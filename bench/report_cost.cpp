@@ -3,7 +3,8 @@
 // counting, the drawing and the writing of the picture, as a run with it less
 // the median of a few runs without it, beside its floor of one second. The
 // run with it is the process's first, so Qt's start-up is counted as the
-// simulator pays it. Exit status 1 when the figure is over its floor.
+// simulator pays it; scripts/bench.sh counts the drawing's instructions for
+// its floor.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kFloorSeconds = 1.0;
 constexpr int kRuns = 3;
 
 double MedianSeconds(const std::vector<std::string>& args, int runs) {
@@ -47,7 +47,7 @@ int main() {
   const double with = MedianSeconds(report, 1), without = MedianSeconds(plain, kRuns);
   std::filesystem::remove(picture);
   const double added = with - without;
-  std::printf("report_added_seconds: %.3f (floor %.1f; 1000 races %.3f s without, %.3f s with)\n",
-              added, kFloorSeconds, without, with);
-  return added < kFloorSeconds ? 0 : 1;
+  std::printf("report_added_seconds: %.3f (1000 races %.3f s without, %.3f s with)\n", added,
+              without, with);
+  return 0;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pace of a walk on the real event loop: five three-square walks in the
 // real main window (offscreen, silent), each timed from the UM_WALK send to
-// the UM_LANDED send, against the 12 ticks of 190 ms the walk is made of.
+// the UM_LANDED send, against the 12 ticks of 190 ms the walk is made of and
+// against a plain timer's 12 such ticks on the same loop.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -80,13 +81,32 @@ int Run() {
   }
   game.LeaveRace();
   game.session.observer = nullptr;
-  std::vector<double> sorted = walks;
-  std::sort(sorted.begin(), sorted.end());
-  const double median = sorted[2];
+  // The baseline, on the same loop in the same run: a plain timer's 12
+  // ticks of 190 ms, as late as the machine makes any timer.
+  std::vector<double> plain;
+  for (int i = 0; i < 5; ++i) {
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    int ticks = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      if (++ticks == 12) loop.quit();
+    });
+    const Clock::time_point began = Clock::now();
+    tick.start(190);
+    loop.exec();
+    plain.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
   std::printf("three-square walks (ms):");
   for (double w : walks) std::printf(" %.1f", w);
-  std::printf("\nmedian %.1f ms against %.0f ms: %+.2f%%\n", median, kExpectedMs,
-              (median - kExpectedMs) / kExpectedMs * 100);
+  std::printf("\nmedian %.1f ms against %.0f ms: %+.2f%%\n", median(walks), kExpectedMs,
+              (median(walks) - kExpectedMs) / kExpectedMs * 100);
+  std::printf("a plain timer's 12 ticks, median %.1f ms; the walk over it: %.4f\n", median(plain),
+              median(walks) / median(plain));
   return 0;
 }
 

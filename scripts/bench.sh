@@ -16,13 +16,13 @@ cd "$(dirname "$0")/.."
 benchmarks="
 decode       none     decoding a character archive of 150 portraits
 core         none     the core alone: a race's opening, loading the data set
-race_tick    time     one tick of each race timer in the real window, with its repaints
+race_tick    time     one tick of each race timer in the real window, against the whole window drawn
 walk_pace    time     a three-square walk on the real event loop against its 12 ticks
 sim          steady   marupeko-sim on the main build: 1000 races on one core, and 200 counted
 race_rate    steady   1000 races on the manual clock, beside the full way and the old scheduler
-replay       time     a replay of a default-board race written, and checked by the simulator
+replay       steady   a replay of a default-board race written, and checked by the simulator
 keep         time     the game keeping a race: the window's share, the write, a timer beside it
-startup      time     start-up to the title drawn, against an empty Qt window
+startup      steady   start-up to the title drawn, against an empty Qt window
 report       time     what marupeko-sim --report adds to 1000 races
 league       none     marupeko-sim league of the two default characters: one worker, then two
 hostile      time     pack and check on ten 4000 x 4000 pictures: refused, time and memory
@@ -110,23 +110,48 @@ bench_core() {
 
 bench_race_tick() {
   gbench build/bench/race_tick_bench
-  local tick
-  for tick in WalkTick LandingTick PauseOverTick CameraTick SlotTimerTimer; do
-    figure "$tick, thread CPU time with repaints" "$(gfield "BM_$tick" real_time 1e-3)" ms max 0.5
+  local tick whole cost
+  whole=$(gfield BM_WholeWindowRepaint real_time 1e-3)
+  figure "the whole window drawn again, thread CPU time" "$whole" ms
+  # Each tick as a share of the whole window drawn again in the same run;
+  # the floors stand at about 1.6 times today's shares (0.10, 0.29, 0.014,
+  # 0.075, 0.020), so a tick that costs twice as much is over.
+  for tick in WalkTick:0.16 LandingTick:0.45 PauseOverTick:0.022 CameraTick:0.12 SlotTimerTimer:0.032; do
+    cost=$(gfield "BM_${tick%%:*}" real_time 1e-3)
+    figure "${tick%%:*} with repaints, over the whole window" \
+      "$(awk -v t="$cost" -v w="$whole" 'BEGIN { printf "%.3g", t / w }')" "" max "${tick#*:}"
   done
 }
 
 bench_walk_pace() {
   build/bench/walk_pace >"$work/walk.out"
   sed 's/^/  /' "$work/walk.out"
-  local off
-  off=$(sed -nE 's/^median .*: ([-+][0-9.]+)%$/\1/p' "$work/walk.out")
-  figure "the median walk off its 2280 ms, either way" "$(tr -d +- <<<"$off")" % max 3
+  # A pace, not a cost: the walk's ticks are due 190 ms apart whatever they
+  # cost, so it is held to a plain timer's ticks in the same run, which a
+  # busy machine makes late alike. Today 1.000 to 1.005; a walk a tick
+  # longer than its 12 gives 1.08.
+  figure "the median walk over a plain timer's 12 ticks" \
+    "$(sed -nE 's/.*the walk over it: ([0-9.]+)$/\1/p' "$work/walk.out")" "" max 1.03
 }
 
 # callgrind_ir FILE: the instructions a callgrind run counted, from its output.
 callgrind_ir() {
   sed -nE 's/^summary: ([0-9]+)$/\1/p' "$1"
+}
+
+# counted FILE FUNCTION PROGRAM ARGS...: runs PROGRAM under callgrind, counting
+# only inside FUNCTION (callgrind's pattern), and prints the count.
+counted() {
+  local file=$1 function=$2
+  shift 2
+  valgrind --tool=callgrind --callgrind-out-file="$file" --toggle-collect="$function" "$@" \
+    >/dev/null 2>"$file.vg" || { cat "$file.vg" >&2; return 1; }
+  callgrind_ir "$file"
+}
+
+# per SCALE COUNT DIVISOR: COUNT / DIVISOR / SCALE, rounded.
+per() {
+  awk -v s="$1" -v c="$2" -v d="$3" 'BEGIN { printf "%.0f", c / d / s }'
 }
 
 bench_sim() {
@@ -174,30 +199,60 @@ bench_race_rate() {
 }
 
 bench_replay() {
-  build/bench/replay_bench >"$work/replay.out" || true
+  build/bench/replay_bench >"$work/replay.out"
   figure "a replay's size" "$(sed -nE 's/^replay_bytes: ([0-9]+).*/\1/p' "$work/replay.out")" bytes
-  figure "writing a replay, median" "$(sed -nE 's/^replay_write_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms max 50
+  figure "writing a replay, median" "$(sed -nE 's/^replay_write_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms
   figure "checking it with the simulator, median" \
-    "$(sed -nE 's/^replay_check_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms max 50
+    "$(sed -nE 's/^replay_check_ms: ([0-9.]+).*/\1/p' "$work/replay.out")" ms
+  # Counted: one run makes the replay twice and checks it once. Today 72 M
+  # a replay made and 41 M a check.
+  figure "making a replay, instructions, millions" \
+    "$(per 1e6 "$(counted "$work/write.cg" '*ReplayRecorder::Write*' build/bench/replay_bench 1)" 2)" \
+    M max 110 steady
+  figure "checking it with the simulator, instructions, millions" \
+    "$(per 1e6 "$(counted "$work/check.cg" 'marupeko::sim::RunReplay*' build/bench/replay_bench 1)" 1)" \
+    M max 62 steady
 }
 
 bench_keep() {
-  build/bench/replay_keep >"$work/keep.out" || true
+  build/bench/replay_keep >"$work/keep.out"
   figure "handing a race to the keeper, on the window's thread" \
-    "$(sed -nE 's/^keep_handoff_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms max 2
+    "$(sed -nE 's/^keep_handoff_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms
   figure "until the replay is on disk, median" \
-    "$(sed -nE 's/^keep_written_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms max 100
+    "$(sed -nE 's/^keep_written_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms
   figure "a 10 ms timer's worst lateness, nothing written" \
     "$(sed -nE 's/^timer_late_alone_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms
   figure "the same while a replay is written every 100 ms" \
-    "$(sed -nE 's/^timer_late_while_writing_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms max 50
+    "$(sed -nE 's/^timer_late_while_writing_ms: ([0-9.]+).*/\1/p' "$work/keep.out")" ms
+  # Counted, thread by thread, over nine keeps: the window's thread pays
+  # for the hand-over only (today 5 k instructions a keep), the writer for
+  # the rest (72 M). The window's share keeps its timers on time.
+  valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$work/keep.cg" \
+    --toggle-collect='marupeko::ReplayKeeper::Keep(*' build/bench/replay_keep --keeps-only \
+    >/dev/null 2>"$work/keep.vg" || { cat "$work/keep.vg" >&2; return 1; }
+  local window writer=0 f
+  window=$(callgrind_ir "$work/keep.cg-01")
+  for f in "$work"/keep.cg-0[2-9]; do writer=$((writer + $(callgrind_ir "$f"))); done
+  figure "handing a race over, the window's instructions, thousands" "$(per 1e3 "$window" 9)" k \
+    max 8 steady
+  figure "writing it, the writer's instructions, millions" "$(per 1e6 "$writer" 9)" M max 110 steady
 }
 
 bench_report() {
   build/bench/report_cost >"$work/report.out" || true
   sed 's/^/  /' "$work/report.out"
   figure "--report added to 1000 races" \
-    "$(sed -nE 's/^report_added_seconds: ([0-9.]+).*/\1/p' "$work/report.out")" s max 1.0
+    "$(sed -nE 's/^report_added_seconds: ([-0-9.]+).*/\1/p' "$work/report.out")" s
+  # Counted: marupeko-sim-report's whole run, its Qt start-up included, as
+  # the simulator runs it after 200 races. Today 433 M.
+  (cd build/game-data && valgrind --tool=callgrind --trace-children=yes \
+    --callgrind-out-file="$work/report.%p.cg" ../tools/sim/marupeko-sim --races 200 \
+    --report "$work/report.png" >/dev/null 2>"$work/report.vg") || { cat "$work/report.vg" >&2; return 1; }
+  local f drawn=""
+  for f in "$work"/report.*.cg; do
+    grep -q '^cmd:.*marupeko-sim-report' "$f" && drawn=$(callgrind_ir "$f")
+  done
+  figure "drawing the picture, instructions, millions" "$(per 1e6 "$drawn" 1)" M max 650 steady
 }
 
 bench_hostile() {
@@ -207,21 +262,34 @@ bench_hostile() {
 
 bench_preview() {
   build/bench/preview_redraw >"$work/preview.out" || true
+  sed 's/^/  /' "$work/preview.out"
   figure "the preview redrawn after a save, median" \
-    "$(sed -nE 's/.*median ([0-9.]+) ms.*/\1/p' "$work/preview.out")" ms max 200
+    "$(sed -nE 's/.*median ([0-9.]+) ms.*/\1/p' "$work/preview.out")" ms
+  # Counted: the window's loading and drawing over three saves (and its
+  # first showing), the wait for the folder to settle left out. Today 265 M.
+  figure "the preview reloaded for three saves, instructions, millions" \
+    "$(per 1e6 "$(counted "$work/preview.cg" 'marupeko::pack::PreviewWindow::Reload()' \
+      build/bench/preview_redraw 3)" 1)" M max 400 steady
 }
 
 bench_startup() {
-  # 31 starts of each: the medians of 15 wandered by a tenth from run to run.
-  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-    python3 bench/startup.py build/src/marupeko build/bench/empty_window build/game-data 31 \
-    >"$work/startup.out"
-  sed 's/^/  /' "$work/startup.out"
-  ratio() { sed -nE "s/^$1 .*ratio ([0-9.]+)$/\1/p" "$work/startup.out"; }
-  # Ratios, but of times that a busy machine stretches unevenly (the game's
+  # Times, printed only: a busy machine stretches them unevenly (the game's
   # page faults and font loading more than the empty window's linking).
-  figure "wall-clock time to the title, game over empty" "$(ratio wall-clock)" "" max 1.30
-  figure "CPU time to the title, game over empty" "$(ratio CPU)" "" max 1.30
+  if [ "$steady" = 0 ]; then
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+      python3 bench/startup.py build/src/marupeko build/bench/empty_window build/game-data 11 \
+      >"$work/startup.out"
+    sed 's/^/  /' "$work/startup.out"
+  fi
+  # The floor counts instructions instead, the same however busy the
+  # machine: today the game 112 M, the empty window 73 M, 1.52. The game's
+  # own 38 M twice over gives 2.04, its whole start-up twice over 3.04.
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+    python3 bench/startup.py --count build/src/marupeko build/bench/empty_window build/game-data 1 \
+    >"$work/startup.count"
+  sed 's/^/  /' "$work/startup.count"
+  figure "instructions to the title, game over empty" \
+    "$(sed -nE 's/.*ratio ([0-9.]+)$/\1/p' "$work/startup.count")" "" max 1.75 steady
 }
 
 bench_footstep() {
