@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What `marupeko-sim --report` adds to 1,000 races on the default data: the
 // counting, the drawing and the writing of the picture, as a run with it less
-// the median of a few runs without it, beside its floor of one second. The
+// the median of a few runs without it. The
 // run with it is the process's first, so Qt's start-up is counted as the
 // simulator pays it; scripts/bench.sh counts the drawing's instructions for
 // its floor.
