@@ -330,6 +330,14 @@ double Median(std::vector<int> v) {
 RaceEnd PlayRace(Game& game, ManualScheduler& clock, PersonModel* person) {
   const std::int64_t start = clock.NowMs();
   game.StartRace();
+  if (!person) {
+    // No one presses: the whole race in one run of the queue.
+    const Session& session = game.session;
+    if (clock.RunUntilDone([&session] { return session.CurrentPhase() == Phase::Result; },
+                           start + kRaceLimitMs))
+      return RaceEnd::Over;
+    return clock.Idle() ? RaceEnd::Idle : RaceEnd::TooLong;
+  }
   while (game.session.CurrentPhase() != Phase::Result) {
     // A person's press falls due between the game's own wake-ups.
     if (person && person->Waiting() &&

@@ -208,13 +208,22 @@ void GameTimer::SetInterval(int ms) {
 
 void GameTimer::SetHandler(std::function<void()> handler) {
   hasHandler_ = bool(handler);
-  if (firing_ > 0) {
-    // The running handler is not destroyed under itself.
-    replacement_ = std::move(handler);
-    replaced_ = true;
-  } else {
-    handler_ = std::move(handler);
-  }
+  // The running handler is not destroyed under itself.
+  Handler& to = firing_ > 0 ? replacement_ : handler_;
+  replaced_ = replaced_ || firing_ > 0;
+  to.direct = nullptr;
+  to.object = nullptr;
+  to.kept = std::move(handler);
+  Restart();
+}
+
+void GameTimer::SetDirect(void (*direct)(void*), void* object) {
+  hasHandler_ = true;
+  Handler& to = firing_ > 0 ? replacement_ : handler_;
+  replaced_ = replaced_ || firing_ > 0;
+  to.direct = direct;
+  to.object = object;
+  if (to.kept) to.kept = nullptr;
   Restart();
 }
 
@@ -241,7 +250,7 @@ inline void GameTimer::Fire(std::int64_t due) {
     ~Firing() {
       if (--timer.firing_ == 0 && timer.replaced_) {
         timer.handler_ = std::move(timer.replacement_);
-        timer.replacement_ = nullptr;
+        timer.replacement_ = {};
         timer.replaced_ = false;
       }
     }

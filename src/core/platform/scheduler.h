@@ -95,6 +95,25 @@ class EventQueue {
     }
     now_ = std::max(now_, gameMs);  // a nested run may have gone further
   }
+  // Runs wake-ups in order, each with the calls it posts, until `done()`
+  // holds once every wake-up due at that moment has run, nothing is left, or
+  // the next falls due after `limitMs`; true when done() held. The same run
+  // as RunUntil to each next due time in turn, checked in between, without
+  // the round trip.
+  template <typename Done>
+  bool RunUntilDone(Done&& done, std::int64_t limitMs) {
+    RunPosted();
+    for (;;) {
+      const bool moment = wakeCount_ == 0 || wakes_[wakeCount_ - 1].due > now_;
+      if (moment && done()) return true;
+      if (wakeCount_ == 0 || wakes_[wakeCount_ - 1].due > limitMs) return false;
+      const Entry& next = wakes_[--wakeCount_];
+      const Call call = next.call;
+      now_ = std::max(now_, next.due);
+      call();
+      RunPosted();
+    }
+  }
   // Moves the clock to `gameMs` when that is later, running nothing.
   void MoveTo(std::int64_t gameMs) { now_ = std::max(now_, gameMs); }
   bool HasPosted() const { return livePosted_ > 0; }
@@ -187,6 +206,14 @@ class ManualScheduler : public Scheduler {
   void Advance(std::int64_t ms) { queue_.RunUntil(queue_.Now() + ms); }
   // Runs posted messages only (the clock stays).
   void RunPosted() { queue_.RunPosted(); }
+  // Runs due timers and messages in order until `done()` holds between two
+  // moments of game time, or nothing is left before `limitMs`: what calling
+  // Advance to each next due time comes to, for a driver that plays whole
+  // phases. True when done() held.
+  template <typename Done>
+  bool RunUntilDone(Done&& done, std::int64_t limitMs) {
+    return queue_.RunUntilDone(std::forward<Done>(done), limitMs);
+  }
   bool Idle() const { return queue_.Idle(); }
   // When the next wake-up falls due; -1 when none is waiting.
   std::int64_t NextDueMs() const { return queue_.NextDueMs(); }
@@ -324,11 +351,31 @@ class GameTimer {
   int Interval() const { return interval_; }
   void SetInterval(int ms);
   void SetHandler(std::function<void()> handler);
+  // The handler `Member` of `object`, called directly: the race's own
+  // timers tick thousands of times a race.
+  template <auto Member, typename T>
+  void SetHandler(T* object) {
+    SetDirect([](void* o) { (static_cast<T*>(o)->*Member)(); }, object);
+  }
   void ClearHandler() { SetHandler(nullptr); }
   bool HasHandler() const { return hasHandler_; }
   bool Running() const { return token_ != 0; }
 
  private:
+  // A member function and its object, or any function kept.
+  struct Handler {
+    void (*direct)(void*) = nullptr;
+    void* object = nullptr;
+    std::function<void()> kept;
+    explicit operator bool() const { return direct || kept; }
+    void operator()() const {
+      if (direct)
+        direct(object);
+      else
+        kept();
+    }
+  };
+  void SetDirect(void (*direct)(void*), void* object);
   void Restart();
   void Arm(std::int64_t due);
   void Fire(std::int64_t due);
@@ -337,10 +384,10 @@ class GameTimer {
   Scheduler& scheduler_;
   int interval_;
   HandlerDepth* depth_;
-  std::function<void()> handler_;
+  Handler handler_;
   // A handler that replaces the one running takes its place once that one
   // has returned; until then it waits here (HasHandler tells of it at once).
-  std::function<void()> replacement_;
+  Handler replacement_;
   bool replaced_ = false;
   bool hasHandler_ = false;
   int firing_ = 0;

@@ -12,7 +12,7 @@ constexpr std::int32_t kMaxTicksInOneGo = 100'000;
 }  // namespace
 
 Camera::Camera(Session& session, BoardView& board) : session_(session), board_(board) {
-  session_.Timer2.SetHandler([this] { CameraTick(); });
+  session_.Timer2.SetHandler<&Camera::CameraTick>(this);
 }
 
 void Camera::PanTo(std::int32_t target) {

@@ -99,7 +99,7 @@ Landing::Landing(Session& session) : session_(session) {
   session_.Handle(UM_LANDED, [this](std::int64_t walk, std::int64_t count) {
     OnLanded(std::int32_t(walk), std::int32_t(count));
   });
-  session_.WaitNext.SetHandler([this] { PauseOverTick(); });
+  session_.WaitNext.SetHandler<&Landing::PauseOverTick>(this);
 }
 
 void Landing::OnLanded(std::int32_t walk, std::int32_t count) {

@@ -24,7 +24,7 @@ void Opening::FillOpeningScript() {
 
 void Opening::Play() {
   scriptPos_ = 0;
-  session_.Timer1.SetHandler([this] { ScriptTick(); });
+  session_.Timer1.SetHandler<&Opening::ScriptTick>(this);
 }
 
 void Opening::Say(int speaker, std::int32_t line) {

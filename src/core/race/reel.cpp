@@ -56,12 +56,12 @@ void SlotReel::OpenSlot(int index) {
   } else {
     slot.SetButton(SlotButton::Computer, false);
     session_.Timer3.SetInterval(kPace.computerSpin);
-    session_.Timer3.SetHandler([this] { ComputerSpinTick(); });
+    session_.Timer3.SetHandler<&SlotReel::ComputerSpinTick>(this);
   }
   slot.SetName(p.name);
   slot.SetArrowTop(p.arrowRow * kReelCell);
   slot.Show(Point{p.slotLeft, p.slotTop});
-  session_.SlotTimer.SetHandler([this] { SlotTimerTimer(); });
+  session_.SlotTimer.SetHandler<&SlotReel::SlotTimerTimer>(this);
   session_.SlotTimer.SetInterval(0);
   if (presses) slot.FocusButton();
   session_.EnterPhase(presses ? Phase::SlotWaitingForPerson : Phase::ComputerSpinning);
@@ -120,7 +120,7 @@ void SlotReel::StopReel(const PlayerRecord& p) {
   RaceState& s = session_.State();
   SlotReelState& r = s.reel;
   session_.SlotTimer.SetInterval(kPace.slotHide);
-  session_.SlotTimer.SetHandler([this] { HideSlotTick(); });
+  session_.SlotTimer.SetHandler<&SlotReel::HideSlotTick>(this);
   const std::int32_t row = p.arrowRow >= 0 && p.arrowRow < 3 ? p.arrowRow : 0;
   const std::int32_t digit = r.reel[std::size_t(row)] + 1;
   session_.EnterPhase(Phase::SlotHiding);
@@ -176,7 +176,7 @@ void SlotReel::ComputerSpinTick() {
   session_.State().log.clear();
   session_.LogChanged();
   session_.Timer3.SetInterval(kPace.computerStop);
-  session_.Timer3.SetHandler([this] { ComputerStopTick(); });
+  session_.Timer3.SetHandler<&SlotReel::ComputerStopTick>(this);
 }
 
 void SlotReel::ComputerStopTick() {
@@ -217,7 +217,7 @@ void SlotReel::ComputerStopTick() {
     MoveReelInOneGo();
     return;
   }
-  session_.SlotTimer.SetHandler([this] { MoveReelInOneGo(); });
+  session_.SlotTimer.SetHandler<&SlotReel::MoveReelInOneGo>(this);
   session_.SlotTimer.SetInterval(wait);
 }
 

@@ -39,7 +39,7 @@ void RaceResult::OnRaceOver() {
   if (s.log.empty()) s.log.emplace_back();
   s.log.front() = Text(Word::EndLine);
   session_.LogChanged();
-  session_.Timer3.SetHandler([this] { ShowResultTick(); });
+  session_.Timer3.SetHandler<&RaceResult::ShowResultTick>(this);
   session_.Timer3.SetInterval(kPace.resultDelay);
 }
 

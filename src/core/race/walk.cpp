@@ -113,7 +113,7 @@ void Walk::OnWalk(std::int64_t kind, std::int64_t squares) {
   // fall due, which takes every step in turn.
   stepsInOneGo_ = board_.Shown() ? 1 : StepsToLanding();
   session_.Timer1.SetInterval(interval * stepsInOneGo_);
-  session_.Timer1.SetHandler([this] { WalkTick(); });
+  session_.Timer1.SetHandler<&Walk::WalkTick>(this);
 }
 
 void Walk::Reset() {
