@@ -19,9 +19,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <map>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "core/data/race_data.h"
 #include "core/platform/random.h"
@@ -165,8 +167,15 @@ class Player {
  private:
   void Race() {
     game_.StartRace();
-    while (game_.session.CurrentPhase() != Phase::Result && clock_.NextDueMs() >= 0)
-      clock_.Advance(clock_.NextDueMs() - clock_.NowMs());
+    if constexpr (std::is_same_v<Clock, ManualScheduler>) {
+      // As the simulator drives it: a whole race in one run of the queue.
+      const Session& session = game_.session;
+      clock_.RunUntilDone([&session] { return session.CurrentPhase() == Phase::Result; },
+                          std::numeric_limits<std::int64_t>::max());
+    } else {
+      while (game_.session.CurrentPhase() != Phase::Result && clock_.NextDueMs() >= 0)
+        clock_.Advance(clock_.NextDueMs() - clock_.NowMs());
+    }
   }
 
   Clock clock_;

@@ -23,10 +23,10 @@ race_rate    steady   1000 races on the manual clock, beside the full way and th
 replay       steady   a replay of a default-board race written, and checked by the simulator
 keep         time     the game keeping a race: the window's share, the write, a timer beside it
 startup      steady   start-up to the title drawn, against an empty Qt window
-report       time     what marupeko-sim --report adds to 1000 races
+report       steady   what marupeko-sim --report adds to 1000 races
 league       none     marupeko-sim league of the two default characters: one worker, then two
 hostile      time     pack and check on ten 4000 x 4000 pictures: refused, time and memory
-preview      time     marupeko-pack preview redrawn after a save of a default character
+preview      steady   marupeko-pack preview redrawn after a save of a default character
 footstep     time     a footstep from the game's sound to the sink of a sound server of its own
 "
 
