@@ -114,9 +114,9 @@ bench_race_tick() {
   whole=$(gfield BM_WholeWindowRepaint real_time 1e-3)
   figure "the whole window drawn again, thread CPU time" "$whole" ms
   # Each tick as a share of the whole window drawn again in the same run;
-  # the floors stand at about 1.6 times today's shares (0.10, 0.29, 0.014,
-  # 0.075, 0.020), so a tick that costs twice as much is over.
-  for tick in WalkTick:0.16 LandingTick:0.45 PauseOverTick:0.022 CameraTick:0.12 SlotTimerTimer:0.032; do
+  # the floors stand at about 1.5 times today's shares (0.08 to 0.11, 0.25 to 0.30,
+  # 0.012 to 0.015, 0.07 to 0.08, 0.020 to 0.023), so a tick twice as dear is over.
+  for tick in WalkTick:0.15 LandingTick:0.45 PauseOverTick:0.022 CameraTick:0.12 SlotTimerTimer:0.032; do
     cost=$(gfield "BM_${tick%%:*}" real_time 1e-3)
     figure "${tick%%:*} with repaints, over the whole window" \
       "$(awk -v t="$cost" -v w="$whole" 'BEGIN { printf "%.3g", t / w }')" "" max "${tick#*:}"
@@ -162,7 +162,7 @@ bench_sim() {
   cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$work/sim.time")
   figure "1000 races, CPU time" "$cpu" s
   # Instructions, not time: the same on a busy machine as on an idle one.
-  # The whole process, start-up included; today 0.18 G.
+  # The whole process, start-up included; today 162 M.
   valgrind --tool=callgrind --callgrind-out-file="$work/sim.cg" \
     build/tools/sim/marupeko-sim --races 200 --data build/game-data >/dev/null 2>"$work/sim.vg"
   figure "200 races, instructions (callgrind), millions" \
@@ -244,7 +244,7 @@ bench_report() {
   figure "--report added to 1000 races" \
     "$(sed -nE 's/^report_added_seconds: ([-0-9.]+).*/\1/p' "$work/report.out")" s
   # Counted: marupeko-sim-report's whole run, its Qt start-up included, as
-  # the simulator runs it after 200 races. Today 433 M.
+  # the simulator runs it after 200 races. Today 476 M.
   (cd build/game-data && valgrind --tool=callgrind --trace-children=yes \
     --callgrind-out-file="$work/report.%p.cg" ../tools/sim/marupeko-sim --races 200 \
     --report "$work/report.png" >/dev/null 2>"$work/report.vg") || { cat "$work/report.vg" >&2; return 1; }
