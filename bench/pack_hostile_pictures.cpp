@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
            {"pack", {tool, "pack", folder, folder + "/out.ycd"}},
            {"check", {tool, "check", folder}}}) {
     const Run run = RunQuietly(args);
-    std::printf("%-6s exit %d in %.3f s, peak %.1f MB (floors: refused, under 1 s, under 200 MB)\n",
-                what, run.status, run.seconds, double(run.peakKb) / 1024.0);
+    std::printf("%-6s exit %d in %.3f s, peak %.1f MB\n", what, run.status, run.seconds,
+                double(run.peakKb) / 1024.0);
     if (run.status != 1) {
       std::printf("%s did not refuse the folder\n", what);
       failed = 1;

@@ -256,8 +256,17 @@ bench_report() {
 }
 
 bench_hostile() {
-  build/bench/pack_hostile_pictures build/tools/pack/marupeko-pack >"$work/hostile.out"
+  local status=0
+  build/bench/pack_hostile_pictures build/tools/pack/marupeko-pack >"$work/hostile.out" || status=$?
   sed 's/^/  /' "$work/hostile.out"
+  [ "$status" = 0 ] || return 1
+  # Refused from the pictures' headers: a single one decoded would add 61 MB
+  # (4000 x 4000 x 4 bytes), and twice today's peak fails the floor too.
+  local tool
+  for tool in pack check; do
+    figure "$tool: peak memory, refused" \
+      "$(sed -nE "s/^$tool +exit 1 in [0-9.]+ s, peak ([0-9.]+) MB$/\1/p" "$work/hostile.out")" MB max 40
+  done
 }
 
 bench_preview() {
@@ -311,8 +320,9 @@ bench_footstep() {
   sed 's/^/  /' "$work/footstep.out"
   [ "$status" = 0 ] || return 1
   field() { sed -nE "s/^step_to_sink_$1_ms: ([0-9.]+)$/\1/p" "$work/footstep.out"; }
-  # The stream runs 80 ms ahead, all told.
-  figure "a footstep's step to the sink, median" "$(field median)" ms max 100
+  # The stream runs 80 ms ahead, all told, and a step reaches the sink in
+  # about 50 ms: twice that misses the floor.
+  figure "a footstep's step to the sink, median" "$(field median)" ms max 90
   figure "the same, the slowest of 30" "$(field max)" ms
 }
 
