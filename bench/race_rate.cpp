@@ -98,7 +98,10 @@ class OldManualScheduler : public Scheduler {
     }
     now_ = std::max(now_, end);
   }
-  std::int64_t NextDueMs() const { return wakes_.empty() ? -1 : wakes_.begin()->first.first; }
+  std::int64_t NextDueMs() const override {
+    return wakes_.empty() ? -1 : wakes_.begin()->first.first;
+  }
+  void RunDueBy(std::int64_t gameMs) override { Advance(std::max(gameMs - now_, std::int64_t{0})); }
 
  private:
   void RunPosted() {

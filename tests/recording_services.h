@@ -20,8 +20,15 @@ class RecordingMessages : public MessageBoxService {
     shown.push_back(text);
     if (onShow) onShow(text);
   }
+  // Asked boxes are recorded with what was shown, answered with `answer`.
+  bool Ask(const std::string& text, const std::string& /*yes*/,
+           const std::string& /*no*/) override {
+    ShowMessage(text);
+    return answer;
+  }
   std::vector<std::string> shown;
   std::function<void(const std::string&)> onShow;  // as the box would be up
+  bool answer = true;
 };
 
 class RecordingSound : public SoundService {

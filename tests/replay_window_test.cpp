@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -466,6 +467,142 @@ TEST(ReplayKeeper, TheStateFolderComesFromTheEnvironment) {
   qunsetenv("XDG_STATE_HOME");
   EXPECT_EQ(ReplayKeeper::DefaultFolder(), QDir::homePath() + "/.local/state/marupeko/replays");
   qputenv("XDG_STATE_HOME", before);
+}
+
+// A race the window was closed in: its journal, continued at the next start.
+class JournalWindowTest : public ReplayWindowTest {
+ public:
+  // Player 1 a person, player 2 the computer, on a window started afresh
+  // with the same chance each time.
+  void StartTwoSided() {
+    random.Seed(kSeed);
+    Start();
+    if (core().RaceRunning()) return;  // continued: the journal's set-up
+    ASSERT_TRUE(SetControl(core(), 0, Control::Person) && SetControl(core(), 1, Control::Computer));
+  }
+  // The person acts on what the race shows alone, at the step it shows it:
+  // the same moments in a race continued as in one never closed. Stops
+  // when `until` holds before the person acts.
+  bool PlayUntil(const std::function<bool()>& until) {
+    const std::int64_t limit = clock.NowMs() + 3'600'000;
+    while (!until()) {
+      const Phase now = phase();
+      if (now == Phase::SlotWaitingForPerson ||
+          (now == Phase::ReelSpinning && core().reel.SpinMoves() >= 4)) {
+        W<QPushButton>("Button11")->click();
+        continue;
+      }
+      if (now == Phase::LandingPause && !clickedPause_) {
+        clickedPause_ = true;
+        core().ClickBoard();
+        continue;
+      }
+      if (now != Phase::LandingPause) clickedPause_ = false;
+      if (clock.Idle() || clock.NowMs() > limit) return false;
+      clock.Advance(clock.NextDueMs() - clock.NowMs());
+    }
+    return true;
+  }
+  // The one race kept since the last call, its file removed.
+  Replay TakeKept() {
+    const QStringList kept = Kept();
+    EXPECT_EQ(kept.size(), 1);
+    if (kept.size() != 1) return {};
+    Replay race = LoadKept(kept[0]).replay;
+    QFile::remove(replays->Folder() + '/' + kept[0]);
+    return race;
+  }
+  static std::vector<std::pair<int, std::int64_t>> Inputs(const Replay& race) {
+    std::vector<std::pair<int, std::int64_t>> inputs;
+    for (const TimedInput& i : race.inputs) inputs.emplace_back(int(i.kind), i.gameMs);
+    return inputs;
+  }
+  bool JournalThere() {
+    replays->Wait();
+    return QFileInfo::exists(replays->JournalPath());
+  }
+
+ private:
+  bool clickedPause_ = false;
+};
+
+TEST_F(JournalWindowTest, ARaceClosedAtAnyMomentAndContinuedEndsAsOneNeverClosed) {
+  replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
+  StartTwoSided();
+  form->K2Click();
+  ASSERT_TRUE(JournalThere());
+  ASSERT_TRUE(PlayUntil([this] { return ResultUp(); }));
+  const Replay whole = TakeKept();
+  EXPECT_FALSE(JournalThere()) << "a race played to its result left its journal";
+  ASSERT_TRUE(std::any_of(whole.inputs.begin(), whole.inputs.end(),
+                          [](const TimedInput& i) { return i.kind == RaceInput::Board; }));
+  CloseWindow();
+
+  struct Moment {
+    const char* name;
+    Phase phase;
+    int seen;  // closed the nth time the race shows it
+  };
+  const Moment moments[] = {
+      {"mid-walk", Phase::Walking, 3},
+      {"a person's spinning reel", Phase::ReelSpinning, 2},
+      {"a landing pause", Phase::LandingPause, 4},
+      {"the result's delay", Phase::ResultDelay, 1},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    StartTwoSided();
+    form->K2Click();
+    int seen = 0;
+    Phase last = Phase::Idle;
+    ASSERT_TRUE(PlayUntil([&] {
+      const Phase now = phase();
+      if (now != last && now == m.phase) ++seen;
+      last = now;
+      return seen == m.seen;
+    }));
+    CloseWindow();  // as the window manager closes it: no result, no leaving
+    ASSERT_TRUE(JournalThere());
+
+    messages.shown.clear();
+    StartTwoSided();  // the box after loading: "続きから"
+    ASSERT_EQ(messages.shown.size(), 1u);
+    ASSERT_TRUE(core().RaceRunning());
+    ASSERT_TRUE(PlayUntil([this] { return ResultUp(); }));
+    const Replay continued = TakeKept();
+    EXPECT_EQ(continued.chance, whole.chance);
+    EXPECT_EQ(Inputs(continued), Inputs(whole));
+    ExpectSameRace(continued, whole);
+    EXPECT_FALSE(JournalThere());
+    CloseWindow();
+  }
+}
+
+TEST_F(JournalWindowTest, AJournalDroppedOrUnreadableIsGoneAtTheNextStart) {
+  replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
+  StartTwoSided();
+  form->K2Click();
+  ASSERT_TRUE(PlayUntil([this] { return phase() == Phase::Walking; }));
+  CloseWindow();
+  messages.answer = false;  // "捨てる"
+  StartTwoSided();
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_FALSE(core().RaceRunning());
+  EXPECT_FALSE(JournalThere());
+  CloseWindow();
+
+  // Cut inside its head: named once, dropped, and the title is as always.
+  ASSERT_TRUE(Ok(WriteFile(replays->JournalPath(), AsBytes(QByteArray("MPRJ\x10\0\0\0MPRP", 12)))));
+  messages.shown.clear();
+  StartTwoSided();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].find("記録"), std::string::npos) << messages.shown[0];
+  EXPECT_FALSE(core().RaceRunning());
+  EXPECT_FALSE(JournalThere());
+  CloseWindow();
+  messages.shown.clear();
+  StartTwoSided();
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace

@@ -317,6 +317,96 @@ Result<LoadedReplay> ReadReplay(ByteView file) {
   return loaded;
 }
 
+namespace {
+constexpr std::uint8_t kInputRecord = 'I';
+constexpr std::uint8_t kStopRecord = 'S';
+constexpr std::size_t kJournalHead = 4 + 4;
+}  // namespace
+
+Result<Bytes> WriteJournalHead(const Replay& start) {
+  Result<Bytes> replay = WriteReplay(start);
+  if (!replay.ok()) return replay;
+  Writer out;
+  out.Raw(kJournalMagic);
+  out.U32(std::uint32_t(replay->size()));
+  out.Raw(*replay);
+  return std::move(out.bytes());
+}
+
+Bytes JournalRecord(const TimedInput& input) {
+  Writer out;
+  out.U8(kInputRecord);
+  out.U8(std::uint32_t(input.kind));
+  out.I64(input.gameMs);
+  return std::move(out.bytes());
+}
+
+Bytes JournalRecord(const ReelStop& stop) {
+  Writer out;
+  out.U8(kStopRecord);
+  out.I32(stop.turn);
+  out.U8(std::uint32_t(stop.player + 1));
+  out.U8(stop.byPerson ? 1 : 0);
+  out.I32(stop.moves);
+  out.U8(std::uint32_t(stop.digit));
+  return std::move(out.bytes());
+}
+
+Result<LoadedReplay> ReadJournal(ByteView file) {
+  Cursor c(file);
+  const ByteView magic = c.Take(4);
+  if (!c.ok() || !std::equal(magic.begin(), magic.end(), kJournalMagic.begin()))
+    return Fail("not a race's journal: it does not begin with MPRJ");
+  const std::uint32_t headLength = c.U32();
+  if (!c.ok() || headLength > c.left()) return Fail("the journal's head is cut short");
+  Result<LoadedReplay> loaded = ReadReplay(c.Take(headLength));
+  if (!loaded.ok()) return Fail("the journal's head: " + loaded.problem);
+  Replay& r = loaded->replay;
+  if (!r.stops.empty() || !r.inputs.empty() || !r.outcome.landings.empty() || r.outcome.turns != 0)
+    return Fail("the journal's head holds more than a race's start");
+  // A record the game was killed while writing is left; anything else that
+  // does not read refuses the journal.
+  while (c.left() > 0) {
+    const std::uint32_t tag = c.U8();
+    if (tag == kInputRecord) {
+      if (c.left() < kInputBytes) break;
+      const std::uint32_t kind = c.U8();
+      const std::int64_t ms = c.I64();
+      const std::int64_t last = r.inputs.empty() ? 0 : r.inputs.back().gameMs;
+      if (kind > 1 || ms < last || ms > kRaceLimitMs || r.inputs.size() >= kMaxReplayEvents)
+        return Fail("input " + std::to_string(r.inputs.size() + 1) + " is not one a race can take");
+      r.inputs.push_back({RaceInput(kind), ms});
+    } else if (tag == kStopRecord) {
+      if (c.left() < kStopBytes) break;
+      ReelStop s;
+      s.turn = c.I32();
+      s.player = std::int32_t(c.U8()) - 1;
+      const std::uint32_t byPerson = c.U8();
+      s.byPerson = byPerson == 1;
+      s.moves = c.I32();
+      s.digit = std::int32_t(c.U8());
+      if (s.turn < 1 || std::size_t(s.turn) > kMaxReplayEvents ||
+          (s.player != 0 && s.player != 1) || byPerson > 1 || s.moves < 0 ||
+          s.moves > kRaceLimitMs || s.digit < 1 || s.digit > 6 ||
+          r.stops.size() >= kMaxReplayEvents)
+        return Fail("stop " + std::to_string(r.stops.size() + 1) + " is not one a race can make");
+      r.stops.push_back(s);
+    } else {
+      return Fail("a record of kind " + std::to_string(tag) + " is not one a journal has");
+    }
+  }
+  return loaded;
+}
+
+Result<LoadedReplay> LoadJournal(const std::string& path) {
+  FileReadResult file = ReadWholeFile(path, kJournalHead + kFixedHeader + kMaxReplayVersion +
+                                                DeflateBound(MaxReplayBody()) +
+                                                kMaxReplayEvents * (2 + kStopBytes + kInputBytes));
+  if (file.status == FileReadStatus::Missing) return Fail("cannot be opened");
+  if (!file.ok()) return Fail(file.problem);
+  return ReadJournal(file.bytes);
+}
+
 Result<LoadedReplay> LoadReplay(const std::string& path) {
   FileReadResult file =
       ReadWholeFile(path, kFixedHeader + kMaxReplayVersion + DeflateBound(MaxReplayBody()));

@@ -85,4 +85,19 @@ Result<LoadedReplay> ReadReplay(ByteView file);
 // Reads a replay from disk: a file over what a replay can be is not read.
 Result<LoadedReplay> LoadReplay(const std::string& path);
 
+// The journal of a race still running: its replay as it was at the start
+// (data, names, controllers, chance; no stops, inputs or outcome), then one
+// record after another appended as the race goes. A record is whole or cut
+// short (the game was killed while writing it): the reader takes the whole
+// ones and leaves a cut one, so a journal read at any moment is the race up
+// to its last whole record.
+inline constexpr std::array<std::uint8_t, 4> kJournalMagic = {'M', 'P', 'R', 'J'};
+// `start`'s replay as a journal's head.
+Result<Bytes> WriteJournalHead(const Replay& start);
+Bytes JournalRecord(const TimedInput& input);
+Bytes JournalRecord(const ReelStop& stop);
+// The replay a journal holds, its stops and inputs those of its records.
+Result<LoadedReplay> ReadJournal(ByteView file);
+Result<LoadedReplay> LoadJournal(const std::string& path);
+
 }  // namespace marupeko

@@ -176,6 +176,23 @@ void PacedScheduler::RunDue() {
   queue_.RunUntil(target);
 }
 
+void PacedScheduler::RunDueBy(std::int64_t gameMs) {
+  struct Leave {
+    PacedScheduler& self;
+    ~Leave() {
+      --self.running_;
+      self.lastNow_ = std::max(self.lastNow_, self.queue_.Now());
+      // Game time goes on from where the run ended, at the wall clock's now.
+      self.anchorGame_ = self.lastNow_;
+      self.anchorWall_ = self.wall_();
+      self.Changed();
+    }
+  };
+  ++running_;
+  Leave leave{*this};
+  queue_.RunUntil(std::max(gameMs, queue_.Now()));
+}
+
 std::int64_t PacedScheduler::WallMsToNext() const {
   if (queue_.HasPosted()) return 0;
   const std::int64_t due = queue_.NextDueMs();

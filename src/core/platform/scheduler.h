@@ -49,6 +49,12 @@ class Scheduler {
   // reel runs), or lets it run at the chosen rate again. Clocks without a
   // wall clock behind them have nothing to do.
   virtual void KeepRealTime(bool /*keep*/) {}
+  // When the next wake-up falls due; -1 when none is waiting.
+  virtual std::int64_t NextDueMs() const = 0;
+  // Runs at once, without waiting for a wall clock, everything due by
+  // `gameMs`, each call at its own game time; game time then goes on from
+  // there. A race caught up from its journal gets to its moment this way.
+  virtual void RunDueBy(std::int64_t gameMs) = 0;
 };
 
 // The queue of posted calls and wake-ups behind every scheduler, on game
@@ -215,8 +221,8 @@ class ManualScheduler : public Scheduler {
     return queue_.RunUntilDone(std::forward<Done>(done), limitMs);
   }
   bool Idle() const { return queue_.Idle(); }
-  // When the next wake-up falls due; -1 when none is waiting.
-  std::int64_t NextDueMs() const { return queue_.NextDueMs(); }
+  std::int64_t NextDueMs() const override { return queue_.NextDueMs(); }
+  void RunDueBy(std::int64_t gameMs) override { queue_.RunUntil(std::max(gameMs, queue_.Now())); }
 
  private:
   EventQueue queue_;
@@ -252,6 +258,8 @@ class PacedScheduler : public Scheduler {
   Token WakeAt(std::int64_t dueMs, std::function<void()> fn) override;
   void Cancel(Token token) override;
   void KeepRealTime(bool keep) override;
+  std::int64_t NextDueMs() const override { return queue_.NextDueMs(); }
+  void RunDueBy(std::int64_t gameMs) override;
 
   // The rate the player chose: game milliseconds in one wall millisecond.
   void SetRate(int rate);

@@ -13,6 +13,12 @@ class MessageBoxService {
   virtual ~MessageBoxService() = default;
   // A plain modal message box with one OK button; returns when dismissed.
   virtual void ShowMessage(const std::string& text) = 0;
+  // A modal box with two buttons, `yes` the default: true for `yes`. A
+  // service with no such box shows the text and answers no.
+  virtual bool Ask(const std::string& text, const std::string& /*yes*/, const std::string& /*no*/) {
+    ShowMessage(text);
+    return false;
+  }
 };
 
 class SoundService {

@@ -128,6 +128,65 @@ void ReplayRecorder::ResultShown(int winner, std::int64_t /*gameMs*/) {
   }
 }
 
+void RaceJournal::RaceStarted(const RaceStart& /*start*/) {
+  stopPress_.reset();
+  running_ = false;
+  Result<Bytes> head = WriteJournalHead(recorder_.Current());
+  if (!head.ok() || !write) return;
+  running_ = true;
+  write(*std::move(head), true);
+}
+
+void RaceJournal::End() {
+  if (!running_) return;
+  running_ = false;
+  if (ended) ended();
+}
+
+void RaceJournal::PhaseChanged(Phase phase) {
+  phase_ = phase;
+  if (phase == Phase::Idle) End();
+}
+
+void RaceJournal::ResultShown(int /*winner*/, std::int64_t /*gameMs*/) {
+  End();
+}
+
+void RaceJournal::InputTaken(RaceInput input, std::int64_t /*gameMs*/) {
+  if (!running_ || recorder_.Current().inputs.empty()) return;
+  const TimedInput& taken = recorder_.Current().inputs.back();
+  if (input == RaceInput::SlotButton && phase_ == Phase::ReelSpinning)
+    stopPress_ = taken;
+  else
+    write(JournalRecord(taken), false);
+}
+
+void RaceJournal::ReelStopped(const ReelStop& /*stop*/, const RaceState& /*race*/) {
+  if (!running_ || recorder_.Current().stops.empty()) return;
+  const ReelStop& stop = recorder_.Current().stops.back();
+  if (stop.byPerson && stopPress_) {
+    Bytes both = JournalRecord(*stopPress_);
+    const Bytes record = JournalRecord(stop);
+    both.insert(both.end(), record.begin(), record.end());
+    stopPress_.reset();
+    write(std::move(both), false);
+    return;
+  }
+  write(JournalRecord(stop), false);
+}
+
+bool CatchUp(Scheduler& scheduler, const ReplayPump& pump, const Game& game) {
+  scheduler.RunDueBy(scheduler.NowMs());
+  while (!pump.Done()) {
+    const Phase phase = game.session.CurrentPhase();
+    const std::int64_t due = scheduler.NextDueMs();
+    if (!pump.Stuck().empty() || phase == Phase::Result || phase == Phase::Idle || due < 0)
+      return false;
+    scheduler.RunDueBy(due);
+  }
+  return true;
+}
+
 ReplayRun::ReplayRun(const LoadedReplay& loaded)
     : loaded_(loaded), game_(CoreServices{clock_, random_, sound_}, screen_, screen_) {}
 
@@ -307,6 +366,10 @@ void ReplayPump::Pump() {
     const std::int64_t at = startMs_ + in.gameMs;
     if (now < at) return WakeAt(at);
     if (in.kind == RaceInput::Board) {
+      // A click taken as the pause began: the step that begins it may fall
+      // due at this same moment, after this wake-up. A change of phase
+      // looks again; the click waits no later than this moment.
+      if (phase != Phase::LandingPause && now == at) return WakeAt(at + 1);
       if (phase == Phase::LandingPause) session.Input(RaceInput::Board);
       ++nextInput_;
       continue;

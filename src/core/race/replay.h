@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,34 @@ class ReplayRecorder : public RaceObserver {
   Replay current_;
   Replay last_;
   bool hasLast_ = false;
+};
+
+// Writes the race the recorder records as a journal while it runs (after the
+// recorder among the observers): the head at the start, each input and stop
+// as it comes. A person's stop press is written with the stop it makes, never
+// alone: a journal holds no press whose stop it cannot replay. `write` gets
+// the bytes to append (`fresh`: the journal begins anew with them); `ended`
+// is told when the race reaches its result or is left.
+class RaceJournal : public RaceObserver {
+ public:
+  explicit RaceJournal(const ReplayRecorder& recorder) : recorder_(recorder) {}
+  std::function<void(Bytes bytes, bool fresh)> write;
+  std::function<void()> ended;
+  // Nothing is written until the next race starts.
+  void Pause() { running_ = false; }
+
+  void RaceStarted(const RaceStart& start) override;
+  void PhaseChanged(Phase phase) override;
+  void ReelStopped(const ReelStop& stop, const RaceState& race) override;
+  void InputTaken(RaceInput input, std::int64_t gameMs) override;
+  void ResultShown(int winner, std::int64_t gameMs) override;
+
+ private:
+  void End();
+  const ReplayRecorder& recorder_;
+  bool running_ = false;
+  Phase phase_ = Phase::Idle;
+  std::optional<TimedInput> stopPress_;  // waits for its stop
 };
 
 struct ReplayVerdict {
@@ -136,6 +165,8 @@ class ReplayPump : public RaceObserver {
   void LookAgain() {
     if (running_) Later();
   }
+  // Every input of the replay has been taken.
+  bool Done() const { return nextInput_ >= replay_.inputs.size(); }
   // Why the race cannot go on as the replay says; empty while it can.
   const std::string& Stuck() const { return stuck_; }
   // The game time of the press it waits for on the clock; -1 for none.
@@ -178,5 +209,10 @@ class RecordedSeat : public Seat {
   ReplayPump& pump_;
   bool person_;
 };
+// Plays `pump`'s inputs into its game at once, on `scheduler`, each call at its
+// own game time, until the last has been taken: the race then stands where
+// it stood when that input came. False when the race cannot get there (it
+// ended or waits with inputs left).
+bool CatchUp(Scheduler& scheduler, const ReplayPump& pump, const Game& game);
 
 }  // namespace marupeko

@@ -2,11 +2,14 @@
 // Start-up loading: every data file is read once, on the first idle moment,
 // behind the loading panel. The core reads and checks; the window takes the
 // pictures and tells the player what could not be used.
+#include <QFileInfo>
 #include <cstdio>
 
 #include "core/data/race_data.h"
+#include "core/data/replay_file.h"
 #include "shell/app/main_window.h"
 #include "shell/app/replay_desk.h"
+#include "shell/app/replay_keeper.h"
 #include "shell/board/board_screen.h"
 #include "shell/platform/language.h"
 #include "shell/qt_data/qt_data.h"
@@ -151,6 +154,33 @@ void TForm1::LoadAllData() {
             kept.forgotten + SayText("messages", "\nそのプレイヤーは元のキャラクターのままです。");
   }
   if (!text.empty()) services_.messages.ShowMessage(text);
+  OfferToContinue();
+}
+
+void TForm1::OfferToContinue() {
+  ReplayKeeper* keeper = services_.replays;
+  if (!keeper || desk_->WatchingOnly()) return;
+  const QString path = keeper->JournalPath();
+  if (!QFileInfo::exists(path)) return;
+  const std::string file = LocalPath(path);
+  Result<LoadedReplay> journal = LoadJournal(file);
+  if (!journal.ok()) {
+    std::fprintf(stderr, "marupeko: %s: %s; dropped\n", PrintablePath(file).c_str(),
+                 journal.problem.c_str());
+    services_.messages.ShowMessage("前のレースの記録が読めないので、捨てました。\n（" +
+                                   journal.problem + "）");
+    keeper->DropJournal();
+    return;
+  }
+  if (!services_.messages.Ask("前のレースが途中で終わっています。続きから遊びますか？", "続きから",
+                              "捨てる") ||
+      !desk_->Continue(*std::move(journal))) {
+    keeper->DropJournal();
+    return;
+  }
+  K2Click();
+  if (!desk_->CatchUp())
+    std::fprintf(stderr, "marupeko: the race could not be played up to where it was closed\n");
 }
 
 }  // namespace marupeko

@@ -117,6 +117,9 @@ class TForm1 : public QMainWindow, public PanelHost {
   void FirstIdle();
   void LoadAllData();
   void ReportRefused(const RefusedFile& refused);
+  // A race the game was closed in the middle of: continued if the player
+  // says so, else its journal dropped.
+  void OfferToContinue();
   // After the data are loaded: each kept character file registered again,
   // then the kept names and controllers. Returns the lines of the start-up
   // message naming each kept file that was not there (skipped this time)

@@ -21,11 +21,20 @@ ReplayDesk::ReplayDesk(QObject* window, BoardScreen& board, Scheduler& scheduler
       messages_(messages),
       keeper_(keeper),
       recorder_(std::array<Bytes, kReplayFiles>{}),
-      observers_{&recorder_, &raceObserver_} {
+      observers_{&recorder_, &journal_, &raceObserver_},
+      journal_(recorder_) {
   setObjectName("ReplayDesk");
   game_.session.observer = &observers_;
+  // Only the player's own races: a replay watched is kept already.
+  journal_.write = [this](Bytes bytes, bool fresh) {
+    if (keeper_ && !watched_) keeper_->WriteJournal(std::move(bytes), fresh);
+  };
+  journal_.ended = [this] {
+    if (keeper_ && !watched_) keeper_->DropJournal();
+  };
   raceObserver_.raceStarted = [this](const RaceStart& start) {
     if (watched_ && watched_->pump) watched_->pump->RaceStarted(start);
+    if (continued_) continued_->pump->RaceStarted(start);
   };
   raceObserver_.phaseChanged = [this](Phase phase) { PhaseChanged(phase); };
   raceObserver_.resultShown = [this] { RaceFinished(); };
@@ -57,6 +66,37 @@ void ReplayDesk::KeepCharacterFile(int index, const std::string& path) {
 
 void ReplayDesk::PhaseChanged(Phase phase) {
   if (watched_ && watched_->pump) watched_->pump->PhaseChanged(phase);
+  if (continued_) continued_->pump->PhaseChanged(phase);
+}
+
+bool ReplayDesk::Continue(LoadedReplay journal) {
+  if (!game_.RestoreChance(journal.replay.chance)) return false;
+  continued_ = std::make_unique<Continued>();
+  Continued& c = *continued_;
+  c.loaded = std::move(journal);
+  RaceData& carried = c.loaded.data;
+  for (std::size_t i = 0; i < kPlayers; ++i)
+    board_.TakeCharacterPictures(int(i), carried.characters[i].archive);
+  board_.TakeTilePictures(carried.tiles.archive);
+  game_.TakeRaceData(carried);
+  const Replay& replay = c.loaded.replay;
+  for (int p = 0; p < kPlayers; ++p) {
+    SetControl(game_, p, replay.players[std::size_t(p)].control);
+    Rename(game_, p, replay.players[std::size_t(p)].name);
+    board_.ShowLabels(p, game_.State().labels[std::size_t(p)]);
+  }
+  // The race's replay carries the files it was played with.
+  for (std::size_t slot = 0; slot < kReplayFiles; ++slot)
+    recorder_.SetFile(ReplayFileSlot(slot), replay.files[slot]);
+  c.pump = std::make_unique<ReplayPump>(game_, scheduler_, c.loaded.replay);
+  return true;
+}
+
+bool ReplayDesk::CatchUp() {
+  if (!continued_) return false;
+  const bool there = marupeko::CatchUp(scheduler_, *continued_->pump, game_);
+  continued_.reset();
+  return there;
 }
 
 void ReplayDesk::RaceFinished() {

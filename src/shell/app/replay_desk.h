@@ -80,6 +80,14 @@ class ReplayDesk : public QObject {
   // from the title).
   bool Stop();
 
+  // The race a journal holds is played again, with its data, names,
+  // controllers and chance: the next race started takes its inputs. False,
+  // nothing changed, when the reel cannot start from its chance.
+  bool Continue(LoadedReplay journal);
+  // Once that race has started: its inputs played at once, up to the last;
+  // the race then goes on live. False when it could not get there.
+  bool CatchUp();
+
  private:
   void PhaseChanged(Phase phase);
   void RaceFinished();
@@ -92,7 +100,7 @@ class ReplayDesk : public QObject {
   ReplayKeeper* keeper_;
   WindowRaceObserver raceObserver_;
   ReplayRecorder recorder_;
-  RaceObservers observers_;  // the recorder, then the window
+  RaceObservers observers_;  // the recorder, the journal, then the window
   // A replay being watched.
   struct Watched {
     LoadedReplay loaded;
@@ -105,6 +113,13 @@ class ReplayDesk : public QObject {
     std::vector<ImageList> ownPictures;
   };
   std::unique_ptr<Watched> watched_;
+  RaceJournal journal_;
+  // A race continued from its journal, until it has caught up.
+  struct Continued {
+    LoadedReplay loaded;
+    std::unique_ptr<ReplayPump> pump;
+  };
+  std::unique_ptr<Continued> continued_;
 };
 
 }  // namespace marupeko

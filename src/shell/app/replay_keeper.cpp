@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/app/replay_keeper.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -125,6 +126,39 @@ void ReplayKeeper::Keep(Replay replay, const QDateTime& when) {
       return Warn(QString::fromStdString(written.problem));
     KeepNewest(folder, kKept, QFileInfo(path).fileName());
   });
+}
+
+QString ReplayKeeper::JournalPath() const {
+  return QFileInfo(folder_).path() + QStringLiteral("/race.mprj");
+}
+
+void ReplayKeeper::WriteJournal(Bytes bytes, bool fresh) {
+  auto kept = std::make_shared<Bytes>(std::move(bytes));
+  const QString path = JournalPath();
+  pool_.start([kept, path, fresh] {
+    const auto fail = [&path](const QString& why) {
+      std::fprintf(stderr, "marupeko: the race's journal %s: %s\n", qUtf8Printable(path),
+                   qUtf8Printable(why));
+    };
+    if (fresh) {
+      if (!QDir().mkpath(QFileInfo(path).path())) return fail(QStringLiteral("no folder"));
+      if (const Result<> written = WriteFile(path, *kept); !written.ok())
+        fail(QString::fromStdString(written.problem));
+      return;
+    }
+    // One write of a whole record: a kill leaves it whole or cut short,
+    // and the reader leaves a cut one.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return fail(QStringLiteral("cannot be opened to append"));
+    const ssize_t n = ::write(fd, kept->data(), kept->size());
+    if (n != ssize_t(kept->size())) fail(QStringLiteral("a record was not written whole"));
+    ::close(fd);
+  });
+}
+
+void ReplayKeeper::DropJournal() {
+  const QString path = JournalPath();
+  pool_.start([path] { QFile::remove(path); });
 }
 
 void ReplayKeeper::Wait() {

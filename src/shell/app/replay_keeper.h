@@ -43,6 +43,13 @@ class ReplayKeeper {
   // Until every write asked for has finished.
   void Wait();
 
+  // The journal of the race running now, beside the folder of replays. Its
+  // writes go after the others asked for, in order: `fresh` bytes replace
+  // it whole at once (never half written), others are appended.
+  QString JournalPath() const;
+  void WriteJournal(Bytes bytes, bool fresh);
+  void DropJournal();
+
  private:
   QString folder_;
   QThreadPool pool_;

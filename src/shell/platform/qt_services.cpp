@@ -115,6 +115,16 @@ void QtMessageBox::ShowMessage(const std::string& text) {
   BuildMessageBox(text, QMessageBox::NoIcon, parent_)->exec();
 }
 
+bool QtMessageBox::Ask(const std::string& text, const std::string& yes, const std::string& no) {
+  std::unique_ptr<QDialog> box = BuildMessageBox(text, QMessageBox::Question, parent_);
+  auto* buttons = box->findChild<QDialogButtonBox*>();
+  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromStdString(yes));
+  buttons->addButton(QString::fromStdString(no), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, box.get(), &QDialog::reject);
+  box->adjustSize();
+  return box->exec() == QDialog::Accepted;
+}
+
 std::string QtFileChooser::ChooseCharacterFile(const std::string& folder,
                                                const std::string& previous) {
   const QString start = QtPath(folder);

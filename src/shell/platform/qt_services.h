@@ -34,6 +34,7 @@ class QtMessageBox : public MessageBoxService {
   // The window the boxes belong to, once there is one.
   void SetParent(QWidget* parent) { parent_ = parent; }
   void ShowMessage(const std::string& text) override;
+  bool Ask(const std::string& text, const std::string& yes, const std::string& no) override;
 
  private:
   QPointer<QWidget> parent_;
