@@ -108,6 +108,20 @@ int main(int argc, char** argv) {
         {RaceInput::SlotButton, 9000}, {RaceInput::SlotButton, 9400}, {RaceInput::Board, 11000}};
     replay.outcome = {0, 3, {{1, 0, 3, 4}, {2, 1, 5, 6}, {2, 1, 3, 3}, {3, 0, 2, 6}}};
     Write(replays + "/race.mprp", WriteReplay(replay));
+    // The same race as its journal, caught mid-way with a record cut short.
+    Replay start = replay;
+    start.stops.clear();
+    start.inputs.clear();
+    start.outcome = {};
+    Result<Bytes> journal = WriteJournalHead(start);
+    if (journal.ok()) {
+      for (const Bytes& record : {JournalRecord(replay.inputs[0]), JournalRecord(replay.stops[0]),
+                                  JournalRecord(replay.inputs[1]), JournalRecord(replay.stops[1])})
+        journal->insert(journal->end(), record.begin(), record.end());
+      const Bytes cut = JournalRecord(replay.inputs[2]);
+      journal->insert(journal->end(), cut.begin(), cut.begin() + 4);
+    }
+    Write(replays + "/race.mprj", journal);
   }
   return 0;
 }

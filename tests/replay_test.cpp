@@ -109,8 +109,9 @@ Script ReadScript(const fs::path& path) {
 }
 
 // Plays the script's run on the default data, as the window would with a
-// person pressing as the script says, and gives back the kept race.
-Replay PlayScript(const Script& script) {
+// person pressing as the script says, and gives back the kept race; the
+// race's journal goes to `journal` when one is given.
+Replay PlayScript(const Script& script, Bytes* journal = nullptr) {
   ManualScheduler clock;
   GameRandom random(script.seed);
   NullScreen screen;
@@ -120,7 +121,13 @@ Replay PlayScript(const Script& script) {
   for (int p = 0; p < kPlayers; ++p)
     EXPECT_TRUE(SetControl(game, p, script.control[std::size_t(p)]));
   ReplayRecorder recorder(DefaultFiles());
-  game.session.observer = &recorder;
+  RaceJournal writer(recorder);
+  writer.write = [journal](Bytes bytes, bool fresh) {
+    if (fresh) journal->clear();
+    journal->insert(journal->end(), bytes.begin(), bytes.end());
+  };
+  RaceObservers both{&recorder, journal ? &writer : nullptr};
+  game.session.observer = &both;
   std::size_t stop = 0;
   for (int race = 1; race <= script.race; ++race) {
     game.StartRace();
@@ -218,6 +225,40 @@ TEST(Replay, GoldenScriptsPlayToTheirOutcome) {
     EXPECT_EQ(verdict.played.inputs, race.inputs) << "the inputs replay at their game time";
   }
   EXPECT_GE(scripts, 3);
+}
+
+// A race's journal, cut at any byte as a kill may cut it: through its head
+// it is refused; after it, it reads as the race went up to the cut.
+TEST(Replay, AJournalReadsAsTheRaceWentUpToAnyCut) {
+  Bytes journal;
+  const Replay race =
+      PlayScript(ReadScript(fs::path(GOLDEN_DIR) / "person-vs-computer-race3.txt"), &journal);
+  const Result<LoadedReplay> whole = ReadJournal(journal);
+  ASSERT_TRUE(whole.ok()) << whole.problem;
+  EXPECT_EQ(whole->replay.chance, race.chance);
+  EXPECT_EQ(whole->replay.stops, race.stops);
+  EXPECT_EQ(whole->replay.inputs, race.inputs);
+  ASSERT_FALSE(race.inputs.empty());
+  const std::size_t head = 8 + (std::size_t(journal[4]) | std::size_t(journal[5]) << 8 |
+                                std::size_t(journal[6]) << 16 | std::size_t(journal[7]) << 24);
+  ASSERT_LT(head, journal.size());
+  for (std::size_t cut = 0; cut < head; cut += 97)
+    EXPECT_FALSE(ReadJournal(ByteView(journal).first(cut)).ok()) << "cut at " << cut;
+  std::size_t lastInputs = 0;
+  for (std::size_t cut = head; cut <= journal.size(); ++cut) {
+    const Result<LoadedReplay> part = ReadJournal(ByteView(journal).first(cut));
+    ASSERT_TRUE(part.ok()) << "cut at " << cut << ": " << part.problem;
+    const Replay& r = part->replay;
+    ASSERT_TRUE(std::equal(r.inputs.begin(), r.inputs.end(), race.inputs.begin()) &&
+                std::equal(r.stops.begin(), r.stops.end(), race.stops.begin()))
+        << "cut at " << cut;
+    EXPECT_GE(r.inputs.size(), lastInputs);
+    lastInputs = r.inputs.size();
+  }
+  // A byte no record begins with is damage, not a cut.
+  Bytes damaged = journal;
+  damaged[head] = 'X';
+  EXPECT_FALSE(ReadJournal(damaged).ok());
 }
 
 // A race that goes another way is caught at its first differing turn: a
