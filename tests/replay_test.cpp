@@ -245,7 +245,9 @@ TEST(Replay, AJournalReadsAsTheRaceWentUpToAnyCut) {
   for (std::size_t cut = 0; cut < head; cut += 97)
     EXPECT_FALSE(ReadJournal(ByteView(journal).first(cut)).ok()) << "cut at " << cut;
   std::size_t lastInputs = 0;
-  for (std::size_t cut = head; cut <= journal.size(); ++cut) {
+  // Every byte of the first records (each offset in a record of either
+  // kind), then a spread through the rest: each cut reads the head again.
+  for (std::size_t cut = head; cut <= journal.size(); cut += cut < head + 80 ? 1 : 7) {
     const Result<LoadedReplay> part = ReadJournal(ByteView(journal).first(cut));
     ASSERT_TRUE(part.ok()) << "cut at " << cut << ": " << part.problem;
     const Replay& r = part->replay;
