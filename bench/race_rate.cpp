@@ -101,6 +101,7 @@ class OldManualScheduler : public Scheduler {
   std::int64_t NextDueMs() const override {
     return wakes_.empty() ? -1 : wakes_.begin()->first.first;
   }
+  void Hold(bool /*held*/) override {}
   void RunDueBy(std::int64_t gameMs) override { Advance(std::max(gameMs - now_, std::int64_t{0})); }
 
  private:

@@ -605,5 +605,57 @@ TEST_F(JournalWindowTest, AJournalDroppedOrUnreadableIsGoneAtTheNextStart) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// P: nothing of the race moves while paused, a person's spinning reel is
+// never paused, and the race goes on as one never paused.
+TEST_F(JournalWindowTest, APausedRaceStandsAndGoesOnAsOneNeverPaused) {
+  replays = std::make_unique<ReplayKeeper>(ReplayKeeper::DefaultFolder());
+  StartTwoSided();
+  form->K2Click();
+  ASSERT_TRUE(PlayUntil([this] { return ResultUp(); }));
+  const Replay whole = TakeKept();
+  CloseWindow();
+
+  StartTwoSided();
+  form->K2Click();
+  QWidget* mark = W("PauseMark");
+  int walks = 0;
+  Phase last = Phase::Idle;
+  ASSERT_TRUE(PlayUntil([&] {
+    if (phase() != last && phase() == Phase::Walking) ++walks;
+    last = phase();
+    return walks == 2;
+  }));
+  Tap(Qt::Key_P);
+  ASSERT_TRUE(mark->isVisible());
+  const std::int64_t at = clock.NowMs();
+  const RaceState before = state();
+  const std::size_t steps = sound.played.size();
+  clock.Advance(60'000);
+  EXPECT_EQ(clock.NowMs(), at);
+  EXPECT_EQ(phase(), Phase::Walking);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(state().players[i].x, before.players[i].x);
+    EXPECT_EQ(state().players[i].quarter, before.players[i].quarter);
+  }
+  EXPECT_EQ(sound.played.size(), steps) << "a footstep while paused";
+  Tap(Qt::Key_P);
+  EXPECT_FALSE(mark->isVisible());
+
+  // P with a person's reel spinning: the pause comes with the stop.
+  ASSERT_TRUE(PlayUntil([this] { return phase() == Phase::ReelSpinning; }));
+  Tap(Qt::Key_P);
+  EXPECT_FALSE(mark->isVisible());
+  ASSERT_TRUE(PlayUntil([mark] { return mark->isVisible(); }));
+  EXPECT_NE(phase(), Phase::ReelSpinning);
+  const std::int64_t stoppedAt = clock.NowMs();
+  clock.Advance(10'000);
+  EXPECT_EQ(clock.NowMs(), stoppedAt);
+  Tap(Qt::Key_P);
+  ASSERT_TRUE(PlayUntil([this] { return ResultUp(); }));
+  const Replay paused = TakeKept();
+  EXPECT_EQ(Inputs(paused), Inputs(whole));
+  ExpectSameRace(paused, whole);
+}
+
 }  // namespace
 }  // namespace marupeko

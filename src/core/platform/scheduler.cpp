@@ -176,6 +176,13 @@ void PacedScheduler::RunDue() {
   queue_.RunUntil(target);
 }
 
+void PacedScheduler::Hold(bool held) {
+  if (held == queue_.Held()) return;
+  Reanchor();
+  queue_.Hold(held);
+  Changed();
+}
+
 void PacedScheduler::RunDueBy(std::int64_t gameMs) {
   struct Leave {
     PacedScheduler& self;
@@ -194,6 +201,7 @@ void PacedScheduler::RunDueBy(std::int64_t gameMs) {
 }
 
 std::int64_t PacedScheduler::WallMsToNext() const {
+  if (queue_.Held()) return -1;
   if (queue_.HasPosted()) return 0;
   const std::int64_t due = queue_.NextDueMs();
   if (due < 0) return -1;

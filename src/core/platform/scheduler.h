@@ -55,6 +55,9 @@ class Scheduler {
   // `gameMs`, each call at its own game time; game time then goes on from
   // there. A race caught up from its journal gets to its moment this way.
   virtual void RunDueBy(std::int64_t gameMs) = 0;
+  // The game clock stands while held (a pause): no wake-up and no posted
+  // call runs, and game time does not go on until it is let go.
+  virtual void Hold(bool held) = 0;
 };
 
 // The queue of posted calls and wake-ups behind every scheduler, on game
@@ -84,7 +87,7 @@ class EventQueue {
   void Cancel(Token token);
   // Runs posted calls only (the clock stays).
   void RunPosted() {
-    if (livePosted_ > 0) RunPostedCalls();
+    if (livePosted_ > 0 && !held_) RunPostedCalls();
   }
   // Runs everything that falls due up to `gameMs`, each wake-up at its own
   // due time with the calls it posts after it; the clock ends at `gameMs`.
@@ -93,6 +96,7 @@ class EventQueue {
   void RunUntil(std::int64_t gameMs) {
     RunPosted();
     while (wakeCount_ > 0 && wakes_[wakeCount_ - 1].due <= gameMs) {
+      if (held_) return;
       const Entry& next = wakes_[--wakeCount_];
       const Call call = next.call;
       now_ = std::max(now_, next.due);
@@ -122,6 +126,10 @@ class EventQueue {
   }
   // Moves the clock to `gameMs` when that is later, running nothing.
   void MoveTo(std::int64_t gameMs) { now_ = std::max(now_, gameMs); }
+  // While held nothing runs and the clock stays (a paused game); a run
+  // under way stops after the call that held it.
+  void Hold(bool held) { held_ = held; }
+  bool Held() const { return held_; }
   bool HasPosted() const { return livePosted_ > 0; }
   bool Idle() const { return livePosted_ == 0 && wakeCount_ == 0; }
   // When the next wake-up falls due; -1 when none is waiting.
@@ -175,6 +183,7 @@ class EventQueue {
   void RunPostedCalls();
 
   std::int64_t now_ = 0;
+  bool held_ = false;
   Token serial_ = 1;
   // Wake-ups, the first wakeCount_ of the list, the one due first last: on
   // (due, token), latest first. The list only grows.
@@ -223,6 +232,7 @@ class ManualScheduler : public Scheduler {
   bool Idle() const { return queue_.Idle(); }
   std::int64_t NextDueMs() const override { return queue_.NextDueMs(); }
   void RunDueBy(std::int64_t gameMs) override { queue_.RunUntil(std::max(gameMs, queue_.Now())); }
+  void Hold(bool held) override { queue_.Hold(held); }
 
  private:
   EventQueue queue_;
@@ -260,12 +270,13 @@ class PacedScheduler : public Scheduler {
   void KeepRealTime(bool keep) override;
   std::int64_t NextDueMs() const override { return queue_.NextDueMs(); }
   void RunDueBy(std::int64_t gameMs) override;
+  void Hold(bool held) override;
 
   // The rate the player chose: game milliseconds in one wall millisecond.
   void SetRate(int rate);
   int ChosenRate() const { return chosenRate_; }
-  // The rate the game clock runs at now.
-  int Rate() const { return keepRealTime_ ? 1 : chosenRate_; }
+  // The rate the game clock runs at now: 0 while held.
+  int Rate() const { return queue_.Held() ? 0 : keepRealTime_ ? 1 : chosenRate_; }
 
   // Runs what is due by the wall clock's now.
   void RunDue();

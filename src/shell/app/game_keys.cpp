@@ -38,6 +38,7 @@ bool IsGameKey(int key) {
     case Qt::Key_F:
     case Qt::Key_M:
     case Qt::Key_L:
+    case Qt::Key_P:
     case Qt::Key_F1:
     case Qt::Key_F10:
     case Qt::Key_Return:
@@ -134,6 +135,8 @@ bool GameKeys::GameKey(const QKeyEvent& key, bool ours) {
     case Qt::Key_L:
       if (languageSwitched) languageSwitched();
       return true;
+    case Qt::Key_P:
+      return pauseSwitched && pauseSwitched();
     case Qt::Key_F1:
       ShowKeys();
       return true;

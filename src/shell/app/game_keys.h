@@ -47,6 +47,8 @@ class GameKeys : public QObject {
   // Return or Space while no widget takes them: true when they ended the
   // pause after a landing.
   std::function<bool()> onPauseKey;
+  // P: the race pauses or goes on; false when there is none to pause.
+  std::function<bool()> pauseSwitched;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -23,6 +23,7 @@ struct KeyLine {
 constexpr KeyLine kKeys[] = {
     {"F", nullptr, "早送り（４倍）の入・切", "Fast play (×4) on or off"},
     {"M", nullptr, "足音の入・切", "Footsteps on or off"},
+    {"P", nullptr, "一時停止・再開", "Pause or resume the race"},
     {"L", nullptr, "日本語・英語の切り替え", "Japanese or English"},
     {"F1", nullptr, "この一覧", "This list of keys"},
     {"F10", nullptr, "メニューを開く", "Open the menu"},

@@ -72,10 +72,10 @@ TForm1::TForm1(const Services& services) : services_(services) {
   setAcceptDrops(true);
   // While a replay plays, its own presses are the only ones.
   board_->onBoardClick = [this, &game] {
-    if (!desk_->Watching()) game.ClickBoard();
+    if (!desk_->Watching() && !paused_) game.ClickBoard();
   };
   board_->Slot().onButtonClick = [this, &game] {
-    if (!desk_->Watching()) game.ClickSlotButton();
+    if (!desk_->Watching() && !paused_) game.ClickSlotButton();
   };
   game.session.depth.OnReentry([] {
     qWarning("marupeko: a timer or message came in while a game handler was still running");
@@ -91,6 +91,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
       K2Click();
       return true;
     }
+    if (paused_) return true;
     if (desk_->Watching() || game.session.CurrentPhase() != Phase::LandingPause) return false;
     game.ClickBoard();
     return true;
@@ -138,6 +139,20 @@ TForm1::TForm1(const Services& services) : services_(services) {
   placeMark();
   OnLanguageChange(replayMark_, placeMark);
   replayMark_->hide();
+  pauseMark_ = Named("PauseMark", MakeLabel(client, {0, 0}, " 一時停止 ", GothicFont(16, true)));
+  pauseMark_->setAutoFillBackground(true);
+  pauseMark_->setPalette(notePalette);
+  pauseMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  pauseMark_->adjustSize();
+  pauseMark_->move((kClientWidth - pauseMark_->width()) / 2,
+                   (kClientHeight - pauseMark_->height()) / 3);
+  pauseMark_->hide();
+  keys_->pauseSwitched = [this] { return SwitchPause(); };
+  desk_->phaseHeard = [this](Phase phase) {
+    if (!pauseAsked_ || phase == Phase::ReelSpinning) return;
+    pauseAsked_ = false;
+    if (phase != Phase::Idle && phase != Phase::Result) Pause();
+  };
   // Fast play, mute and the language as the player left them; the rest once
   // the data are loaded.
   kept_ = stored_ = services_.settings.Read();
@@ -305,6 +320,37 @@ void TForm1::WatchReplayFile(const QString& path) {
   // up this watching alone.
   keys_->SetFastPlay(false);
   K2Click();
+}
+
+bool TForm1::SwitchPause() {
+  if (paused_) {
+    Resume();
+    return true;
+  }
+  const Game& game = board_->Race();
+  const Phase phase = game.session.CurrentPhase();
+  if (!game.RaceRunning() || phase == Phase::Idle || phase == Phase::Result) return false;
+  // A pause with the reel spinning would let a person aim.
+  if (phase == Phase::ReelSpinning)
+    pauseAsked_ = !pauseAsked_;
+  else
+    Pause();
+  return true;
+}
+
+void TForm1::Pause() {
+  paused_ = true;
+  services_.scheduler.Hold(true);
+  pauseMark_->show();
+  pauseMark_->raise();
+}
+
+void TForm1::Resume() {
+  pauseAsked_ = false;
+  if (!paused_) return;
+  paused_ = false;
+  pauseMark_->hide();
+  services_.scheduler.Hold(false);
 }
 
 void TForm1::ShowNote(const QString& text, int ms) {

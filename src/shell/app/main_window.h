@@ -133,6 +133,11 @@ class TForm1 : public QMainWindow, public PanelHost {
   void WatchReplayFile(const QString& path);
   // Watching ends; fast play and mute as the player keeps them.
   void StopWatching();
+  // P: the game clock stands, a mark over the board, until P again. A
+  // person's spinning reel is never paused: the pause waits for its stop.
+  bool SwitchPause();
+  void Pause();
+  void Resume();
 
   Services services_;
   // The folder the game started in: the data files are read from it.
@@ -147,6 +152,9 @@ class TForm1 : public QMainWindow, public PanelHost {
   QLabel *Label21 = nullptr, *Label22 = nullptr;
   QLabel* note_ = nullptr;        // TitleHint
   QLabel* replayMark_ = nullptr;  // ReplayMark: over the log while a replay plays
+  QLabel* pauseMark_ = nullptr;   // PauseMark: over the board while paused
+  bool paused_ = false;
+  bool pauseAsked_ = false;  // P during a person's spinning reel
   QTimer* noteTimer_ = nullptr;
   ProgressBar* ProgressBar1 = nullptr;
   RegistrationPanel* Panel11 = nullptr;  // character registration

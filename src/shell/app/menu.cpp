@@ -16,6 +16,7 @@ void TForm1::EnableMenus(bool enable) {
 }
 
 void TForm1::K2Click() {
+  Resume();
   Game& game = board_->Race();
   if (desk_->Watching() && !desk_->Rewind()) {
     const bool only = desk_->WatchingOnly();
@@ -52,6 +53,7 @@ void TForm1::K2Click() {
 }
 
 void TForm1::K3Click() {
+  Resume();
   if (desk_->WatchingOnly()) {
     // The window was opened to watch one replay: watching ends with it.
     board_->Race().LeaveRace();

@@ -67,6 +67,7 @@ void ReplayDesk::KeepCharacterFile(int index, const std::string& path) {
 void ReplayDesk::PhaseChanged(Phase phase) {
   if (watched_ && watched_->pump) watched_->pump->PhaseChanged(phase);
   if (continued_) continued_->pump->PhaseChanged(phase);
+  if (phaseHeard) phaseHeard(phase);
 }
 
 bool ReplayDesk::Continue(LoadedReplay journal) {

@@ -87,6 +87,8 @@ class ReplayDesk : public QObject {
   // Once that race has started: its inputs played at once, up to the last;
   // the race then goes on live. False when it could not get there.
   bool CatchUp();
+  // Told each change of the race's phase, after the desk.
+  std::function<void(Phase)> phaseHeard;
 
  private:
   void PhaseChanged(Phase phase);
