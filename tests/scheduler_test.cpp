@@ -148,6 +148,37 @@ TEST(PacedScheduler, RealTimeHoldsTheRateAtOneAndGameTimeNeverJumps) {
   EXPECT_EQ(clock.NowMs(), 550);
 }
 
+// Held (a pause): game time stands whatever the wall clock does, nothing
+// runs, and it goes on from where it stood; caught up at once, it goes on
+// from where the run ended.
+TEST(PacedScheduler, HeldGameTimeStandsAndCatchingUpMovesItOn) {
+  std::int64_t wall = 0;
+  PacedScheduler clock([&] { return wall; });
+  int ticks = 0;
+  GameTimer t(clock);
+  t.SetHandler([&] { ++ticks; });
+  t.SetInterval(10);
+  clock.SetRate(4);
+  wall = 10;
+  clock.RunDue();
+  EXPECT_EQ(ticks, 4);
+  clock.Hold(true);
+  EXPECT_EQ(clock.WallMsToNext(), -1);
+  wall = 1000;
+  clock.RunDue();
+  EXPECT_EQ(clock.NowMs(), 40);
+  EXPECT_EQ(ticks, 4);
+  clock.Hold(false);
+  wall = 1005;
+  clock.RunDue();
+  EXPECT_EQ(clock.NowMs(), 60);
+  EXPECT_EQ(ticks, 6);
+  clock.RunDueBy(500);
+  EXPECT_EQ(ticks, 50);
+  wall = 1010;
+  EXPECT_EQ(clock.NowMs(), 520);
+}
+
 TEST(Scheduler, PostedMessagesRunBeforeDueTimersAndCanBeCancelled) {
   ManualScheduler clock;
   std::vector<std::string> log;
