@@ -122,9 +122,13 @@ Replay PlayScript(const Script& script, Bytes* journal = nullptr) {
     EXPECT_TRUE(SetControl(game, p, script.control[std::size_t(p)]));
   ReplayRecorder recorder(DefaultFiles());
   RaceJournal writer(recorder);
-  writer.write = [journal](Bytes bytes, bool fresh) {
-    if (fresh) journal->clear();
-    journal->insert(journal->end(), bytes.begin(), bytes.end());
+  writer.begin = [journal](const Replay& start) {
+    Result<Bytes> head = WriteJournalHead(start);
+    if (head.ok()) *journal = *std::move(head);
+    return head.ok();
+  };
+  writer.write = [journal](Bytes records) {
+    journal->insert(journal->end(), records.begin(), records.end());
   };
   RaceObservers both{&recorder, journal ? &writer : nullptr};
   game.session.observer = &both;

@@ -475,6 +475,8 @@ class JournalWindowTest : public ReplayWindowTest {
   // Player 1 a person, player 2 the computer, on a window started afresh
   // with the same chance each time.
   void StartTwoSided() {
+    // The last window's writes are done, as a game that quits waits for them.
+    if (replays) replays->Wait();
     random.Seed(kSeed);
     Start();
     if (core().RaceRunning()) return;  // continued: the journal's set-up

@@ -130,11 +130,7 @@ void ReplayRecorder::ResultShown(int winner, std::int64_t /*gameMs*/) {
 
 void RaceJournal::RaceStarted(const RaceStart& /*start*/) {
   stopPress_.reset();
-  running_ = false;
-  Result<Bytes> head = WriteJournalHead(recorder_.Current());
-  if (!head.ok() || !write) return;
-  running_ = true;
-  write(*std::move(head), true);
+  running_ = begin && write && begin(recorder_.Current());
 }
 
 void RaceJournal::End() {
@@ -158,7 +154,7 @@ void RaceJournal::InputTaken(RaceInput input, std::int64_t /*gameMs*/) {
   if (input == RaceInput::SlotButton && phase_ == Phase::ReelSpinning)
     stopPress_ = taken;
   else
-    write(JournalRecord(taken), false);
+    write(JournalRecord(taken));
 }
 
 void RaceJournal::ReelStopped(const ReelStop& /*stop*/, const RaceState& /*race*/) {
@@ -169,10 +165,10 @@ void RaceJournal::ReelStopped(const ReelStop& /*stop*/, const RaceState& /*race*
     const Bytes record = JournalRecord(stop);
     both.insert(both.end(), record.begin(), record.end());
     stopPress_.reset();
-    write(std::move(both), false);
+    write(std::move(both));
     return;
   }
-  write(JournalRecord(stop), false);
+  write(JournalRecord(stop));
 }
 
 bool CatchUp(Scheduler& scheduler, const ReplayPump& pump, const Game& game) {

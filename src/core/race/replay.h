@@ -65,13 +65,15 @@ class ReplayRecorder : public RaceObserver {
 // Writes the race the recorder records as a journal while it runs (after the
 // recorder among the observers): the head at the start, each input and stop
 // as it comes. A person's stop press is written with the stop it makes, never
-// alone: a journal holds no press whose stop it cannot replay. `write` gets
-// the bytes to append (`fresh`: the journal begins anew with them); `ended`
-// is told when the race reaches its result or is left.
+// alone: a journal holds no press whose stop it cannot replay. `begin` gets
+// the race at its start (WriteJournalHead makes the head's bytes), `write`
+// the records to append; `ended` is told when the race reaches its result or
+// is left. Without `begin` nothing is written.
 class RaceJournal : public RaceObserver {
  public:
   explicit RaceJournal(const ReplayRecorder& recorder) : recorder_(recorder) {}
-  std::function<void(Bytes bytes, bool fresh)> write;
+  std::function<bool(const Replay& start)> begin;
+  std::function<void(Bytes records)> write;
   std::function<void()> ended;
   // Nothing is written until the next race starts.
   void Pause() { running_ = false; }

@@ -26,9 +26,12 @@ ReplayDesk::ReplayDesk(QObject* window, BoardScreen& board, Scheduler& scheduler
   setObjectName("ReplayDesk");
   game_.session.observer = &observers_;
   // Only the player's own races: a replay watched is kept already.
-  journal_.write = [this](Bytes bytes, bool fresh) {
-    if (keeper_ && !watched_) keeper_->WriteJournal(std::move(bytes), fresh);
+  journal_.begin = [this](const Replay& start) {
+    if (!keeper_ || watched_) return false;
+    keeper_->BeginJournal(start);
+    return true;
   };
+  journal_.write = [this](Bytes records) { keeper_->AppendJournal(std::move(records)); };
   journal_.ended = [this] {
     if (keeper_ && !watched_) keeper_->DropJournal();
   };

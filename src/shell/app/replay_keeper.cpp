@@ -132,20 +132,32 @@ QString ReplayKeeper::JournalPath() const {
   return QFileInfo(folder_).path() + QStringLiteral("/race.mprj");
 }
 
-void ReplayKeeper::WriteJournal(Bytes bytes, bool fresh) {
-  auto kept = std::make_shared<Bytes>(std::move(bytes));
+namespace {
+void JournalFailed(const QString& path, const QString& why) {
+  std::fprintf(stderr, "marupeko: the race's journal %s: %s\n", qUtf8Printable(path),
+               qUtf8Printable(why));
+}
+}  // namespace
+
+void ReplayKeeper::BeginJournal(const Replay& start) {
+  auto race = std::make_shared<Replay>(start);
   const QString path = JournalPath();
-  pool_.start([kept, path, fresh] {
-    const auto fail = [&path](const QString& why) {
-      std::fprintf(stderr, "marupeko: the race's journal %s: %s\n", qUtf8Printable(path),
-                   qUtf8Printable(why));
-    };
-    if (fresh) {
-      if (!QDir().mkpath(QFileInfo(path).path())) return fail(QStringLiteral("no folder"));
-      if (const Result<> written = WriteFile(path, *kept); !written.ok())
-        fail(QString::fromStdString(written.problem));
-      return;
-    }
+  pool_.start([race, path] {
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 19);
+    const Result<Bytes> head = WriteJournalHead(*race);
+    if (!head.ok()) return JournalFailed(path, QString::fromStdString(head.problem));
+    if (!QDir().mkpath(QFileInfo(path).path()))
+      return JournalFailed(path, QStringLiteral("no folder"));
+    if (const Result<> written = WriteFile(path, *head); !written.ok())
+      JournalFailed(path, QString::fromStdString(written.problem));
+  });
+}
+
+void ReplayKeeper::AppendJournal(Bytes records) {
+  auto kept = std::make_shared<Bytes>(std::move(records));
+  const QString path = JournalPath();
+  pool_.start([kept, path] {
+    const auto fail = [&path](const QString& why) { JournalFailed(path, why); };
     // One write of a whole record: a kill leaves it whole or cut short,
     // and the reader leaves a cut one.
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);

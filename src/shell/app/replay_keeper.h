@@ -44,10 +44,11 @@ class ReplayKeeper {
   void Wait();
 
   // The journal of the race running now, beside the folder of replays. Its
-  // writes go after the others asked for, in order: `fresh` bytes replace
-  // it whole at once (never half written), others are appended.
+  // writes go after the others asked for, in order: begun, it is replaced
+  // whole at once (never half written); records are appended.
   QString JournalPath() const;
-  void WriteJournal(Bytes bytes, bool fresh);
+  void BeginJournal(const Replay& start);
+  void AppendJournal(Bytes records);
   void DropJournal();
 
  private:
