@@ -179,7 +179,12 @@ void TForm1::OfferToContinue() {
     return;
   }
   K2Click();
-  if (!desk_->CatchUp())
+  // The steps played at once make no burst of footsteps.
+  const bool muted = board_->Sound().muted;
+  board_->Sound().muted = true;
+  const bool there = desk_->CatchUp();
+  board_->Sound().muted = muted;
+  if (!there)
     std::fprintf(stderr, "marupeko: the race could not be played up to where it was closed\n");
 }
 
