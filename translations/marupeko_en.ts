@@ -138,6 +138,13 @@ Pictures, sounds, board and program: the Marupeko team</translation>
     </message>
 </context>
 <context>
+    <name>board</name>
+    <message>
+        <source> 一時停止 </source>
+        <translation> Paused </translation>
+    </message>
+</context>
+<context>
     <name>keys</name>
     <message>
         <source>早送り（×4）入</source>
@@ -362,6 +369,22 @@ The character stays as it was.</translation>
     <message>
         <source>キャラクターファイル (*.ycd)</source>
         <translation>Character files (*.ycd)</translation>
+    </message>
+    <message>
+        <source>前のレースの記録が読めないので、捨てました。</source>
+        <translation>The last race&apos;s record could not be read, so it was dropped.</translation>
+    </message>
+    <message>
+        <source>前のレースが途中で終わっています。続きから遊びますか？</source>
+        <translation>The last race was left unfinished. Continue it?</translation>
+    </message>
+    <message>
+        <source>続きから</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>捨てる</source>
+        <translation>Drop it</translation>
     </message>
 </context>
 <context>

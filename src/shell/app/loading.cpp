@@ -167,13 +167,15 @@ void TForm1::OfferToContinue() {
   if (!journal.ok()) {
     std::fprintf(stderr, "marupeko: %s: %s; dropped\n", PrintablePath(file).c_str(),
                  journal.problem.c_str());
-    services_.messages.ShowMessage("前のレースの記録が読めないので、捨てました。\n（" +
-                                   journal.problem + "）");
+    services_.messages.ShowMessage(
+        SayText("messages", "前のレースの記録が読めないので、捨てました。") +
+        Say("messages", "\n（%1）").arg(FromUtf8(journal.problem)).toStdString());
     keeper->DropJournal();
     return;
   }
-  if (!services_.messages.Ask("前のレースが途中で終わっています。続きから遊びますか？", "続きから",
-                              "捨てる") ||
+  if (!services_.messages.Ask(
+          SayText("messages", "前のレースが途中で終わっています。続きから遊びますか？"),
+          SayText("messages", "続きから"), SayText("messages", "捨てる")) ||
       !desk_->Continue(*std::move(journal))) {
     keeper->DropJournal();
     return;

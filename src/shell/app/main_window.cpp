@@ -139,13 +139,18 @@ TForm1::TForm1(const Services& services) : services_(services) {
   placeMark();
   OnLanguageChange(replayMark_, placeMark);
   replayMark_->hide();
-  pauseMark_ = Named("PauseMark", MakeLabel(client, {0, 0}, " 一時停止 ", GothicFont(16, true)));
+  pauseMark_ = Named("PauseMark", MakeLabel(client, {0, 0}, "", GothicFont(16, true)));
   pauseMark_->setAutoFillBackground(true);
   pauseMark_->setPalette(notePalette);
   pauseMark_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  pauseMark_->adjustSize();
-  pauseMark_->move((kClientWidth - pauseMark_->width()) / 2,
-                   (kClientHeight - pauseMark_->height()) / 3);
+  Wording(pauseMark_, Words("board", " 一時停止 "));
+  auto placePause = [this] {
+    pauseMark_->adjustSize();
+    pauseMark_->move((kClientWidth - pauseMark_->width()) / 2,
+                     (kClientHeight - pauseMark_->height()) / 3);
+  };
+  placePause();
+  OnLanguageChange(pauseMark_, placePause);
   pauseMark_->hide();
   keys_->pauseSwitched = [this] { return SwitchPause(); };
   desk_->phaseHeard = [this](Phase phase) {
