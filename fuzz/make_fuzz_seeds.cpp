@@ -20,7 +20,7 @@ void Write(const std::string& path, const Result<Bytes>& bytes) {
   const Result<> written = bytes.ok() ? WriteWholeFile(path, *bytes) : Fail(bytes.problem);
   if (!written.ok()) std::fprintf(stderr, "%s: %s\n", path.c_str(), written.problem.c_str());
 }
-std::vector<std::uint32_t> Pixels(int w, int h, int colours) {
+std::vector<std::uint32_t> Painted(int w, int h, int colours) {
   std::vector<std::uint32_t> px;
   for (int i = 0; i < w * h; ++i) px.push_back(std::uint32_t((i / 7) % colours) * 0x0A1B2Cu);
   return px;
@@ -53,21 +53,21 @@ int main(int argc, char** argv) {
 
   ArchiveSource tiles;
   tiles.name = "tiles";
-  tiles.images.push_back({"modoru", 80, 150, 0, Pixels(80, 150, 40)});
+  tiles.images.push_back({"modoru", 80, 150, 0, Painted(80, 150, 40)});
   tiles.images.push_back({"skip", 1, 1, 2, {}});
-  tiles.images.push_back({"MasuBase", 80, 150, 0, Pixels(80, 150, 3)});
+  tiles.images.push_back({"MasuBase", 80, 150, 0, Painted(80, 150, 3)});
   Write(archives + "/tiles.ymd", WriteImageArchive(tiles));
   ArchiveSource small;
-  small.images.push_back({"a", 3, 2, 0, Pixels(3, 2, 6)});
-  small.images.push_back({"b", 2, 2, 1, Pixels(2, 2, 30)});
+  small.images.push_back({"a", 3, 2, 0, Painted(3, 2, 6)});
+  small.images.push_back({"b", 2, 2, 1, Painted(2, 2, 30)});
   Write(archives + "/small.ymd", WriteImageArchive(small));
   Write(archives + "/empty.ymd", WriteImageArchive(ArchiveSource{}));
 
   ArchiveSource character;
   character.name = "シード";
-  for (const char* n : kSpriteNames) character.images.push_back({n, 50, 60, 0, Pixels(50, 60, 5)});
+  for (const char* n : kSpriteNames) character.images.push_back({n, 50, 60, 0, Painted(50, 60, 5)});
   for (const char* n : kExpressionNames)
-    character.images.push_back({n, 100, 135, 1, Pixels(100, 135, 9)});
+    character.images.push_back({n, 100, 135, 1, Painted(100, 135, 9)});
   CharacterSheet sheet;
   sheet.stamina = 30;
   sheet.stepSound = 1;

@@ -27,10 +27,13 @@ launcher=$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=cc
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMARUPEKO_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
   -DMARUPEKO_DATA_FROM="$PWD/$data" $launcher >/dev/null
-if [ "$build_only" = 1 ] && [ $# -gt 0 ]; then
-  cmake --build "$build" -j"$(nproc)" --target "$@" >/dev/null
-else
-  cmake --build "$build" -j"$(nproc)" >/dev/null
+# Quiet, but a failed build shows why.
+only=()
+[ "$build_only" = 0 ] || [ $# -eq 0 ] || only=(--target "$@")
+if ! cmake --build "$build" -j"$(nproc)" "${only[@]}" >"$build/build.log" 2>&1; then
+  grep -E -A4 'error|FAILED' "$build/build.log" | head -60 >&2
+  echo "fuzz.sh: the build failed; all of it is in $build/build.log" >&2
+  exit 1
 fi
 [ "$build_only" = 0 ] || exit 0
 corpus=$build/corpus
