@@ -123,7 +123,7 @@ echo "the simulator plays from / and from an empty folder; beside map.ybd alone 
 if readelf -dW "$sim" | grep -q 'NEEDED.*libQt'; then fail "the simulator links Qt"; fi
 (cd "$work/empty" && PATH=/nonexistent "$sim" --races 20 --report "$work/report.png") >"$work/sim.out" 2>&1 ||
   fail "the simulator's --report: $(cat "$work/sim.out")"
-[ "$(identify -format '%wx%h' "$work/report.png")" = 840x970 ] ||
+[ "$(identify -format '%wx%h' "$work/report.png")" = 840x1058 ] ||
   fail "the report: $(identify "$work/report.png" 2>&1)"
 echo "the simulator links no Qt; its --report is drawn by the installed marupeko-sim-report"
 
