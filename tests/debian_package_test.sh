@@ -159,7 +159,11 @@ for from in / "$work/empty"; do
   menu Down Down Down Return  # "ゲームスタート"
   poll 30 eval '! title_up' || fail "no race started from $from"
   [ -z "$(boxes)" ] || fail "a message came up from $from"
+  # The race stopped mid-way is kept, to be offered at the next start; each
+  # start here is a first one.
+  poll 10 test -s "$XDG_STATE_HOME/marupeko/race.mprj" || fail "no journal of the race from $from"
   stop_game
+  rm -f "$XDG_STATE_HOME/marupeko/race.mprj"
   echo "the game started from $from: the installed data, the title, a race"
 done
 # The class of the game's window is its entry's StartupWMClass.
