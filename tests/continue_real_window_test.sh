@@ -71,7 +71,8 @@ box=$(wait_window --all --onlyvisible --pid "$pid" --name '^marupeko$') ||
   fail "no box offering to continue: $(cat "$work/again.err")"
 win=$(wait_window --onlyvisible --name '^Form1$') || fail "no game window"
 xdotool windowfocus --sync "$box" key Return  # "続きから"
-sleep 1
+poll 10 eval '! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable' ||
+  fail "the box offering to continue stayed up"
 window_geometry "$win"
 continued=$SECONDS
 until left_mark; do

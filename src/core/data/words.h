@@ -2,8 +2,8 @@
 // The words the core itself makes for the player to read: the log's lines,
 // the readers' refusal reasons and the result marks, in each language the
 // game speaks. The shell chooses the language (Japanese unless told
-// otherwise) and translates its own words through Qt; the core stays free
-// of the toolkit, so its words live here, one row per id.
+// otherwise) and translates the windows' words itself; the core's rules
+// link no GUI library, so their words live here, one row per id.
 #pragma once
 
 #include <string>
