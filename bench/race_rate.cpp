@@ -102,6 +102,7 @@ class OldManualScheduler : public Scheduler {
     return wakes_.empty() ? -1 : wakes_.begin()->first.first;
   }
   void Hold(bool /*held*/) override {}
+  void SetLimit(std::int64_t /*gameMs*/) override {}  // one machine: never limited
   void RunDueBy(std::int64_t gameMs) override { Advance(std::max(gameMs - now_, std::int64_t{0})); }
 
  private:

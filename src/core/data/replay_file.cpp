@@ -265,6 +265,24 @@ Result<Bytes> WriteReplay(const Replay& replay) {
   return std::move(out.bytes());
 }
 
+Result<RaceData> ReadCarriedFiles(const std::array<Bytes, kReplayFiles>& files) {
+  RaceData data;
+  data.folder = "(replay)";
+  for (std::size_t i = 0; i < 2; ++i) {
+    data.characters[i] = ParseCharacter(files[i]);
+    if (!data.characters[i].ok())
+      return Fail(std::string(kFileNames[i]) + " is refused: " + data.characters[i].problem);
+  }
+  ArchiveReadResult tiles = ReadImageArchive(files[TileFile], ArchiveLayout::Tiles());
+  if (!tiles.ok()) return Fail(std::string(kFileNames[TileFile]) + " is refused: " + tiles.problem);
+  data.tiles.status = LoadStatus::Ok;
+  data.tiles.archive = std::move(tiles);
+  data.board = ParseBoard(files[BoardFile]);
+  if (!data.board.ok())
+    return Fail(std::string(kFileNames[BoardFile]) + " is refused: " + data.board.problem);
+  return data;
+}
+
 Result<LoadedReplay> ReadReplay(ByteView file) {
   Cursor c(file);
   const ByteView magic = c.Take(4);
@@ -299,20 +317,10 @@ Result<LoadedReplay> ReadReplay(ByteView file) {
   if (!replay.ok()) return Fail(replay.problem);
   replay->gameVersion = version;
 
+  Result<RaceData> data = ReadCarriedFiles(replay->files);
+  if (!data.ok()) return Fail(data.problem);
   LoadedReplay loaded;
-  loaded.data.folder = "(replay)";
-  for (std::size_t i = 0; i < 2; ++i) {
-    loaded.data.characters[i] = ParseCharacter(replay->files[i]);
-    if (!loaded.data.characters[i].ok())
-      return Fail(std::string(kFileNames[i]) + " is refused: " + loaded.data.characters[i].problem);
-  }
-  ArchiveReadResult tiles = ReadImageArchive(replay->files[TileFile], ArchiveLayout::Tiles());
-  if (!tiles.ok()) return Fail(std::string(kFileNames[TileFile]) + " is refused: " + tiles.problem);
-  loaded.data.tiles.status = LoadStatus::Ok;
-  loaded.data.tiles.archive = std::move(tiles);
-  loaded.data.board = ParseBoard(replay->files[BoardFile]);
-  if (!loaded.data.board.ok())
-    return Fail(std::string(kFileNames[BoardFile]) + " is refused: " + loaded.data.board.problem);
+  loaded.data = *std::move(data);
   loaded.replay = *std::move(replay);
   return loaded;
 }

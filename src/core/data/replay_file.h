@@ -81,6 +81,9 @@ struct LoadedReplay {
 std::size_t MaxReplayBody();
 
 Result<Bytes> WriteReplay(const Replay& replay);
+// The carried files read as the game reads them, each by its own reader;
+// the first refused is named with why.
+Result<RaceData> ReadCarriedFiles(const std::array<Bytes, kReplayFiles>& files);
 Result<LoadedReplay> ReadReplay(ByteView file);
 // Reads a replay from disk: a file over what a replay can be is not read.
 Result<LoadedReplay> LoadReplay(const std::string& path);

@@ -54,6 +54,26 @@ constexpr WordRow kWords[] = {
      "no race can reach the goal on this board"},
     {Word::Refused, "{file}はこのゲームには使えないデータです｡",
      "{file} holds data this game cannot use."},
+    {Word::NetVersionsDiffer, "ゲームのバージョンが違います（こちら {mine}、相手 {theirs}）",
+     "The games' versions differ (this one {mine}, the other {theirs})"},
+    {Word::NetProtocolDiffers, "通信の版が違います（こちら {mine}、相手 {theirs}）",
+     "The games speak different protocols (this one {mine}, the other {theirs})"},
+    {Word::NetSameRole, "両方が部屋を作ったか、両方が参加しようとしています",
+     "Both sides are hosting, or both are joining"},
+    {Word::NetFileRefused, "相手のデータが使えません（{why}）",
+     "The other side's data cannot be used ({why})"},
+    {Word::NetDataDiffer, "二台のデータが一致しません（{file}）",
+     "The two machines' data differ ({file})"},
+    {Word::NetRulesDiffer, "同じバージョン {version} ですが、二台のルールが違います",
+     "Both are version {version}, but they play by different rules"},
+    {Word::NetChanceBroken, "相手の乱数が約束したものと違います",
+     "The other side's share of chance is not the one it promised"},
+    {Word::NetBadPeer, "相手から読めない通信が届きました（{why}）",
+     "The other side sent something this game cannot read ({why})"},
+    {Word::NetSplit, "{turn} ターン目で二台のレースが食い違いました",
+     "The two races went different ways at turn {turn}"},
+    {Word::NetOtherRefused, "相手がレースを断りました: {why}", "The other side refused: {why}"},
+    {Word::NetOtherLeft, "相手がいなくなりました", "The other side left"},
 };
 
 static_assert(std::size(kWords) == std::size_t(Word::Count), "one row per word");
@@ -91,6 +111,16 @@ std::string TextWith(Word word, const char* key, const std::string& value) {
   const std::string mark = std::string("{") + key + "}";
   if (const std::size_t at = text.find(mark); at != std::string::npos)
     text.replace(at, mark.size(), value);
+  return text;
+}
+
+std::string TextWith(Word word, std::initializer_list<std::pair<const char*, std::string>> values) {
+  std::string text = Text(word);
+  for (const auto& [key, value] : values) {
+    const std::string mark = std::string("{") + key + "}";
+    if (const std::size_t at = text.find(mark); at != std::string::npos)
+      text.replace(at, mark.size(), value);
+  }
   return text;
 }
 

@@ -6,7 +6,9 @@
 // link no GUI library, so their words live here, one row per id.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace marupeko {
 
@@ -46,6 +48,18 @@ enum class Word {
   FaultSquareValue,
   FaultUnplayable,
   Refused,  // "{file}": the refused file's name
+  // Why a race over a network cannot start or go on.
+  NetVersionsDiffer,   // "{mine}", "{theirs}": the two games' versions
+  NetProtocolDiffers,  // "{mine}", "{theirs}": the two protocols
+  NetSameRole,         // both sides host, or both join
+  NetFileRefused,      // "{why}": which file, and why
+  NetDataDiffer,       // "{file}": the first file the two sides read apart
+  NetRulesDiffer,      // "{version}": the version both say they are
+  NetChanceBroken,     // a share that is not the one committed to
+  NetBadPeer,          // "{why}": what did not read, or came out of turn
+  NetSplit,            // "{turn}": the first turn the two races differ at
+  NetOtherRefused,     // "{why}": the other side's own words
+  NetOtherLeft,
   Count,
 };
 
@@ -60,5 +74,7 @@ const char* Text(Word word);
 
 // `word` with its first "{key}" replaced by `value`.
 std::string TextWith(Word word, const char* key, const std::string& value);
+// `word` with the first "{key}" of each pair replaced by its value.
+std::string TextWith(Word word, std::initializer_list<std::pair<const char*, std::string>> values);
 
 }  // namespace marupeko

@@ -89,7 +89,7 @@ std::int64_t PacedScheduler::NowMs() const {
   // A handler runs at its own due time; between handlers the game clock
   // follows the wall clock.
   if (running_ > 0) return queue_.Now();
-  lastNow_ = std::max({lastNow_, queue_.Now(), GameAt(wall_())});
+  lastNow_ = std::max({lastNow_, queue_.Now(), std::min(GameAt(wall_()), queue_.Limit())});
   return lastNow_;
 }
 
@@ -153,7 +153,8 @@ void PacedScheduler::RunDue() {
   const std::int64_t wall = wall_();
   std::int64_t target = std::max(GameAt(wall), lastNow_);
   const std::int64_t due = queue_.NextDueMs();
-  if (due >= 0 && target - due > kMaxLateMs) {
+  const bool limited = queue_.Limit() != kNoLimit;
+  if (due >= 0 && target - due > kMaxLateMs && !limited) {
     // A stall: the game clock waits for it instead of racing to catch up,
     // and goes on from the wake-up it missed.
     target = std::max(due, lastNow_);
@@ -183,6 +184,20 @@ void PacedScheduler::Hold(bool held) {
   Changed();
 }
 
+void PacedScheduler::SetLimit(std::int64_t gameMs) {
+  if (gameMs == queue_.Limit()) return;
+  // Let go, game time goes on from where it stands, not from where the
+  // wall clock would have taken it meanwhile.
+  if (gameMs == kNoLimit) {
+    queue_.SetLimit(gameMs);
+    Reanchor();
+    anchorGame_ = std::max(queue_.Now(), lastNow_);
+  } else {
+    queue_.SetLimit(gameMs);
+  }
+  Changed();
+}
+
 void PacedScheduler::RunDueBy(std::int64_t gameMs) {
   struct Leave {
     PacedScheduler& self;
@@ -204,7 +219,7 @@ std::int64_t PacedScheduler::WallMsToNext() const {
   if (queue_.Held()) return -1;
   if (queue_.HasPosted()) return 0;
   const std::int64_t due = queue_.NextDueMs();
-  if (due < 0) return -1;
+  if (due < 0 || due > queue_.Limit()) return -1;  // a limit that moves says so
   const std::int64_t ahead = due - std::max(lastNow_, GameAt(wall_()));
   if (ahead <= 0) return 0;
   const int rate = Rate();

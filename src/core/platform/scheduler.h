@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -58,6 +59,11 @@ class Scheduler {
   // The game clock stands while held (a pause): no wake-up and no posted
   // call runs, and game time does not go on until it is let go.
   virtual void Hold(bool held) = 0;
+  // Game time goes no further than `gameMs` until the limit moves: what is
+  // due by then runs, nothing later (a race over a network waits here for
+  // the other side's "nothing from me before" mark). kNoLimit lets it go.
+  static constexpr std::int64_t kNoLimit = INT64_MAX;
+  virtual void SetLimit(std::int64_t gameMs) = 0;
 };
 
 // The queue of posted calls and wake-ups behind every scheduler, on game
@@ -93,9 +99,10 @@ class EventQueue {
   // due time with the calls it posts after it; the clock ends at `gameMs`.
   // A call may run it again from inside: nested runs go on from where the
   // outer one was.
+  // Never past the limit, which a call may move while the run goes on.
   void RunUntil(std::int64_t gameMs) {
     RunPosted();
-    while (wakeCount_ > 0 && wakes_[wakeCount_ - 1].due <= gameMs) {
+    while (wakeCount_ > 0 && wakes_[wakeCount_ - 1].due <= std::min(gameMs, limit_)) {
       if (held_) return;
       const Entry& next = wakes_[--wakeCount_];
       const Call call = next.call;
@@ -103,7 +110,7 @@ class EventQueue {
       call();
       RunPosted();
     }
-    now_ = std::max(now_, gameMs);  // a nested run may have gone further
+    now_ = std::max(now_, std::min(gameMs, limit_));  // a nested run may have gone further
   }
   // Runs wake-ups in order, each with the calls it posts, until `done()`
   // holds once every wake-up due at that moment has run, nothing is left, or
@@ -116,7 +123,7 @@ class EventQueue {
     for (;;) {
       const bool moment = wakeCount_ == 0 || wakes_[wakeCount_ - 1].due > now_;
       if (moment && done()) return true;
-      if (wakeCount_ == 0 || wakes_[wakeCount_ - 1].due > limitMs) return false;
+      if (wakeCount_ == 0 || wakes_[wakeCount_ - 1].due > std::min(limitMs, limit_)) return false;
       const Entry& next = wakes_[--wakeCount_];
       const Call call = next.call;
       now_ = std::max(now_, next.due);
@@ -125,7 +132,11 @@ class EventQueue {
     }
   }
   // Moves the clock to `gameMs` when that is later, running nothing.
-  void MoveTo(std::int64_t gameMs) { now_ = std::max(now_, gameMs); }
+  void MoveTo(std::int64_t gameMs) { now_ = std::max(now_, std::min(gameMs, limit_)); }
+  // No run goes past `gameMs` (Scheduler::SetLimit); the clock stays where
+  // it is when it is there already.
+  void SetLimit(std::int64_t gameMs) { limit_ = gameMs; }
+  std::int64_t Limit() const { return limit_; }
   // While held nothing runs and the clock stays (a paused game); a run
   // under way stops after the call that held it.
   void Hold(bool held) { held_ = held; }
@@ -183,6 +194,7 @@ class EventQueue {
   void RunPostedCalls();
 
   std::int64_t now_ = 0;
+  std::int64_t limit_ = INT64_MAX;
   bool held_ = false;
   Token serial_ = 1;
   // Wake-ups, the first wakeCount_ of the list, the one due first last: on
@@ -233,6 +245,8 @@ class ManualScheduler : public Scheduler {
   std::int64_t NextDueMs() const override { return queue_.NextDueMs(); }
   void RunDueBy(std::int64_t gameMs) override { queue_.RunUntil(std::max(gameMs, queue_.Now())); }
   void Hold(bool held) override { queue_.Hold(held); }
+  void SetLimit(std::int64_t gameMs) override { queue_.SetLimit(gameMs); }
+  std::int64_t Limit() const { return queue_.Limit(); }
 
  private:
   EventQueue queue_;
@@ -271,6 +285,9 @@ class PacedScheduler : public Scheduler {
   std::int64_t NextDueMs() const override { return queue_.NextDueMs(); }
   void RunDueBy(std::int64_t gameMs) override;
   void Hold(bool held) override;
+  // While limited, game time follows the wall clock up to the limit and
+  // catches up at once when the limit moves on: the wait is not a stall.
+  void SetLimit(std::int64_t gameMs) override;
 
   // The rate the player chose: game milliseconds in one wall millisecond.
   void SetRate(int rate);

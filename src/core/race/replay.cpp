@@ -183,6 +183,19 @@ bool CatchUp(Scheduler& scheduler, const ReplayPump& pump, const Game& game) {
   return true;
 }
 
+Result<> SetUpRace(Game& game, const LoadedReplay& race) {
+  if (game.RaceRunning()) return Fail("a race runs");
+  game.TakeRaceData(race.data);
+  for (int p = 0; p < kPlayers; ++p) {
+    const ReplaySide& side = race.replay.players[std::size_t(p)];
+    if (!SetControl(game, p, side.control) || !Rename(game, p, side.name))
+      return Fail("player " + std::to_string(p + 1) + "'s controller cannot be set");
+  }
+  if (!game.RestoreChance(race.replay.chance))
+    return Fail("the reel's state at the race's start is not one the reel can have");
+  return Done{};
+}
+
 ReplayRun::ReplayRun(const LoadedReplay& loaded)
     : loaded_(loaded), game_(CoreServices{clock_, random_, sound_}, screen_, screen_) {}
 
@@ -192,14 +205,7 @@ Result<ReplayVerdict> ReplayRun::Play(std::int64_t limitMs) {
           ? std::string(kTooLong)
           : "the race was still running after " + std::to_string(limitMs) + " ms of game time";
   const Replay& want = loaded_.replay;
-  game_.TakeRaceData(loaded_.data);
-  for (int p = 0; p < kPlayers; ++p) {
-    const ReplaySide& side = want.players[std::size_t(p)];
-    if (!SetControl(game_, p, side.control) || !Rename(game_, p, side.name))
-      return Fail("player " + std::to_string(p + 1) + "'s controller cannot be set");
-  }
-  if (!game_.RestoreChance(want.chance))
-    return Fail("the reel's state at the race's start is not one the reel can have");
+  if (Result<> set = SetUpRace(game_, loaded_); !set.ok()) return Fail(set.problem);
 
   ReplayRecorder recorder(want.files);
   ReplayPump pump(game_, clock_, want);

@@ -107,6 +107,12 @@ struct ReplayVerdict {
 // further (told when nothing before it differed).
 ReplayVerdict CompareRace(const Replay& want, Replay played, const std::string& stuck = {});
 
+// Sets `game` up for the race a replay (or a journal's head, or a race
+// agreed over a network) begins: its data, names, controllers and chance.
+// Fails, the roster perhaps changed, while a race runs or for a chance the
+// core cannot take.
+Result<> SetUpRace(Game& game, const LoadedReplay& race);
+
 // One replay played on the core alone: a game of its own with a manual clock
 // and a screen that shows nothing, the replay's data, names, controllers and
 // chance, its inputs made by a ReplayPump.

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/net/net_race.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/data/words.h"
+
+namespace marupeko {
+namespace {
+
+struct Digest {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a, 64 bits
+  void Add(std::int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= std::uint8_t(std::uint64_t(v) >> (8 * i));
+      h *= 1099511628211ull;
+    }
+  }
+};
+
+}  // namespace
+
+std::uint64_t RaceDigest(const Game& game, const ReelStop& stop, std::int64_t raceMs) {
+  const RaceState& s = game.State();
+  Digest d;
+  for (std::int64_t v :
+       {std::int64_t(stop.player), std::int64_t(stop.byPerson), std::int64_t(stop.moves),
+        std::int64_t(stop.digit), raceMs, std::int64_t(s.current), std::int64_t(s.slotPlayer)})
+    d.Add(v);
+  for (const PlayerRecord& p : s.players)
+    for (std::int64_t v : {p.square, p.x, p.stamina, p.quarter, p.state, std::int32_t(p.hungry),
+                           p.spinInterval, p.spinStep})
+      d.Add(v);
+  for (std::int32_t v : s.reel.reel) d.Add(v);
+  d.Add(s.reel.reelNext);
+  d.Add(s.reel.reelOffset);
+  // What chance draws next, from a copy: the race's own engine is not moved.
+  GameRandom next = game.session.Random();
+  d.Add(next.Below(0x7fffffff));
+  return d.h;
+}
+
+NetRace::NetRace(Game& game, Scheduler& gameClock, Role role, const Sha256Bytes& raceId)
+    : game_(game), clock_(gameClock), me_(SideOf(role)), them_(1 - SideOf(role)), raceId_(raceId) {
+  if (game_.Setup().templates[std::size_t(them_)].control == Control::Person)
+    game_.SetSeat(them_, &remote_);
+}
+
+NetRace::~NetRace() {
+  CancelWakes();
+  clock_.SetLimit(Scheduler::kNoLimit);
+  game_.SetSeat(them_, nullptr);
+}
+
+void NetRace::Send(const NetMessage& message) {
+  Bytes frame = EncodeFrame(message);
+  bytesSent_ += frame.size();
+  // While the link is down nothing goes: what the other side needs is sent
+  // again once it says what it has.
+  if (linkUp_ && send) send(std::move(frame));
+}
+
+void NetRace::SendMark() {
+  endMark_ = false;
+  const std::int64_t at = RaceMs();
+  if (at <= markSent_) return;
+  markSent_ = at;
+  Send(Mark{at});
+}
+
+void NetRace::RaceStarted(const RaceStart& start) {
+  startMs_ = start.gameMs;
+  running_ = true;
+  Limit();
+}
+
+void NetRace::PhaseChanged(Phase phase) {
+  if (!running_) return;
+  const RaceState& s = game_.State();
+  int player = -1;
+  if (phase == Phase::SlotWaitingForPerson || phase == Phase::ReelSpinning)
+    player = s.slotPlayer;
+  else if (phase == Phase::LandingPause)
+    player = s.current;
+  const int was = owner_;
+  owner_ = IsPlayer(player) && game_.session.Presses(player) ? player : -1;
+  // The end of this side's turn at the input is told as soon as the step
+  // has run: until then the other side stands at the last mark.
+  if (was == me_ && owner_ != me_) endMark_ = true;
+  Limit();
+}
+
+void NetRace::Limit() {
+  if (stopped_)
+    clock_.SetLimit(clock_.NowMs());
+  else if (running_ && owner_ == them_)
+    clock_.SetLimit(startMs_ + theirMark_);
+  else
+    clock_.SetLimit(Scheduler::kNoLimit);
+}
+
+void NetRace::Poll() {
+  if (!running_ || stopped_) return;
+  if (endMark_ || (owner_ == me_ && RaceMs() - markSent_ >= markEveryMs)) SendMark();
+}
+
+bool NetRace::LocalInput(RaceInput input) {
+  if (!running_ || stopped_ || owner_ != me_) return false;
+  // Everything due by now runs first: the other side presses this input
+  // after everything due at its game time, and so must this one.
+  clock_.RunDueBy(clock_.NowMs());
+  if (owner_ != me_) return false;
+  Session& session = game_.session;
+  const bool stopPress =
+      input == RaceInput::SlotButton && session.CurrentPhase() == Phase::ReelSpinning;
+  const std::int32_t moves = stopPress ? game_.reel.SpinMoves() : 0;
+  const std::int64_t at = RaceMs();
+  if (!session.Input(input)) return false;
+  const InputMessage message{std::uint32_t(sent_.size()), input, at, moves};
+  sent_.push_back(message);
+  Send(message);
+  markSent_ = std::max(markSent_, at);
+  if (endMark_) SendMark();
+  return true;
+}
+
+void NetRace::Receive(const NetMessage& message) {
+  if (stopped_) return;
+  const auto bad = [&](const std::string& what) {
+    Fail(TextWith(Word::NetBadPeer, "why", what), Goodbye::Refused, 0);
+  };
+  if (const auto* in = std::get_if<InputMessage>(&message)) {
+    if (in->seq < received_) return;  // sent again after a drop
+    if (in->seq > received_) return bad("input " + std::to_string(in->seq) + " out of order");
+    if (in->gameMs < theirMark_) return bad("an input before the sender's own mark");
+    ++received_;
+    theirMark_ = in->gameMs;
+    waiting_.push_back(*in);
+    Limit();
+    Later();
+  } else if (const auto* mark = std::get_if<Mark>(&message)) {
+    if (mark->gameMs <= theirMark_) return;
+    theirMark_ = mark->gameMs;
+    Limit();
+  } else if (const auto* d = std::get_if<TurnDigest>(&message)) {
+    if (d->turn <= theirs_.size()) return;
+    if (d->turn != theirs_.size() + 1)
+      return bad("the digest of turn " + std::to_string(d->turn) + " out of order");
+    theirs_.push_back(d->digest);
+    Compare();
+  } else if (const auto* r = std::get_if<Resume>(&message)) {
+    if (r->race != raceId_) return bad("a resume of another race");
+    if (r->inputs > sent_.size() || r->digests > mine_.size())
+      return bad("a resume of more than was sent");
+    for (std::size_t i = r->inputs; i < sent_.size(); ++i) Send(sent_[i]);
+    for (std::size_t i = r->digests; i < mine_.size(); ++i)
+      Send(TurnDigest{std::uint32_t(i + 1), mine_[i]});
+    // A mark of this side's game time is always true: any input of its is
+    // pressed from now on.
+    markSent_ = std::max(markSent_, RaceMs());
+    Send(Mark{markSent_});
+  } else if (const auto* bye = std::get_if<Goodbye>(&message)) {
+    const std::string why = bye->reason == Goodbye::Left ? std::string(Text(Word::NetOtherLeft))
+                            : bye->reason == Goodbye::Split
+                                ? TextWith(Word::NetSplit, "turn", std::to_string(bye->turn))
+                                : TextWith(Word::NetOtherRefused, "why", bye->why);
+    stopped_ = true;
+    CancelWakes();
+    Limit();
+    if (ended) ended(why);
+  } else {
+    bad(std::string(MessageName(message)) + " during the race");
+  }
+}
+
+void NetRace::LinkUp() {
+  linkUp_ = true;
+  Send(Resume{raceId_, received_, std::uint32_t(theirs_.size())});
+}
+
+void NetRace::Compare() {
+  for (; compared_ < std::min(mine_.size(), theirs_.size()); ++compared_)
+    if (mine_[compared_] != theirs_[compared_]) return Split(std::uint32_t(compared_ + 1));
+}
+
+void NetRace::ReelStopped(const ReelStop& stop, const RaceState& /*race*/) {
+  if (!running_ || stopped_) return;
+  mine_.push_back(RaceDigest(game_, stop, RaceMs()));
+  Send(TurnDigest{std::uint32_t(mine_.size()), mine_.back()});
+  Compare();
+}
+
+void NetRace::ResultShown(int /*winner*/, std::int64_t /*gameMs*/) {
+  // The last turn's digest has gone; nothing more is owned.
+  if (endMark_) SendMark();
+}
+
+void NetRace::Split(std::uint32_t turn) {
+  Fail(TextWith(Word::NetSplit, "turn", std::to_string(turn)), Goodbye::Split, turn);
+}
+
+void NetRace::Fail(std::string why, Goodbye::Reason reason, std::uint32_t turn) {
+  if (stopped_) return;
+  stopped_ = true;
+  Send(Goodbye{reason, turn, why});
+  CancelWakes();
+  Limit();
+  if (ended) ended(why);
+}
+
+void NetRace::CancelWakes() {
+  if (posted_) clock_.Cancel(posted_);
+  if (wake_) clock_.Cancel(wake_);
+  posted_ = wake_ = 0;
+}
+
+void NetRace::Later() {
+  if (posted_ || stopped_) return;
+  posted_ = clock_.Post(Call{[](void* self, std::uint64_t, std::uint64_t) {
+                               auto& race = *static_cast<NetRace*>(self);
+                               race.posted_ = 0;
+                               race.Pump();
+                             },
+                             this});
+}
+
+void NetRace::WakeAt(std::int64_t gameMs) {
+  if (wake_) clock_.Cancel(wake_);
+  wake_ = clock_.WakeAt(gameMs, Call{[](void* self, std::uint64_t, std::uint64_t) {
+                                       auto& race = *static_cast<NetRace*>(self);
+                                       race.wake_ = 0;
+                                       race.Pump();
+                                     },
+                                     this});
+}
+
+void NetRace::Pump() {
+  Session& session = game_.session;
+  while (!waiting_.empty() && !stopped_) {
+    const InputMessage in = waiting_.front();
+    const std::int64_t at = startMs_ + in.gameMs;
+    const std::int64_t now = clock_.NowMs();
+    if (now < at) return WakeAt(at);
+    const std::uint32_t turn = std::uint32_t(mine_.size() + 1);
+    if (now > at) return Split(turn);  // this side ran past an input it had not had
+    // After everything else due at that moment: a wake-up set now runs
+    // after those set before it for the same time.
+    const std::int64_t due = clock_.NextDueMs();
+    if (due >= 0 && due <= at) return WakeAt(at);
+    const bool stopPress =
+        in.kind == RaceInput::SlotButton && session.CurrentPhase() == Phase::ReelSpinning;
+    if (stopPress && game_.reel.SpinMoves() != in.moves) return Split(turn);
+    if (!session.Input(in.kind)) return Split(turn);
+    waiting_.pop_front();
+  }
+}
+
+}  // namespace marupeko
