@@ -10,6 +10,7 @@
 #include "core/data/file_io.h"
 #include "core/data/replay_file.h"
 #include "core/data/roles.h"
+#include "core/net/handshake.h"
 #include "core/platform/random.h"
 
 using namespace marupeko;
@@ -122,6 +123,39 @@ int main(int argc, char** argv) {
       journal->insert(journal->end(), cut.begin(), cut.begin() + 4);
     }
     Write(replays + "/race.mprj", journal);
+
+    // A host's whole stream to a guest that brings the same character: the
+    // guest's own file first, then the host's hello, files, agreement,
+    // commitment and share, then a little of a race.
+    NetOffer hostOffer, guestOffer;
+    hostOffer.role = Role::Host;
+    guestOffer.role = Role::Guest;
+    hostOffer.files = replay.files;
+    hostOffer.files[Character2].clear();
+    guestOffer.files[Character2] = replay.files[Character2];
+    hostOffer.share.fill(1);
+    guestOffer.share.fill(2);
+    Handshake host(hostOffer), guest(guestOffer);
+    Bytes stream = EncodeFrame(FileMessage{Character2, replay.files[Character2]});
+    Bytes toGuest = host.Start(), toHost = guest.Start();
+    FrameReader atGuest, atHost;
+    for (int round = 0; round < 10 && !(toGuest.empty() && toHost.empty()); ++round) {
+      stream.insert(stream.end(), toGuest.begin(), toGuest.end());
+      atGuest.Feed(std::exchange(toGuest, {}));
+      atHost.Feed(std::exchange(toHost, {}));
+      while (auto m = atGuest.Next()) guest.Take(*m);
+      while (auto m = atHost.Next()) host.Take(*m);
+      toGuest = host.TakeOut();
+      toHost = guest.TakeOut();
+    }
+    for (const NetMessage& m : {NetMessage{Mark{4000}}, NetMessage{TurnDigest{1, 42}},
+                                NetMessage{InputMessage{0, RaceInput::SlotButton, 9000, 0}},
+                                NetMessage{InputMessage{1, RaceInput::SlotButton, 9400, 7}},
+                                NetMessage{Mark{12000}}}) {
+      const Bytes f = EncodeFrame(m);
+      stream.insert(stream.end(), f.begin(), f.end());
+    }
+    Write(replays + "/handshake.frames", stream);
   }
   return 0;
 }

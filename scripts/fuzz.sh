@@ -37,12 +37,15 @@ if ! cmake --build "$build" -j"$(nproc)" "${only[@]}" >"$build/build.log" 2>&1; 
 fi
 [ "$build_only" = 0 ] || exit 0
 corpus=$build/corpus
-targets=(archive board character bmp replay journal replay_race wav character_json manifest board_tsv)
+targets=(archive board character bmp replay journal replay_race wav character_json manifest board_tsv
+  frames handshake)
 for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
 "$build/fuzz/make_fuzz_seeds" "$corpus/archive" "$corpus/board" "$corpus/character" "$corpus/bmp" \
   "$corpus/replay"
 cp "$corpus/replay/race.mprp" "$corpus/replay_race/"  # the race fuzzer starts from the seed race
 mv "$corpus/replay/race.mprj" "$corpus/journal/"
+mv "$corpus/replay/handshake.frames" "$corpus/handshake/"
+cp "$corpus/handshake/handshake.frames" "$corpus/frames/"
 cp "$corpus/bmp/step.wav" "$data"/effect0*.wav "$corpus/wav/"
 cp assets/characters/*.json "$corpus/character_json/"
 cp assets/board/board.tsv "$corpus/board_tsv/"

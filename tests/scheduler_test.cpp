@@ -179,6 +179,53 @@ TEST(PacedScheduler, HeldGameTimeStandsAndCatchingUpMovesItOn) {
   EXPECT_EQ(clock.NowMs(), 520);
 }
 
+// Limited (a race over a network waiting for the other side's mark): game
+// time follows the wall clock up to the limit and no further, waits there
+// without counting it a stall, and catches up at once when the limit moves;
+// let go, it goes on from where it stood.
+TEST(PacedScheduler, ALimitStopsGameTimeAndAMovedOneCatchesUp) {
+  std::int64_t wall = 0;
+  PacedScheduler clock([&] { return wall; });
+  int changes = 0;
+  clock.OnChange([&] { ++changes; });
+  int ticks = 0;
+  GameTimer t(clock);
+  t.SetHandler([&] { ++ticks; });
+  t.SetInterval(10);
+  clock.SetLimit(35);
+  wall = 100;
+  clock.RunDue();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(clock.NowMs(), 35);
+  EXPECT_EQ(clock.WallMsToNext(), -1) << "nothing is due before the limit moves";
+  wall = 2000;  // far past what would be a stall
+  const int before = changes;
+  clock.SetLimit(1500);
+  EXPECT_GT(changes, before) << "the driver hears the limit moved";
+  clock.RunDue();
+  EXPECT_EQ(ticks, 150);
+  EXPECT_EQ(clock.NowMs(), 1500);
+  clock.SetLimit(Scheduler::kNoLimit);
+  EXPECT_EQ(clock.NowMs(), 1500);
+  wall = 2010;
+  clock.RunDue();
+  EXPECT_EQ(clock.NowMs(), 1510);
+  EXPECT_EQ(ticks, 151);
+
+  ManualScheduler manual;
+  GameTimer m(manual);
+  int manualTicks = 0;
+  m.SetHandler([&] { ++manualTicks; });
+  m.SetInterval(10);
+  manual.SetLimit(25);
+  manual.Advance(100);
+  EXPECT_EQ(manualTicks, 2);
+  EXPECT_EQ(manual.NowMs(), 25);
+  manual.SetLimit(Scheduler::kNoLimit);
+  manual.Advance(5);
+  EXPECT_EQ(manualTicks, 3);
+}
+
 TEST(Scheduler, PostedMessagesRunBeforeDueTimersAndCanBeCancelled) {
   ManualScheduler clock;
   std::vector<std::string> log;
