@@ -62,5 +62,16 @@ TEST(Words, TheRulesSpeakTheChosenLanguage) {
   EXPECT_EQ(RefusalMessage("a.ycd"), "a.ycdはこのゲームには使えないデータです｡");
 }
 
+// Each key is filled once, from the word's own text: a value the other side
+// sent that holds a key stays as it came.
+TEST(Words, KeysAreFilledFromTheWordsOwnText) {
+  SetLanguage(Language::English);
+  EXPECT_EQ(TextWith(Word::NetVersionsDiffer, {{"mine", "{theirs}"}, {"theirs", "2.0"}}),
+            "The games' versions differ (this one {theirs}, the other 2.0)");
+  EXPECT_EQ(TextWith(Word::NetSplit, "turn", "12"), "The two races went different ways at turn 12");
+  SetLanguage(Language::Japanese);
+  EXPECT_EQ(TextWith(Word::NetSplit, "turn", "12"), "12 ターン目で二台のレースが食い違いました");
+}
+
 }  // namespace
 }  // namespace marupeko

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 namespace marupeko {
 namespace {
@@ -107,21 +108,31 @@ const char* Text(Word word) {
 }
 
 std::string TextWith(Word word, const char* key, const std::string& value) {
-  std::string text = Text(word);
-  const std::string mark = std::string("{") + key + "}";
-  if (const std::size_t at = text.find(mark); at != std::string::npos)
-    text.replace(at, mark.size(), value);
-  return text;
+  return TextWith(word, {{key, value}});
 }
 
 std::string TextWith(Word word, std::initializer_list<std::pair<const char*, std::string>> values) {
-  std::string text = Text(word);
-  for (const auto& [key, value] : values) {
-    const std::string mark = std::string("{") + key + "}";
-    if (const std::size_t at = text.find(mark); at != std::string::npos)
-      text.replace(at, mark.size(), value);
+  // Read from the word's own text, so that a value that holds "{key}" (a
+  // name the other side sent) is never taken for a key.
+  const std::string text = Text(word);
+  std::string out;
+  std::vector<bool> used(values.size());
+  for (std::size_t at = 0; at < text.size();) {
+    bool replaced = false;
+    std::size_t i = 0;
+    for (const auto& [key, value] : values) {
+      const std::string mark = std::string("{") + key + "}";
+      if (!used[i] && text.compare(at, mark.size(), mark) == 0) {
+        out += value;
+        at += mark.size();
+        used[i] = replaced = true;
+        break;
+      }
+      ++i;
+    }
+    if (!replaced) out += text[at++];
   }
-  return text;
+  return out;
 }
 
 }  // namespace marupeko
