@@ -25,6 +25,7 @@
 #include "person.h"
 #include "report_figures.h"
 #include "simulation.h"
+#include "options.h"
 
 namespace marupeko::sim {
 
@@ -75,13 +76,6 @@ struct LeagueOptions {
   bool help = false;
 };
 
-template <typename T>
-bool Number(const std::string& text, T& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
 Result<LeagueOptions> ParseLeague(const std::vector<std::string>& args) {
   LeagueOptions o;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -104,17 +98,16 @@ Result<LeagueOptions> ParseLeague(const std::vector<std::string>& args) {
     if (i + 1 >= args.size() || args[i + 1].empty()) return Fail(a + " needs a value");
     const std::string& v = args[++i];
     if (a == "--races") {
-      if (!Number(v, o.swapPairs) || o.swapPairs < 1)
-        return Fail("--races takes a whole number from 1, not '" + v + "'");
+      if (Result<> r = RacesOption(v, o.swapPairs); !r.ok()) return Fail(r.problem);
     } else if (a == "--seed") {
-      if (!Number(v, o.seed)) return Fail("--seed takes a whole number from 0 to 4294967295");
+      if (Result<> r = SeedOption(v, o.seed); !r.ok()) return Fail(r.problem);
     } else if (a == "--jobs") {
-      if (!Number(v, o.jobs) || o.jobs < 1 || o.jobs > 1024)
+      if (!WholeNumber(v, o.jobs) || o.jobs < 1 || o.jobs > 1024)
         return Fail("--jobs takes a whole number from 1 to 1024, not '" + v + "'");
     } else if (a == "--shard") {
       const std::size_t slash = v.find('/');
-      if (slash == std::string::npos || !Number(v.substr(0, slash), o.shard) ||
-          !Number(v.substr(slash + 1), o.shards) || o.shards < 1 || o.shard < 1 ||
+      if (slash == std::string::npos || !WholeNumber(v.substr(0, slash), o.shard) ||
+          !WholeNumber(v.substr(slash + 1), o.shards) || o.shards < 1 || o.shard < 1 ||
           o.shard > o.shards)
         return Fail("--shard takes K/N, 1 <= K <= N, not '" + v + "'");
     } else if (a == "--data") {

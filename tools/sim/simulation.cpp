@@ -26,6 +26,7 @@
 #include "league.h"
 #include "person.h"
 #include "report_figures.h"
+#include "options.h"
 
 namespace marupeko::sim {
 
@@ -222,13 +223,6 @@ class Recorder : public RaceObserver {
   std::int64_t startMs_ = 0;
 };
 
-template <typename T>
-bool ParseNumber(const std::string& text, T& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
-
 Result<Options> ParseOptions(const std::vector<std::string>& args) {
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -253,10 +247,9 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) return Fail(a + " needs a value");
     const std::string& v = args[++i];
     if (a == "--races") {
-      if (!ParseNumber(v, o.races) || o.races < 1)
-        return Fail("--races takes a whole number from 1, not '" + v + "'");
+      if (Result<> r = RacesOption(v, o.races); !r.ok()) return Fail(r.problem);
     } else if (a == "--seed") {
-      if (!ParseNumber(v, o.seed)) return Fail("--seed takes a whole number from 0 to 4294967295");
+      if (Result<> r = SeedOption(v, o.seed); !r.ok()) return Fail(r.problem);
     } else if (a == "--person") {
       if (v != "1" && v != "2") return Fail("--person takes 1 or 2, not '" + v + "'");
       o.person = v[0] - '0';
