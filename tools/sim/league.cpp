@@ -22,10 +22,10 @@
 #include "core/race/game.h"
 #include "core/race/null_screen.h"
 #include "core/race/roster.h"
+#include "options.h"
 #include "person.h"
 #include "report_figures.h"
 #include "simulation.h"
-#include "options.h"
 
 namespace marupeko::sim {
 

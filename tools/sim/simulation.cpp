@@ -24,9 +24,9 @@
 #include "core/race/replay.h"
 #include "core/race/roster.h"
 #include "league.h"
+#include "options.h"
 #include "person.h"
 #include "report_figures.h"
-#include "options.h"
 
 namespace marupeko::sim {
 

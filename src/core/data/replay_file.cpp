@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "core/data/file_io.h"
 #include "core/data/sha256.h"
@@ -82,6 +83,22 @@ Result<> CheckCount(const char* what, std::size_t count) {
   return {};
 }
 
+// One stop as the body and the journal write it; nothing when it is not one
+// a race can make.
+std::optional<ReelStop> ReadStop(Cursor& c) {
+  ReelStop s;
+  s.turn = c.I32();
+  s.player = std::int32_t(c.U8()) - 1;
+  const std::uint32_t byPerson = c.U8();
+  s.byPerson = byPerson == 1;
+  s.moves = c.I32();
+  s.digit = std::int32_t(c.U8());
+  if (s.turn < 1 || std::size_t(s.turn) > kMaxReplayEvents || (s.player != 0 && s.player != 1) ||
+      byPerson > 1 || s.moves < 0 || s.moves > kRaceLimitMs || s.digit < 1 || s.digit > 6)
+    return std::nullopt;
+  return s;
+}
+
 Result<Replay> ReadBody(ByteView body) {
   Cursor c(body);
   Replay r;
@@ -134,17 +151,9 @@ Result<Replay> ReadBody(ByteView body) {
   if (Result<> n = CheckCount("stops", stops); !n.ok()) return Fail(n.problem);
   if (stops * kStopBytes > c.left()) return Fail("the body is cut short in its stops");
   for (std::uint32_t i = 0; i < stops; ++i) {
-    ReelStop s;
-    s.turn = c.I32();
-    s.player = std::int32_t(c.U8()) - 1;
-    const std::uint32_t byPerson = c.U8();
-    s.byPerson = byPerson == 1;
-    s.moves = c.I32();
-    s.digit = std::int32_t(c.U8());
-    if (s.turn < 1 || std::size_t(s.turn) > kMaxReplayEvents || (s.player != 0 && s.player != 1) ||
-        byPerson > 1 || s.moves < 0 || s.moves > kRaceLimitMs || s.digit < 1 || s.digit > 6)
-      return Fail("stop " + std::to_string(i + 1) + " is not one a race can make");
-    r.stops.push_back(s);
+    const std::optional<ReelStop> s = ReadStop(c);
+    if (!s) return Fail("stop " + std::to_string(i + 1) + " is not one a race can make");
+    r.stops.push_back(*s);
   }
   const std::uint32_t inputs = c.U32();
   if (Result<> n = CheckCount("inputs", inputs); !n.ok()) return Fail(n.problem);
@@ -386,19 +395,10 @@ Result<LoadedReplay> ReadJournal(ByteView file) {
       r.inputs.push_back({RaceInput(kind), ms});
     } else if (tag == kStopRecord) {
       if (c.left() < kStopBytes) break;
-      ReelStop s;
-      s.turn = c.I32();
-      s.player = std::int32_t(c.U8()) - 1;
-      const std::uint32_t byPerson = c.U8();
-      s.byPerson = byPerson == 1;
-      s.moves = c.I32();
-      s.digit = std::int32_t(c.U8());
-      if (s.turn < 1 || std::size_t(s.turn) > kMaxReplayEvents ||
-          (s.player != 0 && s.player != 1) || byPerson > 1 || s.moves < 0 ||
-          s.moves > kRaceLimitMs || s.digit < 1 || s.digit > 6 ||
-          r.stops.size() >= kMaxReplayEvents)
+      const std::optional<ReelStop> s = ReadStop(c);
+      if (!s || r.stops.size() >= kMaxReplayEvents)
         return Fail("stop " + std::to_string(r.stops.size() + 1) + " is not one a race can make");
-      r.stops.push_back(s);
+      r.stops.push_back(*s);
     } else {
       return Fail("a record of kind " + std::to_string(tag) + " is not one a journal has");
     }
