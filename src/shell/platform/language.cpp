@@ -132,19 +132,29 @@ QString TranslationsFolder() {
   return QDir::cleanPath(program.absoluteFilePath("../translations"));
 }
 
+namespace {
+// Loads the translation `name` from `folder` and installs it; null when it
+// is not there.
+QTranslator* Install(const QString& name, const QString& folder) {
+  auto* words = new QTranslator;
+  if (!words->load(name, folder)) {
+    delete words;
+    return nullptr;
+  }
+  QCoreApplication::installTranslator(words);
+  return words;
+}
+}  // namespace
+
 bool ChooseLanguage(Language language) {
   const QString code = LanguageCode(language);
   Drop(gameWords);
   Drop(qtWords);
   bool loaded = true;
   if (language != Language::Japanese) {
-    auto* words = new QTranslator;
     const QString folder = TranslationsFolder();
-    if (words->load("marupeko_" + code, folder)) {
-      gameWords = words;
-      QCoreApplication::installTranslator(words);
-    } else {
-      delete words;
+    gameWords = Install("marupeko_" + code, folder);
+    if (!gameWords) {
       std::fprintf(stderr,
                    "marupeko: the game's words in %s are not there (marupeko_%s.qm in %s)\n",
                    qPrintable(code), qPrintable(code), qPrintable(folder));
@@ -154,17 +164,12 @@ bool ChooseLanguage(Language language) {
   }
   // Qt speaks English by itself.
   if (language == Language::Japanese) {
-    auto* words = new QTranslator;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (words->load("qtbase_ja", folder)) {
-      qtWords = words;
-      QCoreApplication::installTranslator(words);
-    } else {
-      delete words;
+    qtWords = Install("qtbase_ja", folder);
+    if (!qtWords)
       std::fprintf(stderr,
                    "marupeko: Qt's own words in ja are not installed (qtbase_ja.qm in %s)\n",
                    qPrintable(folder));
-    }
   }
   SetLanguage(language);
   for (QWidget* window : QApplication::topLevelWidgets()) {
