@@ -5,6 +5,7 @@
 // a mark or presses outside its door. The input's first frame, when it is a
 // file for player 2, is the guest's own character; the rest is the host's
 // stream.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -60,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A little game time after each: never past the host's mark while the
     // host owns the input.
     gameClock.Advance(200);
-    if (race.Owner() == 0 && race.RaceMs() > race.TheirMark() && !race.Stopped()) __builtin_trap();
+    if (race.Owner() == 0 && !race.Stopped() &&
+        race.RaceMs() > std::max(race.TheirMark(), race.OwnedSinceMs()))
+      __builtin_trap();
     if (game.session.CurrentPhase() == Phase::Result) break;
   }
   game.session.observer = nullptr;

@@ -148,10 +148,10 @@ int main(int argc, char** argv) {
       toGuest = host.TakeOut();
       toHost = guest.TakeOut();
     }
-    for (const NetMessage& m : {NetMessage{Mark{4000}}, NetMessage{TurnDigest{1, 42}},
-                                NetMessage{InputMessage{0, RaceInput::SlotButton, 9000, 0}},
-                                NetMessage{InputMessage{1, RaceInput::SlotButton, 9400, 7}},
-                                NetMessage{Mark{12000}}}) {
+    for (const NetMessage& m :
+         {NetMessage{Mark{4000}}, NetMessage{TurnDigest{1, 42}},
+          NetMessage{InputMessage{0, RaceInput::SlotButton, 9000, 0}},
+          NetMessage{InputMessage{1, RaceInput::SlotButton, 9400, 7}}, NetMessage{Mark{12000}}}) {
       const Bytes f = EncodeFrame(m);
       stream.insert(stream.end(), f.begin(), f.end());
     }

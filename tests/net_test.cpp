@@ -232,8 +232,9 @@ struct Played {
 // link of `profile`; the host plays player 1 and starts 37 ms before the
 // guest.
 Played PlayOverLink(const HotSeat& hot, const LinkProfile& profile, std::uint32_t seed,
-                    const Cut* cut = nullptr, std::function<void(int, NetMessage&)> tamper = {}) {
-  Machine host(hot.race, Role::Host, 0), guest(hot.race, Role::Guest, 37);
+                    const Cut* cut = nullptr, std::function<void(int, NetMessage&)> tamper = {},
+                    std::int64_t guestStartMs = 37) {
+  Machine host(hot.race, Role::Host, 0), guest(hot.race, Role::Guest, guestStartMs);
   std::array<Machine*, 2> sides{&host, &guest};
   Link link(profile, seed);
   link.tamper = std::move(tamper);
@@ -310,6 +311,12 @@ TEST(NetRace, GoldenScriptsOverALinkKeepTheHotSeatRace) {
       EXPECT_TRUE(p.replays[1] == hot.replay) << "the guest kept another race";
     }
   }
+  // The guest's race starts long after the host's: the host's first
+  // presses wait for it.
+  const HotSeat hot = PlayHotSeat("two-persons-race2.txt");
+  const Played late = PlayOverLink(hot, kProfiles[1], 5, nullptr, {}, 30000);
+  EXPECT_EQ(late.ended, (std::array<std::string, 2>{}));
+  EXPECT_TRUE(late.replays[1] == hot.replay) << "the late guest kept another race";
 }
 
 // The link cut for three seconds at the moments that matter, then back:
@@ -371,6 +378,129 @@ TEST(NetRace, AnAlteredInputIsCaughtByTheTurnsDigest) {
   EXPECT_EQ(p.ended[1], split);
 }
 
+// A peer that presses for this side's own person, at a time of its own
+// choosing, is refused before the press: the race stands and both say why.
+TEST(NetRace, APressOutsideTheSendersTurnIsRefused) {
+  const HotSeat hot = PlayHotSeat("two-persons-race2.txt");
+  Machine host(hot.race, Role::Host, 0), guest(hot.race, Role::Guest, 0);
+  Machine* sides[] = {&host, &guest};
+  std::int64_t wall = 0;
+  for (; wall < 60000 && host.phase() != Phase::SlotWaitingForPerson; ++wall)
+    for (Machine* m : sides) {
+      // Nobody here presses: run the clock only.
+      if (wall >= m->start && !m->started) {
+        m->started = true;
+        m->game.StartRace();
+      }
+      if (m->started) m->clock.Advance(1);
+    }
+  ASSERT_EQ(host.phase(), Phase::SlotWaitingForPerson);
+  ASSERT_TRUE(host.net->OwnedHere());
+  std::vector<Bytes> toGuest;
+  host.net->send = [&](Bytes f) { toGuest.push_back(std::move(f)); };
+  host.net->Receive(InputMessage{0, RaceInput::SlotButton, host.net->RaceMs() + 10, 0});
+  host.clock.Advance(50);
+  EXPECT_EQ(host.phase(), Phase::SlotWaitingForPerson) << "the forged press was taken";
+  EXPECT_TRUE(host.net->Stopped());
+  EXPECT_EQ(host.ended, TextWith(Word::NetSplit, "turn", "1"));
+  ASSERT_FALSE(toGuest.empty());
+  FrameReader reader;
+  reader.Feed(toGuest.back());
+  const std::optional<NetMessage> last = reader.Next();
+  ASSERT_TRUE(last && std::holds_alternative<Goodbye>(*last));
+  guest.net->Receive(*last);
+  EXPECT_EQ(guest.ended, host.ended);
+}
+
+// Stops made while the link was down, and stops made after it came back
+// but before the other side's resume: the ones the other side lacks go
+// first, in order, and the race goes on as one never cut.
+TEST(NetRace, StopsAroundAResumeArriveInOrder) {
+  const HotSeat hot = PlayHotSeat("two-computers-race1.txt");
+  Machine host(hot.race, Role::Host, 0), guest(hot.race, Role::Guest, 0);
+  Persons none{hot.script};
+  std::vector<Bytes> toGuest, toHost;
+  host.net->send = [&](Bytes f) { toGuest.push_back(std::move(f)); };
+  guest.net->send = [&](Bytes f) { toHost.push_back(std::move(f)); };
+  FrameReader atGuest, atHost;
+  const auto deliver = [](std::vector<Bytes>& frames, FrameReader& reader, Machine& to) {
+    for (const Bytes& f : std::exchange(frames, {})) EXPECT_TRUE(reader.Feed(f));
+    while (auto m = reader.Next()) to.net->Receive(*m);
+  };
+  const auto run = [&](std::int64_t until, bool linked) {
+    for (std::int64_t wall = host.clock.NowMs(); wall < until; ++wall) {
+      host.RunTo(wall, none);
+      guest.RunTo(wall, none);
+      if (linked) {
+        deliver(toGuest, atGuest, guest);
+        deliver(toHost, atHost, host);
+      }
+    }
+  };
+  run(15000, true);
+  host.net->LinkDown();
+  guest.net->LinkDown();
+  const std::size_t stopsBefore = host.recorder.Current().stops.size();
+  run(30000, false);
+  const std::size_t stopsDown = host.recorder.Current().stops.size();
+  EXPECT_GT(stopsDown, stopsBefore);
+  toGuest.clear();
+  toHost.clear();
+  atGuest = FrameReader{};
+  atHost = FrameReader{};
+  host.net->LinkUp();
+  guest.net->LinkUp();
+  run(45000, false);  // stops made while each side's resume is on its way
+  EXPECT_GT(host.recorder.Current().stops.size(), stopsDown);
+  run(20 * 60 * 1000, true);
+  EXPECT_EQ(host.ended, "");
+  EXPECT_EQ(guest.ended, "");
+  ASSERT_TRUE(host.recorder.HasRace() && guest.recorder.HasRace());
+  EXPECT_TRUE(*WriteReplay(host.recorder.LastRace()) == hot.replay);
+  EXPECT_TRUE(*WriteReplay(guest.recorder.LastRace()) == hot.replay);
+  EXPECT_TRUE(host.net->Confirmed() && guest.net->Confirmed());
+}
+
+// A side that stops while the link is down (here: the other side's bytes
+// made no sense to it) says so once the link is back, after what the other
+// side had not had: both show the same reason, and none plays on alone.
+TEST(NetRace, AStopWhileTheLinkIsDownIsToldOnTheResume) {
+  const HotSeat hot = PlayHotSeat("two-computers-race1.txt");
+  Machine host(hot.race, Role::Host, 0), guest(hot.race, Role::Guest, 0);
+  Persons none{hot.script};
+  std::vector<Bytes> toGuest, toHost;
+  host.net->send = [&](Bytes f) { toGuest.push_back(std::move(f)); };
+  guest.net->send = [&](Bytes f) { toHost.push_back(std::move(f)); };
+  const auto deliver = [](std::vector<Bytes>& frames, Machine& to) {
+    FrameReader reader;
+    for (const Bytes& f : std::exchange(frames, {})) reader.Feed(f);
+    while (auto m = reader.Next()) to.net->Receive(*m);
+  };
+  std::int64_t wall = 0;
+  for (; wall < 20000; ++wall) {
+    host.RunTo(wall, none);
+    guest.RunTo(wall, none);
+  }
+  deliver(toGuest, guest);
+  deliver(toHost, host);
+  host.net->LinkDown();
+  guest.net->LinkDown();
+  for (; wall < 25000; ++wall) {
+    host.RunTo(wall, none);
+    guest.RunTo(wall, none);
+  }
+  host.net->Receive(Hello{});  // a hello in mid-race: the host stops
+  ASSERT_TRUE(host.net->Stopped());
+  EXPECT_TRUE(toGuest.empty()) << "nothing goes while the link is down";
+  host.net->LinkUp();
+  guest.net->LinkUp();
+  deliver(toGuest, guest);
+  deliver(toHost, host);
+  deliver(toGuest, guest);
+  EXPECT_NE(host.ended, "");
+  EXPECT_EQ(guest.ended, TextWith(Word::NetOtherRefused, "why", host.ended));
+}
+
 // ---- Frames ----
 
 TEST(Frames, EveryMessageReadsBackInAnyPieces) {
@@ -385,6 +515,7 @@ TEST(Frames, EveryMessageReadsBackInAnyPieces) {
       InputMessage{41, RaceInput::Board, 123456789, 0},
       InputMessage{0, RaceInput::SlotButton, 0, 300},
       Mark{kRaceLimitMs},
+      MarkAfter{37},
       TurnDigest{88, ~0ull},
       Resume{Sha256Bytes{3}, 12, 7},
       Goodbye{Goodbye::Split, 17, "turn 17"},
@@ -494,6 +625,24 @@ TEST(Handshake, BothSidesAgreeOnTheRaceAndTheChanceIsBoths) {
     EXPECT_EQ(r.chance, host.Race().replay.chance);
     EXPECT_EQ(h->RaceId(), host.RaceId());
   }
+  // A guest that hears the host before it has started itself answers once
+  // it starts.
+  {
+    Handshake early(Offer(Role::Guest, files, 2)), hostAgain(Offer(Role::Host, files, 1));
+    FrameReader atEarly, atHost;
+    atEarly.Feed(hostAgain.Start());
+    while (auto m = atEarly.Next()) early.Take(*m);
+    Bytes toHost = early.Start();
+    for (int round = 0; round < 10 && !toHost.empty(); ++round) {
+      atHost.Feed(std::exchange(toHost, {}));
+      while (auto m = atHost.Next()) hostAgain.Take(*m);
+      atEarly.Feed(hostAgain.TakeOut());
+      while (auto m = atEarly.Next()) early.Take(*m);
+      toHost = early.TakeOut();
+    }
+    EXPECT_EQ(early.state(), Handshake::State::Ready) << early.Problem();
+    EXPECT_EQ(hostAgain.state(), Handshake::State::Ready) << hostAgain.Problem();
+  }
   // Either share changes the chance, and the race starts from it on a game.
   Sha256Bytes one, two, three;
   one.fill(1), two.fill(2), three.fill(3);
@@ -553,6 +702,14 @@ TEST(Handshake, AMismatchIsRefusedWithItsMessageOnBothSides) {
        "player 1's character is refused",
        Role::Guest,
        &broken},
+      {"a host that copies the guest's commitment and share",
+       [](NetMessage& m) {
+         Sha256Bytes guests;
+         guests.fill(2);
+         if (std::holds_alternative<Commit>(m)) m = Commit{CommitmentTo(guests, Role::Guest)};
+         if (std::holds_alternative<Reveal>(m)) m = Reveal{guests};
+       },
+       Text(Word::NetChanceBroken)},
       {"a reveal out of turn",
        [](NetMessage& m) {
          if (std::holds_alternative<Commit>(m)) m = Reveal{};

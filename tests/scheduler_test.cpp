@@ -212,6 +212,21 @@ TEST(PacedScheduler, ALimitStopsGameTimeAndAMovedOneCatchesUp) {
   EXPECT_EQ(clock.NowMs(), 1510);
   EXPECT_EQ(ticks, 151);
 
+  // Let go by a tick of its own, after a long wait at the limit: the run
+  // ends at that tick instead of making up the wait, and goes on from it.
+  clock.SetLimit(1535);
+  t.SetHandler([&] {
+    if (++ticks == 153) clock.SetLimit(Scheduler::kNoLimit);
+  });
+  wall = 9000;
+  clock.RunDue();
+  EXPECT_EQ(ticks, 153);
+  EXPECT_EQ(clock.NowMs(), 1530);
+  wall = 9010;
+  clock.RunDue();
+  EXPECT_EQ(clock.NowMs(), 1540);
+  EXPECT_EQ(ticks, 154);
+
   ManualScheduler manual;
   GameTimer m(manual);
   int manualTicks = 0;

@@ -19,6 +19,7 @@ enum Type : std::uint8_t {
   kDigest = 'D',
   kResume = 'R',
   kGoodbye = 'G',
+  kMarkAfter = 'm',
 };
 
 constexpr std::size_t kMaxWhy = 1024;
@@ -144,6 +145,10 @@ struct Encoder {
     o.U8(kMark);
     o.Var(std::uint64_t(m.gameMs));
   }
+  void operator()(const MarkAfter& m) {
+    o.U8(kMarkAfter);
+    o.Var(std::uint64_t(m.deltaMs));
+  }
   void operator()(const TurnDigest& m) {
     o.U8(kDigest);
     o.Var(m.turn);
@@ -236,6 +241,9 @@ Result<NetMessage> DecodeMessage(ByteView body) {
     }
     case kMark:
       message = Mark{std::int64_t(in.Var("the mark's time", kMaxTime))};
+      break;
+    case kMarkAfter:
+      message = MarkAfter{std::int64_t(in.Var("the mark's step", kMaxTime))};
       break;
     case kDigest: {
       TurnDigest m;
@@ -337,8 +345,9 @@ std::optional<NetMessage> FrameReader::Next() {
 }
 
 const char* MessageName(const NetMessage& message) {
-  static constexpr const char* kNames[] = {"Hello", "File", "Agree",  "Commit", "Reveal",
-                                           "Input", "Mark", "Digest", "Resume", "Goodbye"};
+  static constexpr const char* kNames[] = {"Hello",  "File",    "Agree",    "Commit",
+                                           "Reveal", "Input",   "Mark",     "Digest",
+                                           "Resume", "Goodbye", "MarkAfter"};
   return kNames[message.index()];
 }
 

@@ -88,6 +88,13 @@ struct Mark {
   friend bool operator==(const Mark&, const Mark&) = default;
 };
 
+// The same, as so much game time after the sender's last mark or input: the
+// mark a running owner sends several times a second, in three bytes.
+struct MarkAfter {
+  std::int64_t deltaMs = 0;
+  friend bool operator==(const MarkAfter&, const MarkAfter&) = default;
+};
+
 // The race as it stood at a turn's stop, digested.
 struct TurnDigest {
   std::uint32_t turn = 0;
@@ -115,7 +122,7 @@ struct Goodbye {
 };
 
 using NetMessage = std::variant<Hello, FileMessage, Agree, Commit, Reveal, InputMessage, Mark,
-                                TurnDigest, Resume, Goodbye>;
+                                TurnDigest, Resume, Goodbye, MarkAfter>;
 
 // The frame of a message, ready to send.
 Bytes EncodeFrame(const NetMessage& message);

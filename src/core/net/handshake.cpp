@@ -44,8 +44,10 @@ bool Brings(Role role, ReplayFileSlot slot) {
   return role == Role::Host ? slot != Character2 : slot == Character2;
 }
 
-Sha256Bytes CommitmentTo(const Sha256Bytes& share) {
-  const std::string tag = "marupeko share";
+Sha256Bytes CommitmentTo(const Sha256Bytes& share, Role role) {
+  // The role is in it: a side cannot commit to the other's commitment and
+  // reveal the other's share back.
+  const std::string tag = role == Role::Host ? "marupeko host's share" : "marupeko guest's share";
   return HashOf({AsBytes(tag), share});
 }
 
@@ -115,7 +117,7 @@ Bytes Handshake::TakeOut() {
 }
 
 Bytes Handshake::Start() {
-  if (started_) return TakeOut();
+  if (started_ || state_ != State::Going) return TakeOut();
   started_ = true;
   Send(Hello{kNetProtocol, kGameVersion, offer_.role, offer_.name, offer_.control});
   for (std::size_t s = 0; s < kReplayFiles; ++s) {
@@ -124,7 +126,10 @@ Bytes Handshake::Start() {
     files_[s] = offer_.files[s];
     Send(FileMessage{slot, offer_.files[s]});
   }
-  Send(Commit{CommitmentTo(offer_.share)});
+  Send(Commit{CommitmentTo(offer_.share, offer_.role)});
+  // Whatever came before this side started is answered now.
+  AgreeWhenReady();
+  RevealWhenReady();
   return TakeOut();
 }
 
@@ -240,7 +245,8 @@ void Handshake::RevealWhenReady() {
 }
 
 void Handshake::OnReveal(const Reveal& reveal) {
-  if (CommitmentTo(reveal.share) != theirs_.hash) return Refuse(Text(Word::NetChanceBroken));
+  if (CommitmentTo(reveal.share, other_.role) != theirs_.hash || reveal.share == offer_.share)
+    return Refuse(Text(Word::NetChanceBroken));
   const bool host = offer_.role == Role::Host;
   const Sha256Bytes& hostShare = host ? offer_.share : reveal.share;
   const Sha256Bytes& guestShare = host ? reveal.share : offer_.share;

@@ -36,8 +36,8 @@ struct NetOffer {
 // The slots a side of `role` brings.
 bool Brings(Role role, ReplayFileSlot slot);
 
-// The commitment to a share.
-Sha256Bytes CommitmentTo(const Sha256Bytes& share);
+// The commitment of a side of `role` to its share.
+Sha256Bytes CommitmentTo(const Sha256Bytes& share, Role role);
 // The race's chance from both shares, the host's first: the same on both
 // machines, and neither side's alone.
 ChanceState ChanceFromShares(const Sha256Bytes& host, const Sha256Bytes& guest);

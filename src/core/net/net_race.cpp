@@ -43,8 +43,8 @@ std::uint64_t RaceDigest(const Game& game, const ReelStop& stop, std::int64_t ra
 
 NetRace::NetRace(Game& game, Scheduler& gameClock, Role role, const Sha256Bytes& raceId)
     : game_(game), clock_(gameClock), me_(SideOf(role)), them_(1 - SideOf(role)), raceId_(raceId) {
-  if (game_.Setup().templates[std::size_t(them_)].control == Control::Person)
-    game_.SetSeat(them_, &remote_);
+  remotePerson_ = game_.State().players[std::size_t(them_)].control == Control::Person;
+  if (remotePerson_) game_.SetSeat(them_, &remote_);
 }
 
 NetRace::~NetRace() {
@@ -56,23 +56,26 @@ NetRace::~NetRace() {
 void NetRace::Send(const NetMessage& message) {
   Bytes frame = EncodeFrame(message);
   bytesSent_ += frame.size();
-  // While the link is down nothing goes: what the other side needs is sent
-  // again once it says what it has.
-  if (linkUp_ && send) send(std::move(frame));
+  // While the link is down, and on a new one until the other side has said
+  // what it has, nothing goes: what it lacks is sent again, in order, then.
+  const bool resume = std::holds_alternative<Resume>(message);
+  if (linkUp_ && (!awaitingResume_ || resume) && send) send(std::move(frame));
 }
 
 void NetRace::SendMark() {
   endMark_ = false;
   const std::int64_t at = RaceMs();
   if (at <= markSent_) return;
+  Send(MarkAfter{at - std::max<std::int64_t>(markSent_, 0)});
   markSent_ = at;
-  Send(Mark{at});
+  dueAtMark_ = clock_.NextDueMs();
 }
 
 void NetRace::RaceStarted(const RaceStart& start) {
   startMs_ = start.gameMs;
   running_ = true;
   Limit();
+  if (!waiting_.empty()) Later();
 }
 
 void NetRace::PhaseChanged(Phase phase) {
@@ -85,6 +88,7 @@ void NetRace::PhaseChanged(Phase phase) {
     player = s.current;
   const int was = owner_;
   owner_ = IsPlayer(player) && game_.session.Presses(player) ? player : -1;
+  if (owner_ != was) ownedSince_ = RaceMs();
   // The end of this side's turn at the input is told as soon as the step
   // has run: until then the other side stands at the last mark.
   if (was == me_ && owner_ != me_) endMark_ = true;
@@ -102,36 +106,73 @@ void NetRace::Limit() {
 
 void NetRace::Poll() {
   if (!running_ || stopped_) return;
-  if (endMark_ || (owner_ == me_ && RaceMs() - markSent_ >= markEveryMs)) SendMark();
+  // While this side owns the input, the other side's race stands at the
+  // last mark. It needs a new one only once something has run here (the
+  // next wake-up moved): a person's slot at rest or a landing pause with
+  // nothing else due shows nothing new, and costs no bytes.
+  const bool ran = clock_.NextDueMs() != dueAtMark_;
+  if (endMark_ || (owner_ == me_ && ran && RaceMs() - markSent_ >= markEveryMs)) SendMark();
 }
 
 bool NetRace::LocalInput(RaceInput input) {
   if (!running_ || stopped_ || owner_ != me_) return false;
-  // Everything due by now runs first: the other side presses this input
-  // after everything due at its game time, and so must this one.
-  clock_.RunDueBy(clock_.NowMs());
-  if (owner_ != me_) return false;
+  // The press is a wake-up at this moment's game time, set after every
+  // other due then: it runs after them, and game time stands while it does,
+  // as the other side presses it.
+  pressKind_ = input;
+  pressTaken_ = false;
+  const std::int64_t now = clock_.NowMs();
+  const Scheduler::Token token =
+      clock_.WakeAt(now, Call{[](void* self, std::uint64_t, std::uint64_t) {
+                                static_cast<NetRace*>(self)->PressHere();
+                              },
+                              this});
+  clock_.RunDueBy(now);
+  clock_.Cancel(token);  // not run when the clock is held
+  return std::exchange(pressTaken_, false);
+}
+
+void NetRace::PressHere() {
+  if (stopped_ || owner_ != me_) return;
   Session& session = game_.session;
   const bool stopPress =
-      input == RaceInput::SlotButton && session.CurrentPhase() == Phase::ReelSpinning;
+      pressKind_ == RaceInput::SlotButton && session.CurrentPhase() == Phase::ReelSpinning;
   const std::int32_t moves = stopPress ? game_.reel.SpinMoves() : 0;
   const std::int64_t at = RaceMs();
-  if (!session.Input(input)) return false;
-  const InputMessage message{std::uint32_t(sent_.size()), input, at, moves};
+  if (!session.Input(pressKind_)) return;
+  pressTaken_ = true;
+  const InputMessage message{std::uint32_t(sent_.size()), pressKind_, at, moves};
   sent_.push_back(message);
   Send(message);
   markSent_ = std::max(markSent_, at);
   if (endMark_) SendMark();
-  return true;
 }
 
 void NetRace::Receive(const NetMessage& message) {
-  if (stopped_) return;
   const auto bad = [&](const std::string& what) {
     Fail(TextWith(Word::NetBadPeer, "why", what), Goodbye::Refused, 0);
   };
+  if (const auto* r = std::get_if<Resume>(&message)) {
+    // One answer to each new connection of this side's.
+    if (!awaitingResume_) return bad("a resume out of turn");
+    if (r->race != raceId_) return bad("a resume of another race");
+    if (r->inputs > sent_.size() || r->digests > mine_.size())
+      return bad("a resume of more than was sent");
+    awaitingResume_ = false;
+    for (std::size_t i = r->inputs; i < sent_.size(); ++i) Send(sent_[i]);
+    for (std::size_t i = r->digests; i < mine_.size(); ++i)
+      Send(TurnDigest{std::uint32_t(i + 1), mine_[i]});
+    // A mark of this side's game time is always true: any input of its is
+    // pressed from now on. Said whole: the other side may have missed steps.
+    if (goodbye_) return Send(*goodbye_);
+    markSent_ = std::max(markSent_, RaceMs());
+    Send(Mark{markSent_});
+    return;
+  }
+  if (stopped_) return;
   if (const auto* in = std::get_if<InputMessage>(&message)) {
     if (in->seq < received_) return;  // sent again after a drop
+    if (!remotePerson_) return bad("an input for a side no person plays");
     if (in->seq > received_) return bad("input " + std::to_string(in->seq) + " out of order");
     if (in->gameMs < theirMark_) return bad("an input before the sender's own mark");
     ++received_;
@@ -143,23 +184,16 @@ void NetRace::Receive(const NetMessage& message) {
     if (mark->gameMs <= theirMark_) return;
     theirMark_ = mark->gameMs;
     Limit();
+  } else if (const auto* step = std::get_if<MarkAfter>(&message)) {
+    if (theirMark_ + step->deltaMs > kRaceLimitMs) return bad("a mark past the longest race");
+    theirMark_ += step->deltaMs;
+    Limit();
   } else if (const auto* d = std::get_if<TurnDigest>(&message)) {
     if (d->turn <= theirs_.size()) return;
     if (d->turn != theirs_.size() + 1)
       return bad("the digest of turn " + std::to_string(d->turn) + " out of order");
     theirs_.push_back(d->digest);
     Compare();
-  } else if (const auto* r = std::get_if<Resume>(&message)) {
-    if (r->race != raceId_) return bad("a resume of another race");
-    if (r->inputs > sent_.size() || r->digests > mine_.size())
-      return bad("a resume of more than was sent");
-    for (std::size_t i = r->inputs; i < sent_.size(); ++i) Send(sent_[i]);
-    for (std::size_t i = r->digests; i < mine_.size(); ++i)
-      Send(TurnDigest{std::uint32_t(i + 1), mine_[i]});
-    // A mark of this side's game time is always true: any input of its is
-    // pressed from now on.
-    markSent_ = std::max(markSent_, RaceMs());
-    Send(Mark{markSent_});
   } else if (const auto* bye = std::get_if<Goodbye>(&message)) {
     const std::string why = bye->reason == Goodbye::Left ? std::string(Text(Word::NetOtherLeft))
                             : bye->reason == Goodbye::Split
@@ -176,6 +210,7 @@ void NetRace::Receive(const NetMessage& message) {
 
 void NetRace::LinkUp() {
   linkUp_ = true;
+  awaitingResume_ = true;
   Send(Resume{raceId_, received_, std::uint32_t(theirs_.size())});
 }
 
@@ -184,15 +219,23 @@ void NetRace::Compare() {
     if (mine_[compared_] != theirs_[compared_]) return Split(std::uint32_t(compared_ + 1));
 }
 
-void NetRace::ReelStopped(const ReelStop& stop, const RaceState& /*race*/) {
-  if (!running_ || stopped_) return;
-  mine_.push_back(RaceDigest(game_, stop, RaceMs()));
-  Send(TurnDigest{std::uint32_t(mine_.size()), mine_.back()});
+void NetRace::Digest(std::uint64_t digest) {
+  mine_.push_back(digest);
+  Send(TurnDigest{std::uint32_t(mine_.size()), digest});
   Compare();
 }
 
-void NetRace::ResultShown(int /*winner*/, std::int64_t /*gameMs*/) {
-  // The last turn's digest has gone; nothing more is owned.
+void NetRace::ReelStopped(const ReelStop& stop, const RaceState& /*race*/) {
+  if (!running_ || stopped_) return;
+  Digest(RaceDigest(game_, stop, RaceMs()));
+}
+
+void NetRace::ResultShown(int winner, std::int64_t gameMs) {
+  if (!running_ || stopped_) return;
+  // The result, digested after the last stop's: a pause ended at another
+  // time after the last stop shows here.
+  Digest(RaceDigest(game_, ReelStop{.player = winner}, gameMs - startMs_));
+  resultDigested_ = true;
   if (endMark_) SendMark();
 }
 
@@ -203,7 +246,8 @@ void NetRace::Split(std::uint32_t turn) {
 void NetRace::Fail(std::string why, Goodbye::Reason reason, std::uint32_t turn) {
   if (stopped_) return;
   stopped_ = true;
-  Send(Goodbye{reason, turn, why});
+  goodbye_ = Goodbye{reason, turn, why};
+  Send(*goodbye_);
   CancelWakes();
   Limit();
   if (ended) ended(why);
@@ -237,7 +281,7 @@ void NetRace::WakeAt(std::int64_t gameMs) {
 
 void NetRace::Pump() {
   Session& session = game_.session;
-  while (!waiting_.empty() && !stopped_) {
+  while (running_ && !waiting_.empty() && !stopped_) {
     const InputMessage in = waiting_.front();
     const std::int64_t at = startMs_ + in.gameMs;
     const std::int64_t now = clock_.NowMs();
@@ -248,6 +292,8 @@ void NetRace::Pump() {
     // after those set before it for the same time.
     const std::int64_t due = clock_.NextDueMs();
     if (due >= 0 && due <= at) return WakeAt(at);
+    // Only the other side's own turn at the input takes its presses.
+    if (owner_ != them_) return Split(turn);
     const bool stopPress =
         in.kind == RaceInput::SlotButton && session.CurrentPhase() == Phase::ReelSpinning;
     if (stopPress && game_.reel.SpinMoves() != in.moves) return Split(turn);

@@ -7,8 +7,9 @@
 // and, as its game time goes on, "nothing from me before game time T"
 // (a mark). The other side never lets its game time pass the owner's last
 // mark, and presses each input at the game time it was pressed at, after
-// everything due then, as the owner did. A digest of the race at every stop
-// is sent both ways; the first turn they differ at stops the race on both.
+// everything due then, as the owner did. A digest of the race at every stop,
+// and at its result, is sent both ways; the first they differ at stops the
+// race on both.
 // Nothing here touches a socket: frames go out through `send`, messages
 // come in through Receive, and the link's drops are told.
 #pragma once
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,32 +47,42 @@ class NetRace : public RaceObserver {
   // other side said goodbye): why, in the player's words. The race stands
   // still from then; the caller leaves it.
   std::function<void(const std::string& why)> ended;
-  // How often the owner tells its game time, in game milliseconds.
+  // How often at most the owner tells its game time, in game milliseconds,
+  // while something runs.
   std::int64_t markEveryMs = 50;
 
   // A press of this machine's person: taken only while this side owns the
-  // input and the race takes it.
+  // input and the race takes it. The press runs inside the game clock's run,
+  // at the game time it is taken at, after everything due then.
   bool LocalInput(RaceInput input);
   // A message from the other side.
   void Receive(const NetMessage& message);
   // The driver calls it as its clock moves: the owner tells its game time.
   void Poll();
-  // The link dropped; the race goes on as far as it can alone. Once it is
-  // back, LinkUp says how much of the other side arrived, so each sends
-  // again what the other has not seen.
+  // The link dropped; the race goes on as far as it can alone. LinkUp, on a
+  // new connection, says how much of the other side arrived; nothing else
+  // goes until the other side has said the same, and then each sends again
+  // what the other has not seen, in order.
   void LinkDown() { linkUp_ = false; }
   void LinkUp();
-  bool Linked() const { return linkUp_; }
+  bool Linked() const { return linkUp_ && !awaitingResume_; }
 
-  // Whose input it is now: a player's index, or -1 for nobody.
+  // Whose input it is now: a player's index, or -1 for nobody; and the game
+  // time (since the start) it became so.
   int Owner() const { return owner_; }
+  std::int64_t OwnedSinceMs() const { return ownedSince_; }
   bool OwnedHere() const { return owner_ == me_; }
   int LocalSide() const { return me_; }
   bool Stopped() const { return stopped_; }
+  // Every digest so far, the result's included once it is shown, came from
+  // the other side and matched: the race as shown is the other side's too.
+  bool Confirmed() const {
+    return resultDigested_ && compared_ == mine_.size() && theirs_.size() == mine_.size();
+  }
   // Game time since the race started, and the other side's last mark.
   std::int64_t RaceMs() const { return clock_.NowMs() - startMs_; }
   std::int64_t TheirMark() const { return theirMark_; }
-  // Frames sent so far, and their bytes (the data before the race apart).
+  // The bytes of the frames made so far (the data before the race apart).
   std::size_t BytesSent() const { return bytesSent_; }
 
   void RaceStarted(const RaceStart& start) override;
@@ -91,6 +103,8 @@ class NetRace : public RaceObserver {
 
   void Send(const NetMessage& message);
   void SendMark();
+  void Digest(std::uint64_t digest);
+  void PressHere();
   void Fail(std::string why, Goodbye::Reason reason, std::uint32_t turn);
   void Split(std::uint32_t turn);
   void Limit();
@@ -105,17 +119,26 @@ class NetRace : public RaceObserver {
   int me_, them_;
   Sha256Bytes raceId_;
   RemoteSeat remote_{*this};
+  bool remotePerson_ = false;  // the other side's player presses
   bool running_ = false, stopped_ = false, linkUp_ = true;
-  bool endMark_ = false;  // this side's turn at the input ended: tell its game time
+  bool awaitingResume_ = false;  // a new connection, before the other side's Resume
+  bool endMark_ = false;         // this side's turn at the input ended: tell its game time
   std::int64_t startMs_ = 0;
   int owner_ = -1;
-  std::int64_t markSent_ = -1;  // the last mark told, since the start
-  std::int64_t theirMark_ = 0;  // the other side's, since the start
+  std::int64_t ownedSince_ = 0;
+  std::int64_t markSent_ = -1;   // the last mark made, since the start
+  std::int64_t dueAtMark_ = -1;  // the clock's next wake-up when it was made
+  std::int64_t theirMark_ = 0;   // the other side's, since the start
   std::vector<InputMessage> sent_;
   std::deque<InputMessage> waiting_;  // the other side's, not pressed yet
   std::uint32_t received_ = 0;
   std::vector<std::uint64_t> mine_, theirs_;  // digests by turn, from turn 1
   std::size_t compared_ = 0;
+  bool resultDigested_ = false;
+  std::optional<Goodbye> goodbye_;  // this side's last word, told again on a resume
+  // A press of this side's person, while it runs inside the clock's run.
+  RaceInput pressKind_ = RaceInput::SlotButton;
+  bool pressTaken_ = false;
   Scheduler::Token posted_ = 0, wake_ = 0;
   std::size_t bytesSent_ = 0;
 };

@@ -36,6 +36,8 @@ void EventQueue::Swap(EventQueue& other) noexcept {
   posted_.swap(other.posted_);
   std::swap(postedHead_, other.postedHead_);
   std::swap(livePosted_, other.livePosted_);
+  std::swap(limit_, other.limit_);
+  std::swap(held_, other.held_);
 }
 
 void EventQueue::Cancel(Token token) {
@@ -167,8 +169,7 @@ void PacedScheduler::RunDue() {
   struct Leave {
     PacedScheduler& self;
     ~Leave() {
-      --self.running_;
-      self.lastNow_ = std::max(self.lastNow_, self.queue_.Now());
+      self.EndRun();
       self.Changed();  // even when a handler threw: the next wake-up is armed
     }
   };
@@ -185,28 +186,46 @@ void PacedScheduler::Hold(bool held) {
 }
 
 void PacedScheduler::SetLimit(std::int64_t gameMs) {
+  if (gameMs == kNoLimit && running_ > 0 && (releaseAfterRun_ || queue_.Limit() != kNoLimit)) {
+    // Let go from inside a run (the step that ends the other side's turn):
+    // the run was aimed at where the wall clock got to meanwhile, so it ends
+    // here, and game time goes on from this moment once it has.
+    queue_.SetLimit(queue_.Now());
+    releaseAfterRun_ = true;
+    return;
+  }
+  releaseAfterRun_ = false;
   if (gameMs == queue_.Limit()) return;
+  queue_.SetLimit(gameMs);
   // Let go, game time goes on from where it stands, not from where the
   // wall clock would have taken it meanwhile.
-  if (gameMs == kNoLimit) {
-    queue_.SetLimit(gameMs);
-    Reanchor();
-    anchorGame_ = std::max(queue_.Now(), lastNow_);
-  } else {
-    queue_.SetLimit(gameMs);
-  }
+  if (gameMs == kNoLimit) GoOnFromHere();
   Changed();
+}
+
+void PacedScheduler::GoOnFromHere() {
+  lastNow_ = std::max(lastNow_, queue_.Now());
+  anchorGame_ = lastNow_;
+  anchorWall_ = wall_();
+}
+
+void PacedScheduler::EndRun() {
+  --running_;
+  lastNow_ = std::max(lastNow_, queue_.Now());
+  if (running_ == 0 && releaseAfterRun_) {
+    releaseAfterRun_ = false;
+    queue_.SetLimit(kNoLimit);
+    GoOnFromHere();
+  }
 }
 
 void PacedScheduler::RunDueBy(std::int64_t gameMs) {
   struct Leave {
     PacedScheduler& self;
     ~Leave() {
-      --self.running_;
-      self.lastNow_ = std::max(self.lastNow_, self.queue_.Now());
+      self.EndRun();
       // Game time goes on from where the run ended, at the wall clock's now.
-      self.anchorGame_ = self.lastNow_;
-      self.anchorWall_ = self.wall_();
+      self.GoOnFromHere();
       self.Changed();
     }
   };

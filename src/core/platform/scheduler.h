@@ -309,6 +309,10 @@ class PacedScheduler : public Scheduler {
   // at the current rate.
   void Reanchor();
   void Changed();
+  // Game time goes on from where the queue stands, at the wall clock's now.
+  void GoOnFromHere();
+  // A run ends: a limit let go during it goes now.
+  void EndRun();
 
   std::function<std::int64_t()> wall_;
   EventQueue queue_;
@@ -318,6 +322,7 @@ class PacedScheduler : public Scheduler {
   int chosenRate_ = 1;
   bool keepRealTime_ = false;
   int running_ = 0;
+  bool releaseAfterRun_ = false;
   std::function<void()> changed_;
 };
 
