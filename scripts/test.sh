@@ -36,7 +36,7 @@ if [ "$side_status" = 2 ]; then
   sanitize_status="not built"
   status=1
 else
-  echo "== core and data tests under the sanitizers"
+  echo "== core, data and network tests under the sanitizers"
   cat "$sanitize_log"
   [ "$side_status" = 0 ] || { sanitize_status=failed; status=1; }
 fi
@@ -48,7 +48,7 @@ summary=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$ctest_log" | tail
 total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
 failed=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$summary")
 echo "fuzzing: $fuzz_status"
-echo "sanitized core and data tests: $sanitize_status"
+echo "sanitized core, data and network tests: $sanitize_status"
 echo "tests: $((total - failed)) passed, $failed failed"
 echo "wall time: ${times[*]/%/,} whole ${SECONDS}s"
 exit $status
