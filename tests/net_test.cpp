@@ -104,10 +104,15 @@ struct Persons {
 
 // One machine: a game on its own manual clock, a recorder, the lockstep.
 struct Machine {
-  Machine(const LoadedReplay& race, Role role, std::int64_t startWallMs)
-      : recorder(race.replay.files), start(startWallMs) {
+  // `paced`: on the game's own clock, which a wall clock drives at the
+  // wall's pace, instead of a manual one stepped from wake-up to wake-up.
+  Machine(const LoadedReplay& race, Role role, std::int64_t startWallMs, bool paced = false)
+      : paced_(paced ? std::make_unique<PacedScheduler>([this] { return wallNow; }) : nullptr),
+        game(CoreServices{Clock(), random, sound}, screen, screen),
+        recorder(race.replay.files),
+        start(startWallMs) {
     EXPECT_TRUE(SetUpRace(game, race).ok());
-    net = std::make_unique<NetRace>(game, clock, role, Sha256Bytes{1, 2, 3});
+    net = std::make_unique<NetRace>(game, Clock(), role, Sha256Bytes{1, 2, 3});
     observers =
         std::make_unique<RaceObservers>(std::initializer_list<RaceObserver*>{&recorder, net.get()});
     game.session.observer = observers.get();
@@ -142,12 +147,24 @@ struct Machine {
 
   // Runs the game up to wall time `wall`: each wake-up at its own time, the
   // person looking after each, never past the limit the lockstep sets.
+  Scheduler& Clock() { return paced_ ? static_cast<Scheduler&>(*paced_) : clock; }
+
   void RunTo(std::int64_t wall, Persons& persons) {
     const std::int64_t target = wall - start;
     if (target < 0) return;
     if (!started) {
       started = true;
       game.StartRace();
+    }
+    if (paced_) {
+      // As the window drives it: what is due by the wall clock, the person
+      // looking, what is due again.
+      wallNow = wall;
+      paced_->RunDue();
+      Act(persons);
+      paced_->RunDue();
+      net->Poll();
+      return;
     }
     for (int guard = 0; guard < 100000; ++guard) {
       Act(persons);
@@ -162,10 +179,12 @@ struct Machine {
   }
 
   ManualScheduler clock;
+  std::int64_t wallNow = 0;
+  std::unique_ptr<PacedScheduler> paced_;
   GameRandom random{0};
   NullScreen screen;
   NullSound sound;
-  Game game{CoreServices{clock, random, sound}, screen, screen};
+  Game game;
   ReplayRecorder recorder;
   std::unique_ptr<NetRace> net;
   std::unique_ptr<RaceObservers> observers;
@@ -233,8 +252,8 @@ struct Played {
 // guest.
 Played PlayOverLink(const HotSeat& hot, const LinkProfile& profile, std::uint32_t seed,
                     const Cut* cut = nullptr, std::function<void(int, NetMessage&)> tamper = {},
-                    std::int64_t guestStartMs = 37) {
-  Machine host(hot.race, Role::Host, 0), guest(hot.race, Role::Guest, guestStartMs);
+                    std::int64_t guestStartMs = 37, bool paced = false) {
+  Machine host(hot.race, Role::Host, 0, paced), guest(hot.race, Role::Guest, guestStartMs, paced);
   std::array<Machine*, 2> sides{&host, &guest};
   Link link(profile, seed);
   link.tamper = std::move(tamper);
@@ -317,6 +336,22 @@ TEST(NetRace, GoldenScriptsOverALinkKeepTheHotSeatRace) {
   const Played late = PlayOverLink(hot, kProfiles[1], 5, nullptr, {}, 30000);
   EXPECT_EQ(late.ended, (std::array<std::string, 2>{}));
   EXPECT_TRUE(late.replays[1] == hot.replay) << "the late guest kept another race";
+}
+
+// On the game's own clocks, driven by wall clocks a millisecond at a time
+// as the window drives them: a person presses when the frame shows the
+// reel far enough, so the race is not the hot-seat one to the millisecond,
+// but both machines keep one and the same race, and neither runs ahead.
+TEST(NetRace, OnTheGamesOwnClocksBothKeepOneRace) {
+  for (const char* name : {"two-persons-race2.txt", "person-vs-computer-race3.txt"}) {
+    SCOPED_TRACE(name);
+    const HotSeat hot = PlayHotSeat(name);
+    const Played p = PlayOverLink(hot, kProfiles[1], 9, nullptr, {}, 23, true);
+    EXPECT_EQ(p.ended, (std::array<std::string, 2>{}));
+    EXPECT_EQ(p.passedOwner, "");
+    ASSERT_FALSE(p.replays[0].empty());
+    EXPECT_TRUE(p.replays[0] == p.replays[1]) << "the two machines kept two races";
+  }
 }
 
 // The link cut for three seconds at the moments that matter, then back:
