@@ -35,6 +35,7 @@ class ReplayRecorder : public RaceObserver {
   // Another file for a slot, for the races that start after this (a
   // character registered between races).
   void SetFile(ReplayFileSlot slot, Bytes bytes) { files_[slot] = std::move(bytes); }
+  const std::array<Bytes, kReplayFiles>& Files() const { return files_; }
 
   // A race was recorded to its result.
   bool HasRace() const { return hasLast_; }

@@ -39,6 +39,8 @@ bool IsGameKey(int key) {
     case Qt::Key_M:
     case Qt::Key_L:
     case Qt::Key_P:
+    case Qt::Key_N:
+    case Qt::Key_Escape:
     case Qt::Key_F1:
     case Qt::Key_F10:
     case Qt::Key_Return:
@@ -122,6 +124,7 @@ bool GameKeys::GameKey(const QKeyEvent& key, bool ours) {
   // window, so the window's focus alone cannot tell.
   if (QApplication::activePopupWidget()) return false;
   if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  if (k == Qt::Key_Escape) return fresh && escapeKey && escapeKey();
   if (!fresh) return true;
   switch (k) {
     case Qt::Key_F:
@@ -137,6 +140,10 @@ bool GameKeys::GameKey(const QKeyEvent& key, bool ours) {
       return true;
     case Qt::Key_P:
       return pauseSwitched && pauseSwitched();
+    case Qt::Key_N:
+      if (!networkAsked) return false;
+      networkAsked();
+      return true;
     case Qt::Key_F1:
       ShowKeys();
       return true;

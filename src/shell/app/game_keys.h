@@ -2,7 +2,7 @@
 // The game's own keys, watched in every window of the game before any widget
 // has them: F for fast play, M for the footsteps, L for the language
 // (Japanese or English), F1 for the list of keys,
-// F10 for the first menu, and Return or Space to end the pause after a
+// F10 for the first menu, N to race over a network, and Return or Space to end the pause after a
 // landing. A key held down acts once. In a name editor every key types.
 #pragma once
 
@@ -47,6 +47,10 @@ class GameKeys : public QObject {
   // Return or Space while no widget takes them: true when they ended the
   // pause after a landing.
   std::function<bool()> onPauseKey;
+  // N: the panel to race over a network.
+  std::function<void()> networkAsked;
+  // Escape: true when it ended a wait for the other machine.
+  std::function<bool()> escapeKey;
   // P: the race pauses or goes on; false when there is none to pause.
   std::function<bool()> pauseSwitched;
 

@@ -25,6 +25,7 @@ constexpr KeyLine kKeys[] = {
     {"M", nullptr, "足音の入・切", "Footsteps on or off"},
     {"P", nullptr, "一時停止・再開", "Pause or resume the race"},
     {"L", nullptr, "日本語・英語の切り替え", "Japanese or English"},
+    {"N", nullptr, "ネットワークで対戦する", "Race over a network"},
     {"F1", nullptr, "この一覧", "This list of keys"},
     {"F10", nullptr, "メニューを開く", "Open the menu"},
     {"Return / Space", nullptr, "スロットのボタンを押す", "Press the slot's button"},

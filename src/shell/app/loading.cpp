@@ -155,6 +155,11 @@ void TForm1::LoadAllData() {
   }
   if (!text.empty()) services_.messages.ShowMessage(text);
   OfferToContinue();
+  if (netAtStart_) {
+    const NetStart start = *std::move(netAtStart_);
+    netAtStart_.reset();
+    RaceOverNetwork(start);
+  }
 }
 
 void TForm1::OfferToContinue() {

@@ -21,6 +21,7 @@
 #include "shell/board/slot_panel.h"
 #include "shell/dialogs/player_setup.h"
 #include "shell/dialogs/registration.h"
+#include "shell/net/net_play.h"
 #include "shell/platform/language.h"
 #include "shell/qt_data/qt_data.h"
 
@@ -71,11 +72,24 @@ TForm1::TForm1(const Services& services) : services_(services) {
                                        services.replays);
   setAcceptDrops(true);
   // While a replay plays, its own presses are the only ones.
+  // Over a network this machine's person presses through the lockstep.
   board_->onBoardClick = [this, &game] {
-    if (!desk_->Watching() && !paused_) game.ClickBoard();
+    if (desk_->Watching() || paused_) return;
+    if (NetRace* net = NetRacing())
+      net->LocalInput(RaceInput::Board);
+    else
+      game.ClickBoard();
   };
   board_->Slot().onButtonClick = [this, &game] {
-    if (!desk_->Watching() && !paused_) game.ClickSlotButton();
+    if (desk_->Watching() || paused_) return;
+    if (NetRace* net = NetRacing())
+      net->LocalInput(RaceInput::SlotButton);
+    else
+      game.ClickSlotButton();
+  };
+  board_->Slot().heldElsewhere = [this, &game] {
+    const NetRace* net = NetRacing();
+    return net && game.State().slotPlayer != net->LocalSide();
   };
   game.session.depth.OnReentry([] {
     qWarning("marupeko: a timer or message came in while a game handler was still running");
@@ -93,7 +107,10 @@ TForm1::TForm1(const Services& services) : services_(services) {
     }
     if (paused_) return true;
     if (desk_->Watching() || game.session.CurrentPhase() != Phase::LandingPause) return false;
-    game.ClickBoard();
+    if (NetRace* net = NetRacing())
+      net->LocalInput(RaceInput::Board);
+    else
+      game.ClickBoard();
     return true;
   };
   // Watching a replay changes nothing the player keeps.
@@ -153,7 +170,18 @@ TForm1::TForm1(const Services& services) : services_(services) {
   OnLanguageChange(pauseMark_, placePause);
   pauseMark_->hide();
   keys_->pauseSwitched = [this] { return SwitchPause(); };
+  netWait_ = Named("NetWait", MakeLabel(client, {0, 0}, "", GothicFont(12)));
+  netWait_->setAlignment(Qt::AlignCenter);
+  netWait_->setAutoFillBackground(true);
+  netWait_->setPalette(notePalette);
+  netWait_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  netWait_->hide();
+  keys_->escapeKey = [this] { return NetEscape(); };
+  keys_->networkAsked = [this] {
+    if (AtTitle() && !net_) ShowNetworkPanel();
+  };
   desk_->phaseHeard = [this](Phase phase) {
+    if (phase == Phase::Result && net_) net_->RaceOver();
     if (!pauseAsked_ || phase == Phase::ReelSpinning) return;
     pauseAsked_ = false;
     if (phase != Phase::Idle && phase != Phase::Result) Pause();
@@ -180,6 +208,12 @@ TForm1::TForm1(const Services& services) : services_(services) {
 }
 
 TForm1::~TForm1() {
+  // The other side is told, and the lockstep leaves the race before the core goes.
+  if (net_) {
+    net_->Leave();
+    desk_->EndNetwork();
+    net_.reset();
+  }
   if (idleCall_) services_.scheduler.Cancel(idleCall_);
 }
 
@@ -313,7 +347,7 @@ void TForm1::UseLanguage(Language language) {
 }
 
 bool TForm1::AtTitle() const {
-  return LoadingDone() && !desk_->Watching() && !board_->Race().RaceRunning() &&
+  return LoadingDone() && !net_ && !desk_->Watching() && !board_->Race().RaceRunning() &&
          !Panel11->isVisible() && !Panel12->isVisible();
 }
 
@@ -332,6 +366,8 @@ bool TForm1::SwitchPause() {
     Resume();
     return true;
   }
+  // Over a network one machine alone cannot stop the other's clock.
+  if (NetRacing()) return false;
   const Game& game = board_->Race();
   const Phase phase = game.session.CurrentPhase();
   if (!game.RaceRunning() || phase == Phase::Idle || phase == Phase::Result) return false;

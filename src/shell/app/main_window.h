@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/data/race_data.h"
@@ -32,6 +33,9 @@ class ReplayDesk;
 class PlayerSetupPanel;
 class RegistrationPanel;
 class ReplayKeeper;
+class NetPlay;
+class NetRace;
+struct LoadedReplay;
 
 // What the window needs from the platform; main() gives the real ones, tests
 // a manual clock and recording services.
@@ -64,6 +68,15 @@ class TForm1 : public QMainWindow, public PanelHost {
   // Speaks `language` from now on, and keeps it for the next start.
   void UseLanguage(Language language);
   bool LoadingDone() const { return loadingStarted_ && !loadingRunning_; }
+  // A race over a network asked for on the command line (--host, --join):
+  // begun once the title is up.
+  struct NetStart {
+    bool host = true;
+    QString address;         // joining: the host's address
+    std::uint16_t port = 0;  // 0: the port the settings give
+  };
+  void RaceOverNetworkAtStart(NetStart start) { netAtStart_ = std::move(start); }
+  void RaceOverNetwork(const NetStart& start);
 
   // --- the menus' commands ---
   void K2Click();  // "ゲームスタート", and "やり直す"
@@ -139,6 +152,20 @@ class TForm1 : public QMainWindow, public PanelHost {
   void Pause();
   void Resume();
 
+  // --- a race over a network (net_window.cpp) ---
+  // The lockstep while a race over a network runs; none otherwise.
+  NetRace* NetRacing() const;
+  void NetReady(const LoadedReplay& race);
+  void NetFailed(const std::string& why);
+  // Back to the title from a race over a network, the player's own set-up
+  // back.
+  void EndNetwork();
+  void ShowNetWait();
+  // N on the title: host, or join by a typed address.
+  void ShowNetworkPanel();
+  // Escape: a wait for the other machine given up.
+  bool NetEscape();
+
   Services services_;
   // The folder the game started in: the data files are read from it.
   std::string startDir_;
@@ -173,6 +200,9 @@ class TForm1 : public QMainWindow, public PanelHost {
   std::int64_t lastBarPaintMs_ = 0;  // when the loading bar was last drawn at once
   KeptSettings kept_;                // what the player has set, kept for the next start
   KeptSettings stored_;              // what the settings file holds as far as this run knows
+  std::unique_ptr<NetPlay> net_;
+  QLabel* netWait_ = nullptr;  // NetWait: what this side waits for, and since when
+  std::optional<NetStart> netAtStart_;
   bool idleInstalled_ = false;
   Scheduler::Token idleCall_ = 0;
 };

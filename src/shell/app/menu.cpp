@@ -54,6 +54,10 @@ void TForm1::K2Click() {
 
 void TForm1::K3Click() {
   Resume();
+  if (net_) {
+    EndNetwork();  // back here with the player's own set-up
+    return;
+  }
   if (desk_->WatchingOnly()) {
     // The window was opened to watch one replay: watching ends with it.
     board_->Race().LeaveRace();

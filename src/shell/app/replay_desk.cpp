@@ -21,13 +21,15 @@ ReplayDesk::ReplayDesk(QObject* window, BoardScreen& board, Scheduler& scheduler
       messages_(messages),
       keeper_(keeper),
       recorder_(std::array<Bytes, kReplayFiles>{}),
-      observers_{&recorder_, &journal_, &raceObserver_},
+      observers_(std::make_unique<RaceObservers>(
+          std::initializer_list<RaceObserver*>{&recorder_, &journal_, &raceObserver_})),
       journal_(recorder_) {
   setObjectName("ReplayDesk");
-  game_.session.observer = &observers_;
-  // Only the player's own races: a replay watched is kept already.
+  game_.session.observer = observers_.get();
+  // Only the player's own races: a replay watched is kept already, and a
+  // race over a network cannot go on alone.
   journal_.begin = [this](const Replay& start) {
-    if (!keeper_ || watched_) return false;
+    if (!keeper_ || watched_ || networked_) return false;
     keeper_->BeginJournal(start);
     return true;
   };
@@ -127,6 +129,60 @@ void ReplayDesk::WatchedRaceWentAnotherWay(const ReplayVerdict& verdict) {
                                .toStdString();
   QMetaObject::invokeMethod(
       this, [this, text] { messages_.ShowMessage(text); }, Qt::QueuedConnection);
+}
+
+ReplayDesk::Own ReplayDesk::KeepOwn() const {
+  Own own{game_.KeepSetup(), {}, recorder_.Files()};
+  for (int i = 0; i < kPlayers; ++i) {
+    own.pictures.push_back(board_.Player(i).sprites);
+    own.pictures.push_back(board_.Player(i).portraits);
+  }
+  own.pictures.push_back(board_.Tiles());
+  return own;
+}
+
+void ReplayDesk::PutBackOwn(const Own& own) {
+  game_.PutBackSetup(own.setup);
+  for (int i = 0; i < kPlayers; ++i) {
+    board_.Player(i).sprites = own.pictures[2 * std::size_t(i)];
+    board_.Player(i).portraits = own.pictures[2 * std::size_t(i) + 1];
+  }
+  board_.Tiles() = own.pictures[4];
+  for (std::size_t slot = 0; slot < kReplayFiles; ++slot)
+    recorder_.SetFile(ReplayFileSlot(slot), own.files[slot]);
+  for (int i = 0; i < kPlayers; ++i) board_.ShowLabels(i, game_.State().labels[std::size_t(i)]);
+}
+
+bool ReplayDesk::PlayOverNetwork(const LoadedReplay& race, RaceObserver& net) {
+  auto own = std::make_unique<Own>(KeepOwn());
+  LoadedReplay taken = race;
+  if (Result<> set = SetUpRace(game_, taken); !set.ok()) {
+    std::fprintf(stderr, "marupeko: the race agreed over the network: %s\n", set.problem.c_str());
+    PutBackOwn(*own);
+    return false;
+  }
+  RaceData& carried = taken.data;
+  for (std::size_t i = 0; i < kPlayers; ++i)
+    board_.TakeCharacterPictures(int(i), carried.characters[i].archive);
+  board_.TakeTilePictures(carried.tiles.archive);
+  for (int p = 0; p < kPlayers; ++p) board_.ShowLabels(p, game_.State().labels[std::size_t(p)]);
+  // Both sides' replays carry the agreed files: the same bytes on both.
+  for (std::size_t slot = 0; slot < kReplayFiles; ++slot)
+    recorder_.SetFile(ReplayFileSlot(slot), race.replay.files[slot]);
+  networked_ = std::move(own);
+  observers_ = std::make_unique<RaceObservers>(
+      std::initializer_list<RaceObserver*>{&recorder_, &journal_, &net, &raceObserver_});
+  game_.session.observer = observers_.get();
+  return true;
+}
+
+void ReplayDesk::EndNetwork() {
+  if (!networked_) return;
+  observers_ = std::make_unique<RaceObservers>(
+      std::initializer_list<RaceObserver*>{&recorder_, &journal_, &raceObserver_});
+  game_.session.observer = observers_.get();
+  const std::unique_ptr<Own> own = std::move(networked_);
+  PutBackOwn(*own);
 }
 
 void ReplayDesk::WatchOnly(LoadedReplay replay) {

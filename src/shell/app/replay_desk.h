@@ -87,6 +87,18 @@ class ReplayDesk : public QObject {
   // Once that race has started: its inputs played at once, up to the last;
   // the race then goes on live. False when it could not get there.
   bool CatchUp();
+  // The files this side's races are played with, as a race over a network
+  // brings them.
+  const std::array<Bytes, kReplayFiles>& Files() const { return recorder_.Files(); }
+  // A race over a network: `race`'s data, names, controllers and chance are
+  // taken, the player's own set-up kept aside, and `net` hears the race
+  // with the recorder. False, nothing changed, when the reel cannot start
+  // from the agreed chance.
+  bool PlayOverNetwork(const LoadedReplay& race, RaceObserver& net);
+  // The race over the network is over: the player's own set-up is back.
+  void EndNetwork();
+  bool Networked() const { return networked_ != nullptr; }
+
   // Told each change of the race's phase, after the desk.
   std::function<void(Phase)> phaseHeard;
 
@@ -102,7 +114,19 @@ class ReplayDesk : public QObject {
   ReplayKeeper* keeper_;
   WindowRaceObserver raceObserver_;
   ReplayRecorder recorder_;
-  RaceObservers observers_;  // the recorder, the journal, then the window
+  // The recorder, the journal, a race over a network's lockstep, then the
+  // window.
+  std::unique_ptr<RaceObservers> observers_;
+  // What the player had before a watched replay or a race over a network
+  // took other data.
+  struct Own {
+    Game::KeptSetup setup;
+    std::vector<ImageList> pictures;
+    std::array<Bytes, kReplayFiles> files;
+  };
+  Own KeepOwn() const;
+  void PutBackOwn(const Own& own);
+  std::unique_ptr<Own> networked_;
   // A replay being watched.
   struct Watched {
     LoadedReplay loaded;

@@ -148,6 +148,12 @@ KeptSettings SettingsStore::Read() const {
       side.missedStarts =
           read.Count(SideKey(i, "missedStarts"), 1, kForgetMissingAfter - 1).value_or(0);
   }
+  kept.net.port = read.Count("net/port", 1, 65535).value_or(kept.net.port);
+  kept.net.broadcast =
+      read.Text("net/broadcast").value_or(QString::fromStdString(kept.net.broadcast)).toStdString();
+  kept.net.listen = read.Text("net/listen").value_or(QString()).toStdString();
+  kept.net.dropWaitSeconds =
+      read.Count("net/dropWaitSeconds", 1, 24 * 60 * 60).value_or(kept.net.dropWaitSeconds);
   // Qt reads the file at the first value asked for: its status is known
   // only now.
   if (settings.status() == QSettings::AccessError) {

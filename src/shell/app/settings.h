@@ -37,11 +37,22 @@ struct KeptRestored {
   std::string forgotten;
 };
 
+// How races over a network are played here: set in the file by hand, never
+// written by the game.
+struct NetSettings {
+  int port = 7637;  // the port a host waits on, and a typed address without one goes to
+  std::string broadcast = "255.255.255.255";  // where a host announces itself
+  std::string listen;                         // the address a host waits on; empty: every one
+  int dropWaitSeconds = 180;  // a dropped link waited for before the race may be ended
+  bool operator==(const NetSettings&) const = default;
+};
+
 struct KeptSettings {
   bool fastPlay = false;
   bool muted = false;
   Language language = Language::Japanese;  // chosen by L or --language
   std::array<KeptSide, 2> sides;           // player 1, player 2
+  NetSettings net;
   bool operator==(const KeptSettings&) const = default;
 };
 

@@ -166,6 +166,10 @@ void SlotPanel::Hide() {
 }
 
 void SlotPanel::SetButton(SlotButton button, bool enabled) {
+  if (button == SlotButton::Start && heldElsewhere && heldElsewhere()) {
+    button = SlotButton::Wait;
+    enabled = false;
+  }
   const QString text = button == SlotButton::Start      ? "Start"
                        : button == SlotButton::Computer ? "Computer"
                                                         : "Wait";

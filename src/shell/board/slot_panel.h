@@ -37,6 +37,9 @@ class SlotPanel : public Panel, public SlotScreen {
 
   // A press of Button11: a click, or Return or Space while it has the focus.
   std::function<void()> onButtonClick;
+  // True while the open slot's person plays at another machine: its button
+  // is shown as for a player who waits.
+  std::function<bool()> heldElsewhere;
   // A slot opened: a turn began.
   std::function<void()> onOpened;
 

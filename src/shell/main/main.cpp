@@ -3,6 +3,7 @@
 // runs the message loop.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -15,6 +16,7 @@
 #include "shell/app/replay_desk.h"
 #include "shell/app/replay_keeper.h"
 #include "shell/dialogs/about.h"
+#include "shell/net/net_play.h"
 #include "shell/platform/instance_lock.h"
 #include "shell/platform/language.h"
 #include "shell/platform/qt_scheduler.h"
@@ -62,7 +64,8 @@ const char* const kHelp =
 struct CommandLine {
   bool fresh = false;  // --fresh: nothing of the player's set-up read or written, no replay kept
   std::string replay;  // --replay FILE: the replay to watch
-  std::optional<marupeko::Language> language;  // --language LANG
+  std::optional<marupeko::Language> language;     // --language LANG
+  std::optional<marupeko::TForm1::NetStart> net;  // --host [PORT], --join ADDRESS[:PORT]
 };
 
 // The command line, read before anything of the window system starts: the
@@ -99,6 +102,41 @@ ReadLine ReadCommandLine(int argc, char** argv) {
       }
       std::fputs(
           "marupeko: --replay needs the replay file to watch\n"
+          "Try 'marupeko --help' for more information.\n",
+          stderr);
+      read.exitStatus = 2;
+      return read;
+    }
+    if (!std::strcmp(argv[i], "--host") && !read.options.net) {
+      marupeko::TForm1::NetStart host;
+      if (i + 1 < argc && argv[i + 1][0] >= '0' && argv[i + 1][0] <= '9') {
+        char* end = nullptr;
+        const long port = std::strtol(argv[i + 1], &end, 10);
+        if (*end != '\0' || port < 1 || port > 65535) {
+          std::fputs(
+              "marupeko: --host takes a port from 1 to 65535\n"
+              "Try 'marupeko --help' for more information.\n",
+              stderr);
+          read.exitStatus = 2;
+          return read;
+        }
+        host.port = std::uint16_t(port);
+        ++i;
+      }
+      read.options.net = host;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--join") && !read.options.net) {
+      marupeko::TForm1::NetStart join;
+      join.host = false;
+      if (i + 1 < argc && marupeko::ReadNetAddress(QString::fromLocal8Bit(argv[i + 1]), 0,
+                                                   join.address, join.port)) {
+        read.options.net = join;
+        ++i;
+        continue;
+      }
+      std::fputs(
+          "marupeko: --join needs the host's ADDRESS or ADDRESS:PORT\n"
           "Try 'marupeko --help' for more information.\n",
           stderr);
       read.exitStatus = 2;
@@ -177,6 +215,7 @@ int main(int argc, char** argv) {
         Services{scheduler, messages, sound, random, files, &scheduler, settings, replays.get()});
     if (line.options.language) form1.UseLanguage(*line.options.language);
     if (watched) form1.WatchOnly(*std::move(watched));
+    if (line.options.net && !watched) form1.RaceOverNetworkAtStart(*line.options.net);
     // The boxes and the about window belong to the game window.
     TForm5 form5(&form1);
     form1.SetAboutWindow(&form5);
