@@ -15,6 +15,7 @@ packages=(
   weston qt6-wayland fonts-vlgothic fonts-dejavu-core
   parallel
   qt6-l10n-tools at-spi2-core dbus python3-pyatspi
+  python3 iproute2
 )
 missing=()
 for p in "${packages[@]}"; do

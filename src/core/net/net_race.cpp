@@ -96,12 +96,16 @@ void NetRace::PhaseChanged(Phase phase) {
 }
 
 void NetRace::Limit() {
-  if (stopped_)
-    clock_.SetLimit(clock_.NowMs());
-  else if (running_ && owner_ == them_)
-    clock_.SetLimit(startMs_ + theirMark_);
-  else
-    clock_.SetLimit(Scheduler::kNoLimit);
+  std::int64_t to = Scheduler::kNoLimit;
+  if (stopped_) {
+    to = clock_.NowMs();
+  } else if (running_) {
+    if (owner_ == them_) to = startMs_ + theirMark_;
+    // Never past an input of theirs not pressed yet: a later mark can come
+    // with it, and a clock that moves before the press would pass it.
+    if (!waiting_.empty()) to = std::min(to, startMs_ + waiting_.front().gameMs);
+  }
+  clock_.SetLimit(to);
 }
 
 void NetRace::Poll() {
@@ -299,6 +303,7 @@ void NetRace::Pump() {
     if (stopPress && game_.reel.SpinMoves() != in.moves) return Split(turn);
     if (!session.Input(in.kind)) return Split(turn);
     waiting_.pop_front();
+    Limit();
   }
 }
 

@@ -199,7 +199,15 @@ void PacedScheduler::SetLimit(std::int64_t gameMs) {
   queue_.SetLimit(gameMs);
   // Let go, game time goes on from where it stands, not from where the
   // wall clock would have taken it meanwhile.
-  if (gameMs == kNoLimit) GoOnFromHere();
+  if (gameMs == kNoLimit) {
+    GoOnFromHere();
+  } else {
+    // Read between handlers, the clock may have followed the wall clock past
+    // the last wake-up run; nothing has happened there yet, so a limit below
+    // that reading takes it back, never before what has run. Otherwise a
+    // side that follows would stand past an input due at the limit.
+    lastNow_ = std::max(queue_.Now(), std::min(lastNow_, gameMs));
+  }
   Changed();
 }
 

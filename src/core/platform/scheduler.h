@@ -318,7 +318,9 @@ class PacedScheduler : public Scheduler {
   EventQueue queue_;
   std::int64_t anchorWall_ = 0;
   std::int64_t anchorGame_ = 0;
-  mutable std::int64_t lastNow_ = 0;  // game time never goes back
+  // Game time never goes back, but for a limit set below a reading taken
+  // between handlers (SetLimit).
+  mutable std::int64_t lastNow_ = 0;
   int chosenRate_ = 1;
   bool keepRealTime_ = false;
   int running_ = 0;

@@ -101,7 +101,6 @@ void TForm1::ShowNetworkPanel() {
     panel.accept();
   };
   QObject::connect(joinButton, &QPushButton::clicked, &panel, join);
-  QObject::connect(address, &QLineEdit::returnPressed, &panel, join);
   hostButton->setFocus();
   if (panel.exec() == QDialog::Accepted) RaceOverNetwork(chosen);
 }

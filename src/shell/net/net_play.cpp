@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <cstdio>
 
 #include "core/data/words.h"
 #include "shell/platform/language.h"
@@ -151,6 +152,7 @@ void NetPlay::Adopt(QTcpSocket* socket) {
     if (socket == socket_) Lost();
   });
   if (stage_ == Stage::Down) {
+    std::fprintf(stderr, "marupeko: the link is back; the race goes on\n");
     SetStage(Stage::Racing);
     race_->LinkUp();
   } else {
@@ -219,6 +221,7 @@ void NetPlay::Lost() {
   if (raceOver_) return Leave();
   if (stage_ == Stage::Racing && race_) {
     race_->LinkDown();
+    std::fprintf(stderr, "marupeko: the link dropped; the other side is waited for\n");
     downSince_ = QDateTime::currentMSecsSinceEpoch();
     SetStage(Stage::Down);
     return;
@@ -240,6 +243,7 @@ void NetPlay::Leave() {
   if (socket_) {
     if (!said && (stage_ == Stage::Agreeing || stage_ == Stage::Racing))
       Flush(EncodeFrame(Goodbye{Goodbye::Left, 0, Text(Word::NetOtherLeft)}));
+    socket_->flush();
     socket_->disconnectFromHost();
     socket_->deleteLater();
     socket_ = nullptr;

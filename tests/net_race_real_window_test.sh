@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A race between two real windows over the network (run under xvfb-run),
+# each game with its own runtime, config and state folders, talking through
+# a seeded relay on 127.0.0.1 that delays and jitters the stream. The host
+# (player 1, its own name and character, the short board) waits on its port;
+# the guest (player 2) presses N and types the relay's address. A person on
+# each side presses Return in their own window until both have the result;
+# both keep the race, and the two files are the same bytes, which the
+# simulator plays to the same outcome. Then a second race, hosted and joined
+# from the N panel, has its link cut for a few seconds mid-race: both sides
+# wait, the race resumes where it stood, and both keep the same race again.
+#   net_race_real_window_test.sh GAME PACK_TOOL SIM DATA_DIR
+set -euo pipefail
+game=$1 pack=$2 sim=$3 data=$4
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+pids=()
+stop_all() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap stop_all EXIT
+# shellcheck source=x11_helpers.sh
+. "$here/x11_helpers.sh"
+
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+host_port=$(free_port)
+
+# A side's folder: the data, its own runtime, config and state folders, and
+# its settings (the name of its player, the network's port and drop wait).
+make_side() {
+  local dir=$work/$1
+  mkdir -p "$dir/run" "$dir/home" "$dir/config/marupeko" "$dir/state"
+  chmod 700 "$dir/run"
+  cp "$data"/* "$dir"/
+  printf '[net]\nport=%s\nlisten=127.0.0.1\nbroadcast=127.255.255.255\ndropWaitSeconds=4\n[player%s]\nname=%s\n' \
+    "$host_port" "$2" "$3" >"$dir/config/marupeko/marupeko.conf"
+}
+make_side host 1 Hosuto
+make_side guest 2 Gesuto
+(cd "$work/host" && short_board "$pack")
+
+# start_game SIDE ARGS...: the game in SIDE's folder; sets pid.
+start_game() {
+  local dir=$work/$1
+  shift
+  (cd "$dir" && XDG_RUNTIME_DIR=$dir/run HOME=$dir/home XDG_CONFIG_HOME=$dir/config \
+    XDG_STATE_HOME=$dir/state exec "$game" "$@") 2>"$dir/game.err" &
+  pid=$!
+  pids+=("$pid")
+}
+
+# The relay: 30 ms each way with up to 20 ms of jitter; it ends by itself.
+cut=$work/cut
+python3 "$here/net_relay.py" --to "$host_port" --delay 30 --jitter 20 --seed 37 --cut "$cut" \
+  --lifetime 280 >"$work/relay.out" &
+pids+=("$!")
+relay_up() { [ -s "$work/relay.out" ]; }
+poll 10 relay_up || fail "the relay did not come up"
+relay_port=$(head -1 "$work/relay.out")
+
+# The windows told apart by when they came: the guest starts once the
+# host's window is up.
+start_game host --host "$host_port"
+host_pid=$pid
+host_win=$(wait_window --onlyvisible --name '^Form1$') || fail "no host window"
+start_game guest
+guest_pid=$pid
+other_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    case " $2 " in *" $w "*) ;; *) echo "$w"; return 0 ;; esac
+  done
+  return 1
+}
+guest_win=
+for _ in $(seq 200); do
+  guest_win=$(other_window '^Form1$' "$host_win") && break
+  sleep 0.05
+done
+[ -n "$guest_win" ] || fail "no guest window"
+said() { grep -v 'XDG_RUNTIME_DIR\|XGetInputFocus' "$work/$1/game.err" || true; }
+alive() {
+  kill -0 "$host_pid" 2>/dev/null || fail "the host ended: $(said host)"
+  kill -0 "$guest_pid" 2>/dev/null || fail "the guest ended: $(said guest)"
+}
+# key WINDOW KEYS...: keys typed into a window of the game.
+key() {
+  local win=$1
+  shift
+  xdotool windowfocus --sync "$win" key "$@" 2>/dev/null || true
+}
+
+# Whether the host waits on its port.
+listening() { ss -Hltn "sport = :$host_port" 2>/dev/null | grep -q .; }
+
+# N on the title opens the network panel; the guest types the address.
+net_panel() {
+  for _ in $(seq 50); do
+    key "$1" n
+    sleep 0.2
+    # The panel: a window with a caption that is neither game window.
+    other_window . "$host_win $guest_win" && return 0
+  done
+  return 1
+}
+join_typed() {
+  local panel
+  panel=$(net_panel "$guest_win") || fail "N opened no network panel: $(said guest)"
+  key "$panel" Tab
+  xdotool windowfocus --sync "$panel" type "127.0.0.1:$relay_port"
+  key "$panel" Return
+}
+host_from_panel() {
+  local panel
+  panel=$(net_panel "$host_win") || fail "N opened no network panel: $(said host)"
+  key "$panel" Return  # "部屋を作る" has the focus
+}
+
+kept() { find "$work/$1/state/marupeko/replays" -name '*.mprp' 2>/dev/null | sort; }
+kept_count() { kept "$1" | wc -l; }
+# race_to_result N: both persons press Return in their own windows until
+# each side has kept N races (at most three minutes); with a cut file
+# armed, the link is cut once the race is well under way.
+race_to_result() {
+  local want=$1 cut_after=${2:-0} started=$SECONDS presses=0
+  until [ "$(kept_count host)" -ge "$want" ] && [ "$(kept_count guest)" -ge "$want" ]; do
+    if [ $((SECONDS - started)) -ge ${RACE_WAIT:-180} ]; then
+      [ -z "${MARUPEKO_SHOTS:-}" ] || import -window root "$MARUPEKO_SHOTS/net-stuck.png"
+      fail "no result after three minutes: host: $(said host) guest: $(said guest) relay: $(cat "$work/relay.out")"
+    fi
+    alive
+    key "$host_win" Return
+    key "$guest_win" Return
+    presses=$((presses + 1))
+    if [ "$cut_after" -gt 0 ] && [ "$presses" = "$cut_after" ]; then echo 3 >"$cut"; fi
+    sleep 0.15
+  done
+}
+same_race() {
+  local a b
+  a=$(kept host | tail -1) b=$(kept guest | tail -1)
+  cmp -s "$a" "$b" || fail "the two sides kept different races: $a $b"
+  "$sim" --replay "$a" >"$work/sim.out" 2>&1 || fail "the simulator: $(cat "$work/sim.out")"
+  grep -q '^replay: matches' "$work/sim.out" || fail "the simulator: $(cat "$work/sim.out")"
+}
+
+# The first race: hosted from the command line, joined by a typed address.
+poll 30 listening || fail "the host does not wait on port $host_port: $(said host)"
+join_typed
+race_to_result 1
+same_race
+echo "typed address: both sides kept the same race ($(stat -c %s "$(kept host | tail -1)") bytes)"
+
+# Back to the title on both sides, then a race with its link cut.
+for win in "$host_win" "$guest_win"; do
+  key "$win" F10
+  poll 10 menu_open || fail "F10 opened no menu"
+  key "$win" Up Return  # "タイトルへ戻る"
+  poll 10 menu_closed || fail "the menu stayed open"
+done
+poll 10 eval '! listening' || fail "the host still waits on its port"
+host_from_panel
+poll 10 listening || fail "the host does not wait on port $host_port again: $(said host)"
+join_typed
+race_to_result 2 40
+grep -q 'the link dropped' "$work/host/game.err" || fail "the host never saw the link drop"
+grep -q 'the link is back' "$work/host/game.err" || fail "the host never saw the link come back"
+grep -q 'cut for' "$work/relay.out" || fail "the relay never cut the link"
+same_race
+echo "a cut of 3 s mid-race: the race resumed; both sides kept the same race"
+for side in host guest; do
+  if said "$side" | grep -v 'the link\|the race over the network'; then fail "the $side said the above"; fi
+done
