@@ -124,7 +124,8 @@ void NetPlay::Connect() {
     if (socket == socket_) Adopt(socket);
   });
   connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
-    if (socket != socket_) return;
+    // Once adopted, the socket's errors are the link's (Lost).
+    if (socket != socket_ || (stage_ != Stage::Connecting && stage_ != Stage::Down)) return;
     socket_ = nullptr;
     socket->deleteLater();
     if (stage_ == Stage::Connecting)
@@ -243,10 +244,13 @@ void NetPlay::Leave() {
   if (socket_) {
     if (!said && (stage_ == Stage::Agreeing || stage_ == Stage::Racing))
       Flush(EncodeFrame(Goodbye{Goodbye::Left, 0, Text(Word::NetOtherLeft)}));
-    socket_->flush();
-    socket_->disconnectFromHost();
-    socket_->deleteLater();
+    // Closing may tell of the close at once: the socket is no longer ours
+    // by then.
+    QTcpSocket* closing = socket_;
     socket_ = nullptr;
+    closing->flush();
+    closing->disconnectFromHost();
+    closing->deleteLater();
   }
   if (server_) {
     server_->close();
