@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# A race between two real windows over the network (run under xvfb-run),
-# each game with its own runtime, config and state folders, talking through
-# a seeded relay on 127.0.0.1 that delays and jitters the stream. The host
-# (player 1, its own name and character, the short board) waits on its port;
-# the guest (player 2) presses N and types the relay's address. A person on
-# each side presses Return in their own window until both have the result;
-# both keep the race, and the two files are the same bytes, which the
-# simulator plays to the same outcome. Then a second race, hosted and joined
-# from the N panel, has its link cut for a few seconds mid-race: both sides
+# Races between two real windows over the network (run under xvfb-run),
+# each game with its own runtime, config and state folders, on 127.0.0.1
+# only. The host (player 1, its own name and character, the short board) is
+# started with --host; the guest (player 2) presses N and picks the host from
+# the games it heard announced to 127.255.255.255. A person on each side
+# presses Return in their own window until both have the result; both keep
+# the race, the two files are the same bytes, and the simulator plays them to
+# the same outcome. Then, back at the title, the host presses N to host
+# again and the guest types the address of a seeded relay that delays and
+# jitters the stream; the relay cuts the link for 3 s mid-race, both sides
 # wait, the race resumes where it stood, and both keep the same race again.
 #   net_race_real_window_test.sh GAME PACK_TOOL SIM DATA_DIR
 set -euo pipefail
@@ -112,9 +113,21 @@ net_panel() {
 join_typed() {
   local panel
   panel=$(net_panel "$guest_win") || fail "N opened no network panel: $(said guest)"
-  key "$panel" Tab
+  key "$panel" Tab Tab ctrl+a  # past the games heard to the address box
   xdotool windowfocus --sync "$panel" type "127.0.0.1:$relay_port"
   key "$panel" Return
+}
+# The guest presses N and chooses the first game it heard.
+join_heard() {
+  local panel
+  panel=$(net_panel "$guest_win") || fail "N opened no network panel: $(said guest)"
+  key "$panel" Tab  # the games heard
+  for _ in $(seq 50); do
+    key "$panel" Down Return
+    sleep 0.2
+    xwininfo -id "$panel" 2>/dev/null | grep -q IsViewable || return 0
+  done
+  fail "no game heard in ten seconds: $(said host) $(said guest)"
 }
 host_from_panel() {
   local panel
@@ -150,14 +163,16 @@ same_race() {
   grep -q '^replay: matches' "$work/sim.out" || fail "the simulator: $(cat "$work/sim.out")"
 }
 
-# The first race: hosted from the command line, joined by a typed address.
+# The first race: hosted from the command line, joined from the games heard
+# (the host announces itself to 127.255.255.255), straight to the host.
 poll 30 listening || fail "the host does not wait on port $host_port: $(said host)"
-join_typed
+join_heard
 race_to_result 1
 same_race
-echo "typed address: both sides kept the same race ($(stat -c %s "$(kept host | tail -1)") bytes)"
+echo "from the games heard: both sides kept the same race ($(stat -c %s "$(kept host | tail -1)") bytes)"
 
-# Back to the title on both sides, then a race with its link cut.
+# Back to the title on both sides, then a race through the relay, joined by
+# a typed address, with its link cut.
 for win in "$host_win" "$guest_win"; do
   key "$win" F10
   poll 10 menu_open || fail "F10 opened no menu"

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
@@ -40,6 +41,8 @@ void TForm1::RaceOverNetwork(const NetStart& start) {
 
   net_ = std::make_unique<NetPlay>(nullptr, services_.scheduler);
   net_->listenOn = QString::fromStdString(kept_.net.listen);
+  net_->announceTo = QString::fromStdString(kept_.net.broadcast);
+  net_->announcePort = std::uint16_t(kept_.net.port);
   net_->dropWaitMs = std::int64_t(kept_.net.dropWaitSeconds) * 1000;
   net_->changed = [this] { ShowNetWait(); };
   net_->ready = [this](const LoadedReplay& race) { NetReady(race); };
@@ -68,14 +71,36 @@ void TForm1::ShowNetworkPanel() {
   auto* hostButton = new QPushButton(Say("net", "部屋を作る"), &panel);
   hostButton->setObjectName("NetHost");
   column->addWidget(hostButton);
+  // The games heard on this network: choosing one puts its address in the
+  // box, and Return joins it.
+  auto* heardLabel = new QLabel(Say("net", "聞こえたゲーム（↑↓で選ぶ）"), &panel);
+  column->addWidget(heardLabel);
+  auto* heardList = new QListWidget(&panel);
+  heardList->setObjectName("NetHeard");
+  heardList->setMinimumHeight(80);
+  heardLabel->setBuddy(heardList);
+  column->addWidget(heardList);
   auto* addressLabel = new QLabel(Say("net", "相手のアドレス（アドレス:ポート も可）"), &panel);
   column->addWidget(addressLabel);
   auto* address = new QLineEdit(&panel);
   address->setObjectName("NetAddress");
   addressLabel->setBuddy(address);
   column->addWidget(address);
+  auto* heard = new GamesHeard(&panel, std::uint16_t(kept_.net.port));
+  heard->heard = [heardList](const HeardGame& game) {
+    const QString where = game.address + ':' + QString::number(game.port);
+    for (int i = 0; i < heardList->count(); ++i)
+      if (heardList->item(i)->data(Qt::UserRole).toString() == where) return;
+    auto* item = new QListWidgetItem(Say("net", "%1（%2）").arg(game.name, where), heardList);
+    item->setData(Qt::UserRole, where);
+  };
+  QObject::connect(heardList, &QListWidget::currentItemChanged, &panel,
+                   [address](QListWidgetItem* item) {
+                     if (item) address->setText(item->data(Qt::UserRole).toString());
+                   });
   auto* joinButton = new QPushButton(Say("net", "参加する"), &panel);
   joinButton->setObjectName("NetJoin");
+  joinButton->setDefault(true);
   column->addWidget(joinButton);
   auto* problem = new QLabel(&panel);
   problem->hide();
@@ -93,7 +118,9 @@ void TForm1::ShowNetworkPanel() {
     if (!ReadNetAddress(address->text(), std::uint16_t(kept_.net.port), chosen.address, port)) {
       problem->setText(Say("net", "アドレスか、アドレス:ポート（1〜65535）を入れてね"));
       problem->show();
-      address->setFocus();
+      // A wrong address is mended where it was typed; with none, the list
+      // keeps the keys while games are still to be heard.
+      if (!address->text().trimmed().isEmpty()) address->setFocus();
       return;
     }
     chosen.host = false;

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUdpSocket>
 #include <cstdio>
 
 #include "core/data/words.h"
@@ -52,6 +53,46 @@ bool ReadNetAddress(const QString& typed, std::uint16_t defaultPort, QString& ad
   return true;
 }
 
+QByteArray Announcement(std::uint16_t port, const std::string& name) {
+  return QByteArray("marupeko-net ") + QByteArray::number(kNetProtocol) + ' ' +
+         QByteArray::number(port) + ' ' + QByteArray::fromStdString(name);
+}
+
+std::optional<HeardGame> ReadAnnouncement(const QByteArray& datagram, const QString& from) {
+  const QList<QByteArray> parts = datagram.split(' ');
+  if (parts.size() < 4 || parts[0] != "marupeko-net" ||
+      parts[1] != QByteArray::number(kNetProtocol))
+    return std::nullopt;
+  bool whole = false;
+  const int port = parts[2].toInt(&whole);
+  if (!whole || port < 1 || port > 65535) return std::nullopt;
+  HeardGame game;
+  game.port = std::uint16_t(port);
+  game.address = from;
+  // The name is the rest, spaces and all, cut to what a name can be.
+  game.name = QString::fromUtf8(
+      datagram.mid(parts[0].size() + parts[1].size() + parts[2].size() + 3).left(64));
+  return game;
+}
+
+GamesHeard::GamesHeard(QObject* parent, std::uint16_t port)
+    : QObject(parent), socket_(new QUdpSocket(this)) {
+  socket_->bind(QHostAddress::AnyIPv4, port,
+                QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+  connect(socket_, &QUdpSocket::readyRead, this, [this] {
+    while (socket_->hasPendingDatagrams()) {
+      QByteArray datagram(int(std::min<qint64>(socket_->pendingDatagramSize(), 512)), '\0');
+      QHostAddress from;
+      socket_->readDatagram(datagram.data(), datagram.size(), &from);
+      bool v4 = false;
+      const QHostAddress plain(from.toIPv4Address(&v4));
+      const std::optional<HeardGame> game =
+          ReadAnnouncement(datagram, v4 ? plain.toString() : from.toString());
+      if (game && heard) heard(*game);
+    }
+  });
+}
+
 NetPlay::NetPlay(QObject* parent, Scheduler& gameClock) : QObject(parent), clock_(gameClock) {
   setObjectName("NetPlay");
   poll_ = new QTimer(this);
@@ -80,6 +121,7 @@ void NetPlay::SetStage(Stage stage) {
 bool NetPlay::Host(std::uint16_t port, NetOffer offer, std::string& why) {
   role_ = Role::Host;
   port_ = port;
+  name_ = offer.name;
   handshake_ = std::make_unique<Handshake>(std::move(offer));
   server_ = new QTcpServer(this);
   const QHostAddress on =
@@ -104,7 +146,12 @@ bool NetPlay::Host(std::uint16_t port, NetOffer offer, std::string& why) {
       Adopt(in);
     }
   });
+  if (!announceTo.isEmpty() && announcePort) {
+    announcer_ = new QUdpSocket(this);
+    announcer_->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
+  }
   SetStage(Stage::Listening);
+  Announce();
   return true;
 }
 
@@ -252,6 +299,10 @@ void NetPlay::Leave() {
     closing->disconnectFromHost();
     closing->deleteLater();
   }
+  if (announcer_) {
+    announcer_->deleteLater();
+    announcer_ = nullptr;
+  }
   if (server_) {
     server_->close();
     server_->deleteLater();
@@ -264,6 +315,11 @@ void NetPlay::Leave() {
   if (race_) race_->LinkDown();
 }
 
+void NetPlay::Announce() {
+  if (announcer_ && stage_ == Stage::Listening)
+    announcer_->writeDatagram(Announcement(port_, name_), QHostAddress(announceTo), announcePort);
+}
+
 void NetPlay::Tick() {
   if (race_ && stage_ == Stage::Racing) race_->Poll();
   // A wait is told again each second, its length with it.
@@ -273,6 +329,7 @@ void NetPlay::Tick() {
     return Fail(
         Say("net", "%1（ポート %2）には誰もいません。").arg(address_).arg(port_).toStdString());
   if (stage_ == Stage::Down && role_ == Role::Guest && !socket_) Connect();
+  Announce();
   if (stage_ != Stage::Racing && changed) changed();
 }
 

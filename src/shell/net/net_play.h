@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/net/frames.h"
@@ -23,6 +24,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QUdpSocket;
 
 namespace marupeko {
 
@@ -32,6 +34,27 @@ inline constexpr std::uint16_t kDefaultNetPort = 7637;
 // when none is given. False when it names no port in 1 to 65535.
 bool ReadNetAddress(const QString& typed, std::uint16_t defaultPort, QString& address,
                     std::uint16_t& port);
+
+// A game heard announcing itself: its player's name and where to join it.
+struct HeardGame {
+  QString name;
+  QString address;
+  std::uint16_t port = 0;
+};
+
+// What a host announces, once a second while it waits: read back by Heard.
+QByteArray Announcement(std::uint16_t port, const std::string& name);
+std::optional<HeardGame> ReadAnnouncement(const QByteArray& datagram, const QString& from);
+
+// Listens for the games announced on `port` (UDP) while it lives.
+class GamesHeard : public QObject {
+ public:
+  GamesHeard(QObject* parent, std::uint16_t port);
+  std::function<void(const HeardGame&)> heard;
+
+ private:
+  QUdpSocket* socket_;
+};
 
 class NetPlay : public QObject {
  public:
@@ -70,7 +93,11 @@ class NetPlay : public QObject {
   // dropping, is nothing to tell.
   void RaceOver() { raceOver_ = true; }
 
-  QString listenOn;                         // empty: every address
+  QString listenOn;  // empty: every address
+  // Where a waiting host announces itself (UDP): an address (empty: never)
+  // and a port.
+  QString announceTo;
+  std::uint16_t announcePort = 0;
   std::int64_t dropWaitMs = 3 * 60 * 1000;  // how long a dropped link is waited for
 
  private:
@@ -84,12 +111,15 @@ class NetPlay : public QObject {
   void Lost();
   void Fail(const std::string& why);
   void Tick();
+  void Announce();
   void SetStage(Stage stage);
 
   Scheduler& clock_;
   Stage stage_ = Stage::Idle;
   Role role_ = Role::Host;
   QTcpServer* server_ = nullptr;
+  QUdpSocket* announcer_ = nullptr;
+  std::string name_;
   QTcpSocket* socket_ = nullptr;
   QString address_;
   std::uint16_t port_ = 0;
