@@ -388,6 +388,83 @@ The character stays as it was.</translation>
     </message>
 </context>
 <context>
+    <name>net</name>
+    <message>
+        <source>ネットワーク対戦</source>
+        <translation>Race over a network</translation>
+    </message>
+    <message>
+        <source>部屋を作る</source>
+        <translation>Host a race</translation>
+    </message>
+    <message>
+        <source>相手のアドレス（アドレス:ポート も可）</source>
+        <translation>The other player’s address (or address:port)</translation>
+    </message>
+    <message>
+        <source>参加する</source>
+        <translation>Join</translation>
+    </message>
+    <message>
+        <source>アドレスか、アドレス:ポート（1〜65535）を入れてね</source>
+        <translation>Type an address, or address:port (1 to 65535)</translation>
+    </message>
+    <message>
+        <source>相手と決めたレースを始められません。</source>
+        <translation>The race agreed with the other player cannot start.</translation>
+    </message>
+    <message>
+        <source>ポート %1 で待てません。
+（%2）</source>
+        <translation>Cannot wait on port %1.
+(%2)</translation>
+    </message>
+    <message>
+        <source>%1（ポート %2）には誰もいません。
+（%3）</source>
+        <translation>Nobody is at %1 (port %2).
+(%3)</translation>
+    </message>
+    <message>
+        <source>%1（ポート %2）には誰もいません。</source>
+        <translation>Nobody is at %1 (port %2).</translation>
+    </message>
+    <message>
+        <source>ポート %1 で参加する人を待っています（%2 から）
+Esc でやめる</source>
+        <translation>Waiting on port %1 for a player to join (since %2)
+Esc to stop</translation>
+    </message>
+    <message>
+        <source>%1（ポート %2）につないでいます（%3 から）
+Esc でやめる</source>
+        <translation>Connecting to %1 (port %2) (since %3)
+Esc to stop</translation>
+    </message>
+    <message>
+        <source>相手とレースのデータを確かめています（%1 から）</source>
+        <translation>Checking the race’s data with the other player (since %1)</translation>
+    </message>
+    <message>
+        <source>%1 を待っています（%2 から、%3 秒）</source>
+        <translation>Waiting for %1 (since %2, %3 s)</translation>
+    </message>
+    <message>
+        <source>
+Esc でレースを終える（勝ち負けなし）</source>
+        <translation>
+Esc to end the race (nobody wins)</translation>
+    </message>
+    <message>
+        <source>聞こえたゲーム（↑↓で選ぶ）</source>
+        <translation>Games heard (↑↓ to choose)</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>race</name>
     <message>
         <source>体力</source>
