@@ -28,6 +28,7 @@ league       none     marupeko-sim league of the two default characters: one wor
 hostile      time     pack and check on ten 4000 x 4000 pictures: refused, time and memory
 preview      steady   marupeko-pack preview redrawn after a save of a default character
 footstep     time     a footstep from the game's sound to the sink of a sound server of its own
+net          time     two games racing over 127.0.0.1: bytes per race, the follower's lag, CPU waiting
 "
 
 steady=0
@@ -324,6 +325,26 @@ bench_footstep() {
   # about 50 ms: twice that misses the floor.
   figure "a footstep's step to the sink, median" "$(field median)" ms max 90
   figure "the same, the slowest of 30" "$(field max)" ms
+}
+
+bench_net() {
+  # Wall-clock figures all: how often the persons press sets how many marks
+  # go, and a busy machine stretches the lag.
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+    bench/net_race.sh build/src/marupeko build/tools/pack/marupeko-pack build/game-data \
+    >"$work/net.out" 2>&1 || { cat "$work/net.out" >&2; return 1; }
+  field() { sed -nE "s/^$1 ([0-9.]+)$/\1/p" "$work/net.out"; }
+  local bytes
+  bytes=$(awk -v a="$(field bytes_host)" -v b="$(field bytes_guest)" 'BEGIN { print a > b ? a : b }')
+  # Today about 150 to 250 bytes a side on the short board, pressed at once.
+  figure "bytes a side sends in a race after the data" "$bytes" B max 4096
+  figure "the follower's lag, median, relay's 30 ms off" "$(field lag_p50_ms)" ms
+  # Today about 6 ms: the input goes as soon as it is pressed.
+  figure "the follower's lag, 95th percentile" "$(field lag_p95_ms)" ms max 60
+  figure "CPU idle at the title over 5 s" "$(field title_cpu_ms)" ms
+  # Today 0 to 10 ms each: the wait wakes once a second.
+  figure "CPU waiting for a player over 5 s" "$(field wait_cpu_ms)" ms max \
+    "$(awk -v t="$(field title_cpu_ms)" 'BEGIN { print t + 50 }')"
 }
 
 chosen() {

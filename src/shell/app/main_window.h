@@ -35,6 +35,7 @@ class RegistrationPanel;
 class ReplayKeeper;
 class NetPlay;
 class NetRace;
+class RaceObserver;
 struct LoadedReplay;
 
 // What the window needs from the platform; main() gives the real ones, tests
@@ -201,7 +202,8 @@ class TForm1 : public QMainWindow, public PanelHost {
   KeptSettings kept_;                // what the player has set, kept for the next start
   KeptSettings stored_;              // what the settings file holds as far as this run knows
   std::unique_ptr<NetPlay> net_;
-  QLabel* netWait_ = nullptr;  // NetWait: what this side waits for, and since when
+  std::unique_ptr<RaceObserver> netProbe_;  // MARUPEKO_NET_PROBE: the benchmark's record
+  QLabel* netWait_ = nullptr;               // NetWait: what this side waits for, and since when
   std::optional<NetStart> netAtStart_;
   bool idleInstalled_ = false;
   Scheduler::Token idleCall_ = 0;

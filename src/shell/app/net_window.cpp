@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
+#include <chrono>
+#include <cstdio>
 
 #include "core/race/replay.h"
 #include "shell/app/game_keys.h"
@@ -21,6 +23,41 @@
 #include "shell/platform/language.h"
 
 namespace marupeko {
+namespace {
+
+// With MARUPEKO_NET_PROBE naming a file, the benchmark's record of a race
+// over a network: each input pressed here, by this side's person (local) or
+// as the other side's (remote), at its game time and the wall clock's
+// (microseconds of the system's monotonic clock, the same for every process
+// on the machine), and the bytes the lockstep sent once the race had its
+// result.
+class NetProbe : public RaceObserver {
+ public:
+  NetProbe(const QString& path, NetRace& net)
+      : file_(std::fopen(qPrintable(path), "a")), net_(net) {}
+  ~NetProbe() override {
+    if (file_) std::fclose(file_);
+  }
+  void InputTaken(RaceInput, std::int64_t gameMs) override {
+    if (!file_) return;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    std::fprintf(file_, "input %s %lld %lld\n", net_.OwnedHere() ? "local" : "remote",
+                 static_cast<long long>(gameMs), static_cast<long long>(us));
+  }
+  void ResultShown(int, std::int64_t) override {
+    if (!file_) return;
+    std::fprintf(file_, "bytes %zu\n", net_.BytesSent());
+    std::fflush(file_);
+  }
+
+ private:
+  std::FILE* file_;
+  NetRace& net_;
+};
+
+}  // namespace
 
 NetRace* TForm1::NetRacing() const {
   return net_ && desk_->Networked() ? net_->Race() : nullptr;
@@ -147,7 +184,10 @@ void TForm1::ShowNetWait() {
 
 void TForm1::NetReady(const LoadedReplay& race) {
   NetRace& lockstep = net_->Begin(board_->Race());
-  if (!desk_->PlayOverNetwork(race, lockstep)) {
+  netProbe_.reset();
+  if (qEnvironmentVariableIsSet("MARUPEKO_NET_PROBE"))
+    netProbe_ = std::make_unique<NetProbe>(qEnvironmentVariable("MARUPEKO_NET_PROBE"), lockstep);
+  if (!desk_->PlayOverNetwork(race, lockstep, netProbe_.get())) {
     net_->Leave();
     return NetFailed(SayText("net", "相手と決めたレースを始められません。"));
   }
@@ -176,6 +216,7 @@ void TForm1::EndNetwork() {
     board_->Race().LeaveRace();
     desk_->EndNetwork();
   }
+  netProbe_.reset();
   // Gone once its own handlers have returned: this may run inside one.
   NetPlay* gone = net_.release();
   gone->changed = nullptr;

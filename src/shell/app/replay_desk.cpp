@@ -153,7 +153,7 @@ void ReplayDesk::PutBackOwn(const Own& own) {
   for (int i = 0; i < kPlayers; ++i) board_.ShowLabels(i, game_.State().labels[std::size_t(i)]);
 }
 
-bool ReplayDesk::PlayOverNetwork(const LoadedReplay& race, RaceObserver& net) {
+bool ReplayDesk::PlayOverNetwork(const LoadedReplay& race, RaceObserver& net, RaceObserver* probe) {
   auto own = std::make_unique<Own>(KeepOwn());
   LoadedReplay taken = race;
   if (Result<> set = SetUpRace(game_, taken); !set.ok()) {
@@ -171,7 +171,7 @@ bool ReplayDesk::PlayOverNetwork(const LoadedReplay& race, RaceObserver& net) {
     recorder_.SetFile(ReplayFileSlot(slot), race.replay.files[slot]);
   networked_ = std::move(own);
   observers_ = std::make_unique<RaceObservers>(
-      std::initializer_list<RaceObserver*>{&recorder_, &journal_, &net, &raceObserver_});
+      std::initializer_list<RaceObserver*>{&recorder_, &journal_, &net, probe, &raceObserver_});
   game_.session.observer = observers_.get();
   return true;
 }

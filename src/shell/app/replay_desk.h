@@ -94,7 +94,8 @@ class ReplayDesk : public QObject {
   // taken, the player's own set-up kept aside, and `net` hears the race
   // with the recorder. False, nothing changed, when the reel cannot start
   // from the agreed chance.
-  bool PlayOverNetwork(const LoadedReplay& race, RaceObserver& net);
+  // `probe`, when given, hears the race after the lockstep.
+  bool PlayOverNetwork(const LoadedReplay& race, RaceObserver& net, RaceObserver* probe = nullptr);
   // The race over the network is over: the player's own set-up is back.
   void EndNetwork();
   bool Networked() const { return networked_ != nullptr; }

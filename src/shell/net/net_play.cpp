@@ -111,6 +111,9 @@ NetPlay::~NetPlay() {
 void NetPlay::SetStage(Stage stage) {
   stage_ = stage;
   since_ = QDateTime::currentDateTime();
+  // Only a race needs the lockstep looked after often: a wait is told once
+  // a second, and costs no more than the idle title.
+  poll_->setInterval(stage == Stage::Racing ? kPollMs : 1000);
   if (stage == Stage::Over || stage == Stage::Idle)
     poll_->stop();
   else if (!poll_->isActive())
@@ -323,7 +326,9 @@ void NetPlay::Announce() {
 void NetPlay::Tick() {
   if (race_ && stage_ == Stage::Racing) race_->Poll();
   // A wait is told again each second, its length with it.
-  if (++ticks_ % (1000 / kPollMs) != 0) return;
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (now - lastSecond_ < 1000 - kPollMs) return;
+  lastSecond_ = now;
   if (stage_ == Stage::Connecting &&
       since_.msecsTo(QDateTime::currentDateTime()) > kConnectTimeoutMs)
     return Fail(

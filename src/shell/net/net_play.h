@@ -129,7 +129,7 @@ class NetPlay : public QObject {
   QDateTime since_;
   qint64 downSince_ = 0;  // ms since the epoch, while the link is down
   QTimer* poll_ = nullptr;
-  int ticks_ = 0;
+  qint64 lastSecond_ = 0;  // when the wait was last told, ms since the epoch
   bool reading_ = false;
   bool raceOver_ = false;
 };
