@@ -11,6 +11,9 @@
 # again and the guest types the address of a seeded relay that delays and
 # jitters the stream; the relay cuts the link for 3 s mid-race, both sides
 # wait, the race resumes where it stood, and both keep the same race again.
+# Around them: an address with nobody is told once and the guest stays at
+# its title; a third race whose link stays cut is ended by Esc on each side
+# once the wait is over, and nothing is kept.
 #   net_race_real_window_test.sh GAME PACK_TOOL SIM DATA_DIR
 set -euo pipefail
 game=$1 pack=$2 sim=$3 data=$4
@@ -110,13 +113,7 @@ net_panel() {
   done
   return 1
 }
-join_typed() {
-  local panel
-  panel=$(net_panel "$guest_win") || fail "N opened no network panel: $(said guest)"
-  key "$panel" Tab Tab ctrl+a  # past the games heard to the address box
-  xdotool windowfocus --sync "$panel" type "127.0.0.1:$relay_port"
-  key "$panel" Return
-}
+join_typed() { join_at "127.0.0.1:$relay_port"; }
 # The guest presses N and chooses the first game it heard.
 join_heard() {
   local panel
@@ -163,6 +160,21 @@ same_race() {
   grep -q '^replay: matches' "$work/sim.out" || fail "the simulator: $(cat "$work/sim.out")"
 }
 
+# Nobody at an address: one message, and the guest is back at its title.
+join_at() {
+  local panel
+  panel=$(net_panel "$guest_win") || fail "N opened no network panel: $(said guest)"
+  key "$panel" Tab Tab ctrl+a  # past the games heard to the address box
+  xdotool windowfocus --sync "$panel" type "$1"
+  key "$panel" Return
+}
+join_at "127.0.0.1:$(free_port)"
+box=$(wait_window --onlyvisible --name '^marupeko$') || fail "no message for an address with nobody"
+grep -q '誰もいません' "$work/guest/game.err" || fail "the guest did not say nobody was there: $(said guest)"
+key "$box" Return
+poll 10 eval '! xwininfo -id "$box" 2>/dev/null | grep -q IsViewable' || fail "the message stayed up"
+echo "nobody at an address: told once, back to the title"
+
 # The first race: hosted from the command line, joined from the games heard
 # (the host announces itself to 127.255.255.255), straight to the host.
 poll 30 listening || fail "the host does not wait on port $host_port: $(said host)"
@@ -173,12 +185,15 @@ echo "from the games heard: both sides kept the same race ($(stat -c %s "$(kept 
 
 # Back to the title on both sides, then a race through the relay, joined by
 # a typed address, with its link cut.
-for win in "$host_win" "$guest_win"; do
-  key "$win" F10
-  poll 10 menu_open || fail "F10 opened no menu"
-  key "$win" Up Return  # "タイトルへ戻る"
-  poll 10 menu_closed || fail "the menu stayed open"
-done
+back_to_titles() {
+  for win in "$host_win" "$guest_win"; do
+    key "$win" F10
+    poll 10 menu_open || fail "F10 opened no menu"
+    key "$win" Up Return  # "タイトルへ戻る"
+    poll 10 menu_closed || fail "the menu stayed open"
+  done
+}
+back_to_titles
 poll 10 eval '! listening' || fail "the host still waits on its port"
 host_from_panel
 poll 10 listening || fail "the host does not wait on port $host_port again: $(said host)"
@@ -189,6 +204,34 @@ grep -q 'the link is back' "$work/host/game.err" || fail "the host never saw the
 grep -q 'cut for' "$work/relay.out" || fail "the relay never cut the link"
 same_race
 echo "a cut of 3 s mid-race: the race resumed; both sides kept the same race"
+# A third race whose link stays cut: once the wait (4 s here) is over, Esc
+# ends it on each side, nobody wins and nothing is kept.
+back_to_titles
+poll 10 eval '! listening' || fail "the host still waits on its port"
+host_from_panel
+poll 10 listening || fail "the host does not wait on port $host_port again: $(said host)"
+join_typed
+for _ in $(seq 30); do
+  alive
+  key "$host_win" Return
+  key "$guest_win" Return
+  sleep 0.15
+done
+echo 60 >"$cut"
+ended() { grep -q 'ended before its result' "$work/$1/game.err"; }
+for side in host guest; do
+  win=$host_win
+  [ "$side" = host ] || win=$guest_win
+  for _ in $(seq 100); do
+    ended "$side" && break
+    key "$win" Escape
+    sleep 0.2
+  done
+  ended "$side" || fail "Esc did not end the race on the $side: $(said "$side")"
+done
+[ "$(kept_count host)" = 2 ] && [ "$(kept_count guest)" = 2 ] || fail "a race ended without a result was kept"
+echo "a link down past the wait: Esc ended the race on both sides, nothing kept"
+
 for side in host guest; do
   if said "$side" | grep -v 'the link\|the race over the network'; then fail "the $side said the above"; fi
 done

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -202,7 +203,9 @@ void TForm1::NetReady(const LoadedReplay& race) {
 }
 
 void TForm1::NetFailed(const std::string& why) {
-  std::fprintf(stderr, "marupeko: the race over the network: %s\n", why.c_str());
+  std::string line = why;  // one line for whoever reads standard error
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::fprintf(stderr, "marupeko: the race over the network: %s\n", line.c_str());
   EndNetwork();
   services_.messages.ShowMessage(why);
 }
@@ -211,6 +214,10 @@ void TForm1::EndNetwork() {
   if (!net_) return;
   net_->Leave();
   const bool racing = desk_->Networked();
+  if (racing && board_->Race().session.CurrentPhase() != Phase::Result)
+    std::fprintf(stderr,
+                 "marupeko: the race over the network ended before its result; "
+                 "nobody wins\n");
   if (racing) {
     board_->ShowPanels(false);
     board_->Race().LeaveRace();

@@ -203,7 +203,6 @@ void NetPlay::Adopt(QTcpSocket* socket) {
     if (socket == socket_) Lost();
   });
   if (stage_ == Stage::Down) {
-    std::fprintf(stderr, "marupeko: the link is back; the race goes on\n");
     SetStage(Stage::Racing);
     race_->LinkUp();
   } else {
@@ -245,6 +244,12 @@ void NetPlay::Read() {
 
 void NetPlay::Take(const NetMessage& message) {
   if (race_) {
+    // The link is back only once the other side is heard again: a
+    // connection that closes at once is the same drop.
+    if (downSince_) {
+      downSince_ = 0;
+      std::fprintf(stderr, "marupeko: the link is back; the race goes on\n");
+    }
     race_->Receive(message);
     return;
   }
@@ -272,8 +277,10 @@ void NetPlay::Lost() {
   if (raceOver_) return Leave();
   if (stage_ == Stage::Racing && race_) {
     race_->LinkDown();
-    std::fprintf(stderr, "marupeko: the link dropped; the other side is waited for\n");
-    downSince_ = QDateTime::currentMSecsSinceEpoch();
+    if (!downSince_) {
+      std::fprintf(stderr, "marupeko: the link dropped; the other side is waited for\n");
+      downSince_ = QDateTime::currentMSecsSinceEpoch();
+    }
     SetStage(Stage::Down);
     return;
   }
@@ -339,7 +346,7 @@ void NetPlay::Tick() {
 }
 
 bool NetPlay::MayGiveUp() const {
-  return stage_ == Stage::Down && QDateTime::currentMSecsSinceEpoch() - downSince_ >= dropWaitMs;
+  return downSince_ && QDateTime::currentMSecsSinceEpoch() - downSince_ >= dropWaitMs;
 }
 
 QString NetPlay::Waiting() const {
@@ -359,7 +366,10 @@ QString NetPlay::Waiting() const {
     case Stage::Down: {
       const qint64 s = (QDateTime::currentMSecsSinceEpoch() - downSince_) / 1000;
       const QString who = handshake_ ? FromUtf8(handshake_->Other().name) : QString();
-      QString text = Say("net", "%1 を待っています（%2 から、%3 秒）").arg(who).arg(at).arg(s);
+      QString text = Say("net", "%1 を待っています（%2 から、%3 秒）")
+                         .arg(who)
+                         .arg(Clock(QDateTime::fromMSecsSinceEpoch(downSince_)))
+                         .arg(s);
       if (MayGiveUp()) text += Say("net", "\nEsc でレースを終える（勝ち負けなし）");
       return text;
     }

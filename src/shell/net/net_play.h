@@ -127,7 +127,9 @@ class NetPlay : public QObject {
   std::unique_ptr<Handshake> handshake_;
   std::unique_ptr<NetRace> race_;
   QDateTime since_;
-  qint64 downSince_ = 0;  // ms since the epoch, while the link is down
+  // When the link dropped, ms since the epoch, until the other side is heard
+  // again; 0 while it is up.
+  qint64 downSince_ = 0;
   QTimer* poll_ = nullptr;
   qint64 lastSecond_ = 0;  // when the wait was last told, ms since the epoch
   bool reading_ = false;
