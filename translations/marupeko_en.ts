@@ -166,6 +166,10 @@ Pictures, sounds, board and program: the Marupeko team</translation>
         <source>日本語</source>
         <translation>English</translation>
     </message>
+    <message>
+        <source>ネットワーク対戦は等速です</source>
+        <translation>A race over a network runs at normal pace</translation>
+    </message>
 </context>
 <context>
     <name>menu</name>

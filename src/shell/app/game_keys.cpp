@@ -128,6 +128,10 @@ bool GameKeys::GameKey(const QKeyEvent& key, bool ours) {
   if (!fresh) return true;
   switch (k) {
     case Qt::Key_F:
+      if (fastPlayAllowed && !fastPlayAllowed()) {
+        if (noted) noted(Say("keys", "ネットワーク対戦は等速です"));
+        return true;
+      }
       SetFastPlay(!FastPlay());
       if (noted) noted(FastPlay() ? Say("keys", "早送り（×4）入") : Say("keys", "早送り 切"));
       return true;

@@ -47,6 +47,9 @@ class GameKeys : public QObject {
   // Return or Space while no widget takes them: true when they ended the
   // pause after a landing.
   std::function<bool()> onPauseKey;
+  // False while fast play cannot be switched: a race over a network runs
+  // at one pace on both machines.
+  std::function<bool()> fastPlayAllowed;
   // N: the panel to race over a network.
   std::function<void()> networkAsked;
   // Escape: true when it ended a wait for the other machine.

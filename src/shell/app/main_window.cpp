@@ -177,6 +177,7 @@ TForm1::TForm1(const Services& services) : services_(services) {
   netWait_->setAttribute(Qt::WA_TransparentForMouseEvents);
   netWait_->hide();
   keys_->escapeKey = [this] { return NetEscape(); };
+  keys_->fastPlayAllowed = [this] { return !net_; };
   keys_->networkAsked = [this] {
     if (AtTitle() && !net_) ShowNetworkPanel();
   };
