@@ -554,6 +554,8 @@ TEST(Frames, EveryMessageReadsBackInAnyPieces) {
       TurnDigest{88, ~0ull},
       Resume{Sha256Bytes{3}, 12, 7},
       Goodbye{Goodbye::Split, 17, "turn 17"},
+      PauseMessage{true},
+      PauseMessage{false},
   };
   Bytes stream;
   for (const NetMessage& m : messages) {

@@ -143,6 +143,10 @@ Pictures, sounds, board and program: the Marupeko team</translation>
         <source> 一時停止 </source>
         <translation> Paused </translation>
     </message>
+    <message>
+        <source> 一時停止（%1） </source>
+        <translation> Paused (%1) </translation>
+    </message>
 </context>
 <context>
     <name>keys</name>

@@ -20,6 +20,7 @@ enum Type : std::uint8_t {
   kResume = 'R',
   kGoodbye = 'G',
   kMarkAfter = 'm',
+  kPause = 'P',
 };
 
 constexpr std::size_t kMaxWhy = 1024;
@@ -166,6 +167,10 @@ struct Encoder {
     o.Var(m.turn);
     o.Str(m.why);
   }
+  void operator()(const PauseMessage& m) {
+    o.U8(kPause);
+    o.U8(m.paused ? 1 : 0);
+  }
 };
 
 constexpr std::uint64_t kMaxCount = kMaxReplayEvents;
@@ -270,6 +275,14 @@ Result<NetMessage> DecodeMessage(ByteView body) {
       message = std::move(m);
       break;
     }
+    case kPause: {
+      PauseMessage m;
+      const std::uint8_t paused = in.U8("paused");
+      if (in.Ok() && paused > 1) in.Bad("paused is " + std::to_string(paused));
+      m.paused = paused == 1;
+      message = m;
+      break;
+    }
     default:
       if (in.Ok()) in.Bad("a message of unknown type " + std::to_string(body[0]));
   }
@@ -345,9 +358,9 @@ std::optional<NetMessage> FrameReader::Next() {
 }
 
 const char* MessageName(const NetMessage& message) {
-  static constexpr const char* kNames[] = {"Hello",  "File",    "Agree",    "Commit",
-                                           "Reveal", "Input",   "Mark",     "Digest",
-                                           "Resume", "Goodbye", "MarkAfter"};
+  static constexpr const char* kNames[] = {"Hello",  "File",    "Agree",     "Commit",
+                                           "Reveal", "Input",   "Mark",      "Digest",
+                                           "Resume", "Goodbye", "MarkAfter", "Pause"};
   return kNames[message.index()];
 }
 

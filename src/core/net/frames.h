@@ -21,7 +21,7 @@
 namespace marupeko {
 
 // Changes whenever a frame changes its layout or meaning.
-inline constexpr std::uint32_t kNetProtocol = 1;
+inline constexpr std::uint32_t kNetProtocol = 2;
 // The largest frame: a data file at the game's own file limit and its head.
 // Every other message is far smaller and has a cap of its own.
 std::size_t MaxFrameBytes();
@@ -121,8 +121,15 @@ struct Goodbye {
   friend bool operator==(const Goodbye&, const Goodbye&) = default;
 };
 
+// The sender's player paused the race (or let it go on): both machines
+// stand still until either says go on.
+struct PauseMessage {
+  bool paused = false;
+  friend bool operator==(const PauseMessage&, const PauseMessage&) = default;
+};
+
 using NetMessage = std::variant<Hello, FileMessage, Agree, Commit, Reveal, InputMessage, Mark,
-                                TurnDigest, Resume, Goodbye, MarkAfter>;
+                                TurnDigest, Resume, Goodbye, MarkAfter, PauseMessage>;
 
 // The frame of a message, ready to send.
 Bytes EncodeFrame(const NetMessage& message);

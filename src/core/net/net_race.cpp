@@ -171,6 +171,9 @@ void NetRace::Receive(const NetMessage& message) {
     if (goodbye_) return Send(*goodbye_);
     markSent_ = std::max(markSent_, RaceMs());
     Send(Mark{markSent_});
+    // The pause as this side last heard of it: told again, in case it
+    // changed here while the link was down.
+    if (paused_) Send(PauseMessage{true});
     return;
   }
   if (stopped_) return;
@@ -198,6 +201,9 @@ void NetRace::Receive(const NetMessage& message) {
       return bad("the digest of turn " + std::to_string(d->turn) + " out of order");
     theirs_.push_back(d->digest);
     Compare();
+  } else if (const auto* pause = std::get_if<PauseMessage>(&message)) {
+    paused_ = pause->paused;
+    if (pausedThere) pausedThere(pause->paused);
   } else if (const auto* bye = std::get_if<Goodbye>(&message)) {
     const std::string why = bye->reason == Goodbye::Left ? std::string(Text(Word::NetOtherLeft))
                             : bye->reason == Goodbye::Split
@@ -210,6 +216,12 @@ void NetRace::Receive(const NetMessage& message) {
   } else {
     bad(std::string(MessageName(message)) + " during the race");
   }
+}
+
+void NetRace::LocalPause(bool paused) {
+  if (!running_ || stopped_) return;
+  paused_ = paused;
+  Send(PauseMessage{paused});
 }
 
 void NetRace::LinkUp() {

@@ -47,6 +47,10 @@ class NetRace : public RaceObserver {
   // other side said goodbye): why, in the player's words. The race stands
   // still from then; the caller leaves it.
   std::function<void(const std::string& why)> ended;
+  // The other side's player paused the race, or let it go on. Each machine
+  // holds its own game clock; the lockstep needs nothing more, since a held
+  // owner tells no new game time.
+  std::function<void(bool paused)> pausedThere;
   // How often at most the owner tells its game time, in game milliseconds,
   // while something runs.
   std::int64_t markEveryMs = 50;
@@ -55,6 +59,9 @@ class NetRace : public RaceObserver {
   // input and the race takes it. The press runs inside the game clock's run,
   // at the game time it is taken at, after everything due then.
   bool LocalInput(RaceInput input);
+  // This machine's player paused the race or let it go on: the other side
+  // is told (sent again after a drop, if it changed meanwhile).
+  void LocalPause(bool paused);
   // A message from the other side.
   void Receive(const NetMessage& message);
   // The driver calls it as its clock moves: the owner tells its game time.
@@ -141,6 +148,7 @@ class NetRace : public RaceObserver {
   bool pressTaken_ = false;
   Scheduler::Token posted_ = 0, wake_ = 0;
   std::size_t bytesSent_ = 0;
+  bool paused_ = false;  // by either side, as this side last heard
 };
 
 }  // namespace marupeko

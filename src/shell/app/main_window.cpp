@@ -363,15 +363,19 @@ void TForm1::WatchReplayFile(const QString& path) {
 }
 
 bool TForm1::SwitchPause() {
-  if (paused_) {
+  NetRace* net = NetRacing();
+  if (paused_ || (net && pauseAsked_)) {
     Resume();
+    if (net) net->LocalPause(false);
     return true;
   }
-  // Over a network one machine alone cannot stop the other's clock.
-  if (NetRacing()) return false;
   const Game& game = board_->Race();
   const Phase phase = game.session.CurrentPhase();
   if (!game.RaceRunning() || phase == Phase::Idle || phase == Phase::Result) return false;
+  // Over a network, the other machine pauses too, its mark naming this
+  // side's player.
+  pauseBy_ = net ? -1 : -2;
+  if (net) net->LocalPause(true);
   // A pause with the reel spinning would let a person aim.
   if (phase == Phase::ReelSpinning)
     pauseAsked_ = !pauseAsked_;
@@ -380,9 +384,34 @@ bool TForm1::SwitchPause() {
   return true;
 }
 
+void TForm1::PausedThere(bool paused) {
+  if (!paused) {
+    Resume();
+    return;
+  }
+  if (paused_) return;
+  pauseBy_ = 1;
+  if (board_->Race().session.CurrentPhase() == Phase::ReelSpinning)
+    pauseAsked_ = true;
+  else
+    Pause();
+}
+
 void TForm1::Pause() {
   paused_ = true;
   services_.scheduler.Hold(true);
+  // Over a network the mark names who paused: this machine's player or
+  // the other's.
+  QString text = Say("board", " 一時停止 ");
+  if (const NetRace* net = NetRacing(); net && pauseBy_ != -2) {
+    const int side = pauseBy_ == -1 ? net->LocalSide() : 1 - net->LocalSide();
+    text = Say("board", " 一時停止（%1） ")
+               .arg(FromUtf8(board_->Race().State().templates[std::size_t(side)].name));
+  }
+  pauseMark_->setText(text);
+  pauseMark_->adjustSize();
+  pauseMark_->move((kClientWidth - pauseMark_->width()) / 2,
+                   (kClientHeight - pauseMark_->height()) / 3);
   pauseMark_->show();
   pauseMark_->raise();
 }

@@ -152,6 +152,8 @@ class TForm1 : public QMainWindow, public PanelHost {
   bool SwitchPause();
   void Pause();
   void Resume();
+  // The other machine's player paused the race or let it go on.
+  void PausedThere(bool paused);
 
   // --- a race over a network (net_window.cpp) ---
   // The lockstep while a race over a network runs; none otherwise.
@@ -183,6 +185,7 @@ class TForm1 : public QMainWindow, public PanelHost {
   QLabel* pauseMark_ = nullptr;   // PauseMark: over the board while paused
   bool paused_ = false;
   bool pauseAsked_ = false;  // P during a person's spinning reel
+  int pauseBy_ = -2;         // over a network: -1 this machine's player, 1 the other's; -2 alone
   QTimer* noteTimer_ = nullptr;
   ProgressBar* ProgressBar1 = nullptr;
   RegistrationPanel* Panel11 = nullptr;  // character registration

@@ -185,6 +185,7 @@ void TForm1::ShowNetWait() {
 
 void TForm1::NetReady(const LoadedReplay& race) {
   NetRace& lockstep = net_->Begin(board_->Race());
+  lockstep.pausedThere = [this](bool paused) { PausedThere(paused); };
   netProbe_.reset();
   if (qEnvironmentVariableIsSet("MARUPEKO_NET_PROBE"))
     netProbe_ = std::make_unique<NetProbe>(qEnvironmentVariable("MARUPEKO_NET_PROBE"), lockstep);
