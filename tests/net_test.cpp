@@ -717,7 +717,8 @@ TEST(Handshake, AMismatchIsRefusedWithItsMessageOnBothSides) {
        [](NetMessage& m) {
          if (auto* h = std::get_if<Hello>(&m)) h->protocol = 99;
        },
-       TextWith(Word::NetProtocolDiffers, {{"mine", "1"}, {"theirs", "99"}})},
+       TextWith(Word::NetProtocolDiffers,
+                {{"mine", std::to_string(kNetProtocol)}, {"theirs", "99"}})},
       {"both host", {}, Text(Word::NetSameRole), Role::Host},
       {"the board read another way",
        [](NetMessage& m) {
