@@ -536,6 +536,41 @@ TEST(NetRace, AStopWhileTheLinkIsDownIsToldOnTheResume) {
   EXPECT_EQ(guest.ended, TextWith(Word::NetOtherRefused, "why", host.ended));
 }
 
+// The host's pace reaches the guest, again after a drop; a guest that
+// tells a pace of its own is refused.
+TEST(NetRace, OnlyTheHostsPaceIsBoths) {
+  const HotSeat hot = PlayHotSeat("two-computers-race1.txt");
+  Machine host(hot.race, Role::Host, 0), guest(hot.race, Role::Guest, 0);
+  Persons none{hot.script};
+  std::vector<Bytes> toGuest, toHost;
+  host.net->send = [&](Bytes f) { toGuest.push_back(std::move(f)); };
+  guest.net->send = [&](Bytes f) { toHost.push_back(std::move(f)); };
+  const auto deliver = [](std::vector<Bytes>& frames, Machine& to) {
+    FrameReader reader;
+    for (const Bytes& f : std::exchange(frames, {})) reader.Feed(f);
+    while (auto m = reader.Next()) to.net->Receive(*m);
+  };
+  std::vector<int> heard;
+  guest.net->paceThere = [&](int rate) { heard.push_back(rate); };
+  host.RunTo(100, none);
+  guest.RunTo(100, none);
+  host.net->LocalPace(4);
+  guest.net->LocalPace(2);  // not the guest's to choose: nothing goes
+  EXPECT_TRUE(toHost.empty());
+  deliver(toGuest, guest);
+  EXPECT_EQ(heard, std::vector<int>{4});
+  host.net->LinkDown();
+  guest.net->LinkDown();
+  host.net->LinkUp();
+  guest.net->LinkUp();
+  deliver(toGuest, guest);
+  deliver(toHost, host);
+  deliver(toGuest, guest);
+  EXPECT_EQ(heard, (std::vector<int>{4, 4})) << "told again after the drop";
+  host.net->Receive(PaceMessage{2});
+  EXPECT_TRUE(host.net->Stopped()) << "a guest's pace was taken";
+}
+
 // ---- Frames ----
 
 TEST(Frames, EveryMessageReadsBackInAnyPieces) {
@@ -556,6 +591,7 @@ TEST(Frames, EveryMessageReadsBackInAnyPieces) {
       Goodbye{Goodbye::Split, 17, "turn 17"},
       PauseMessage{true},
       PauseMessage{false},
+      PaceMessage{4},
   };
   Bytes stream;
   for (const NetMessage& m : messages) {
@@ -599,6 +635,7 @@ TEST(Frames, AFrameThatDoesNotReadIsRefusedWithWhy) {
       {"an input of a third kind", frame({'I', 0, 2, 0, 0}), "kind is 2"},
       {"a hello cut short", frame({'H', 1, 5, 'a'}), "cut short"},
       {"a file for a fifth slot", frame({'F', 4, 1, 2}), "slot is 4"},
+      {"a pace of 17", frame({'S', 17}), "the pace is 17, over 16"},
       {"a goodbye with an unknown reason", frame({'G', 9, 0, 0}), "reason is 9"},
   };
   for (const Case& c : cases) {

@@ -171,8 +171,8 @@ Pictures, sounds, board and program: the Marupeko team</translation>
         <translation>English</translation>
     </message>
     <message>
-        <source>ネットワーク対戦は等速です</source>
-        <translation>A race over a network runs at normal pace</translation>
+        <source>ネットワーク対戦の速さは部屋を作った側が決めます</source>
+        <translation>Over a network, the host chooses the pace</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,7 @@ enum Type : std::uint8_t {
   kGoodbye = 'G',
   kMarkAfter = 'm',
   kPause = 'P',
+  kPace = 'S',
 };
 
 constexpr std::size_t kMaxWhy = 1024;
@@ -167,6 +168,10 @@ struct Encoder {
     o.Var(m.turn);
     o.Str(m.why);
   }
+  void operator()(const PaceMessage& m) {
+    o.U8(kPace);
+    o.Var(std::uint32_t(m.rate));
+  }
   void operator()(const PauseMessage& m) {
     o.U8(kPause);
     o.U8(m.paused ? 1 : 0);
@@ -275,6 +280,13 @@ Result<NetMessage> DecodeMessage(ByteView body) {
       message = std::move(m);
       break;
     }
+    case kPace: {
+      PaceMessage m;
+      m.rate = std::int32_t(in.Var("the pace", kMaxNetRate));
+      if (in.Ok() && m.rate < 1) in.Bad("the pace is 0");
+      message = m;
+      break;
+    }
     case kPause: {
       PauseMessage m;
       const std::uint8_t paused = in.U8("paused");
@@ -358,9 +370,9 @@ std::optional<NetMessage> FrameReader::Next() {
 }
 
 const char* MessageName(const NetMessage& message) {
-  static constexpr const char* kNames[] = {"Hello",  "File",    "Agree",     "Commit",
-                                           "Reveal", "Input",   "Mark",      "Digest",
-                                           "Resume", "Goodbye", "MarkAfter", "Pause"};
+  static constexpr const char* kNames[] = {"Hello",     "File",  "Agree",  "Commit", "Reveal",
+                                           "Input",     "Mark",  "Digest", "Resume", "Goodbye",
+                                           "MarkAfter", "Pause", "Pace"};
   return kNames[message.index()];
 }
 

@@ -128,8 +128,17 @@ struct PauseMessage {
   friend bool operator==(const PauseMessage&, const PauseMessage&) = default;
 };
 
+// The pace both machines play at, as the host chose it: game milliseconds in
+// one wall millisecond (1 at normal speed). A person's reel runs at its own
+// pace whatever it is.
+inline constexpr int kMaxNetRate = 16;
+struct PaceMessage {
+  std::int32_t rate = 1;
+  friend bool operator==(const PaceMessage&, const PaceMessage&) = default;
+};
+
 using NetMessage = std::variant<Hello, FileMessage, Agree, Commit, Reveal, InputMessage, Mark,
-                                TurnDigest, Resume, Goodbye, MarkAfter, PauseMessage>;
+                                TurnDigest, Resume, Goodbye, MarkAfter, PauseMessage, PaceMessage>;
 
 // The frame of a message, ready to send.
 Bytes EncodeFrame(const NetMessage& message);

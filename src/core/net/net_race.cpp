@@ -174,6 +174,7 @@ void NetRace::Receive(const NetMessage& message) {
     // The pause as this side last heard of it: told again, in case it
     // changed here while the link was down.
     if (paused_) Send(PauseMessage{true});
+    if (me_ == 0 && rate_ > 0) Send(PaceMessage{rate_});
     return;
   }
   if (stopped_) return;
@@ -201,6 +202,11 @@ void NetRace::Receive(const NetMessage& message) {
       return bad("the digest of turn " + std::to_string(d->turn) + " out of order");
     theirs_.push_back(d->digest);
     Compare();
+  } else if (const auto* pace = std::get_if<PaceMessage>(&message)) {
+    // Only the host chooses the pace.
+    if (me_ == 0) return bad("a pace from the guest");
+    rate_ = pace->rate;
+    if (paceThere) paceThere(pace->rate);
   } else if (const auto* pause = std::get_if<PauseMessage>(&message)) {
     paused_ = pause->paused;
     if (pausedThere) pausedThere(pause->paused);
@@ -222,6 +228,12 @@ void NetRace::LocalPause(bool paused) {
   if (!running_ || stopped_) return;
   paused_ = paused;
   Send(PauseMessage{paused});
+}
+
+void NetRace::LocalPace(int rate) {
+  if (me_ != 0 || stopped_ || rate < 1 || rate > kMaxNetRate) return;
+  rate_ = rate;
+  Send(PaceMessage{rate});
 }
 
 void NetRace::LinkUp() {

@@ -51,6 +51,9 @@ class NetRace : public RaceObserver {
   // holds its own game clock; the lockstep needs nothing more, since a held
   // owner tells no new game time.
   std::function<void(bool paused)> pausedThere;
+  // The host chose the pace both play at (the guest hears it; the host's
+  // own choice is told by LocalPace).
+  std::function<void(int rate)> paceThere;
   // How often at most the owner tells its game time, in game milliseconds,
   // while something runs.
   std::int64_t markEveryMs = 50;
@@ -62,6 +65,9 @@ class NetRace : public RaceObserver {
   // This machine's player paused the race or let it go on: the other side
   // is told (sent again after a drop, if it changed meanwhile).
   void LocalPause(bool paused);
+  // The host's player chose the pace: the guest is told (and told again
+  // after a drop). Only the host chooses; a guest's choice is not sent.
+  void LocalPace(int rate);
   // A message from the other side.
   void Receive(const NetMessage& message);
   // The driver calls it as its clock moves: the owner tells its game time.
@@ -148,6 +154,7 @@ class NetRace : public RaceObserver {
   bool pressTaken_ = false;
   Scheduler::Token posted_ = 0, wake_ = 0;
   std::size_t bytesSent_ = 0;
+  int rate_ = 0;         // the pace the host chose; 0 until it has
   bool paused_ = false;  // by either side, as this side last heard
 };
 

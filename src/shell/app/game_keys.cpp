@@ -129,7 +129,7 @@ bool GameKeys::GameKey(const QKeyEvent& key, bool ours) {
   switch (k) {
     case Qt::Key_F:
       if (fastPlayAllowed && !fastPlayAllowed()) {
-        if (noted) noted(Say("keys", "ネットワーク対戦は等速です"));
+        if (noted) noted(Say("keys", "ネットワーク対戦の速さは部屋を作った側が決めます"));
         return true;
       }
       SetFastPlay(!FastPlay());

@@ -115,6 +115,12 @@ TForm1::TForm1(const Services& services) : services_(services) {
   };
   // Watching a replay changes nothing the player keeps.
   keys_->fastPlaySwitched = [this](bool on) {
+    // Over a network the host's choice is both machines' pace; on the
+    // guest it is the host's, not one to keep.
+    if (net_ && net_->Race() && desk_->Networked()) {
+      if (net_->GetRole() != Role::Host) return;
+      net_->Race()->LocalPace(on ? GameKeys::kFastRate : 1);
+    }
     if (desk_->Watching()) return;
     kept_.fastPlay = on;
     Keep();
@@ -177,7 +183,10 @@ TForm1::TForm1(const Services& services) : services_(services) {
   netWait_->setAttribute(Qt::WA_TransparentForMouseEvents);
   netWait_->hide();
   keys_->escapeKey = [this] { return NetEscape(); };
-  keys_->fastPlayAllowed = [this] { return !net_; };
+  // Over a network only the host chooses the pace, during the race.
+  keys_->fastPlayAllowed = [this] {
+    return !net_ || (net_->GetRole() == Role::Host && desk_->Networked());
+  };
   keys_->networkAsked = [this] {
     if (AtTitle() && !net_) ShowNetworkPanel();
   };

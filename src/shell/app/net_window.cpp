@@ -194,9 +194,14 @@ void TForm1::NetReady(const LoadedReplay& race) {
     return NetFailed(SayText("net", "相手と決めたレースを始められません。"));
   }
   EnableMenus(true);
-  // One pace for both: the host's game clock is the one the guest follows,
-  // and fast play would only make the follower wait.
-  keys_->SetFastPlay(false);
+  // One pace for both, the host's: the host's fast play as it stands, told
+  // to the guest, which plays at it until the host chooses again.
+  if (net_->GetRole() == Role::Host) {
+    lockstep.LocalPace(keys_->FastPlay() ? GameKeys::kFastRate : 1);
+  } else {
+    lockstep.paceThere = [this](int rate) { keys_->SetFastPlay(rate > 1); };
+    keys_->SetFastPlay(false);
+  }
   K2Click();
   // The menus as in a race, but no restart: the other side has no say in it.
   K5->setEnabled(false);
