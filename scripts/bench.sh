@@ -331,11 +331,11 @@ bench_net() {
   # Wall-clock figures all: how often the persons press sets how many marks
   # go, and a busy machine stretches the lag.
   xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-    bench/net_race.sh build/src/marupeko build/tools/pack/marupeko-pack build/game-data \
+    bench/net_race.sh "$PWD/build/src/marupeko" "$PWD/build/tools/pack/marupeko-pack" "$PWD/build/game-data" \
     >"$work/net.out" 2>&1 || { cat "$work/net.out" >&2; return 1; }
   field() { sed -nE "s/^$1 ([0-9.]+)$/\1/p" "$work/net.out"; }
   local bytes
-  bytes=$(awk -v a="$(field bytes_host)" -v b="$(field bytes_guest)" 'BEGIN { print a > b ? a : b }')
+  bytes=$(awk -v a="$(field bytes_host)" -v b="$(field bytes_guest)" 'BEGIN { print (a + 0 > b + 0 ? a : b) }')
   # Today about 150 to 250 bytes a side on the short board, pressed at once.
   figure "bytes a side sends in a race after the data" "$bytes" B max 4096
   figure "the follower's lag, median, relay's 30 ms off" "$(field lag_p50_ms)" ms
