@@ -16,12 +16,12 @@ TEST(NetAddress, TypedAddressesAndPorts) {
     std::uint16_t port;
   };
   const Case cases[] = {
-      {"192.168.1.20", true, "192.168.1.20", 7637},
-      {" 192.168.1.20:7700 ", true, "192.168.1.20", 7700},
+      {"127.0.0.20", true, "127.0.0.20", 7637},
+      {" 127.0.0.20:7700 ", true, "127.0.0.20", 7700},
       {"game.local:1", true, "game.local", 1},
       {"[::1]:65535", true, "::1", 65535},
       {"[::1]", true, "::1", 7637},
-      {"fe80::1", true, "fe80::1", 7637},
+      {"0:0:0:0:0:0:0:1", true, "0:0:0:0:0:0:0:1", 7637},
       {"host:0", false, "", 0},
       {"host:65536", false, "", 0},
       {"host:77x", false, "", 0},
@@ -42,16 +42,16 @@ TEST(NetAddress, TypedAddressesAndPorts) {
 
 TEST(NetAddress, AnnouncementsReadBackAndStrangersIgnored) {
   const std::optional<HeardGame> heard =
-      ReadAnnouncement(Announcement(7700, "サポル 2"), "192.168.1.20");
+      ReadAnnouncement(Announcement(7700, "サポル 2"), "127.0.0.20");
   ASSERT_TRUE(heard);
   EXPECT_EQ(heard->name, QString::fromUtf8("サポル 2"));
-  EXPECT_EQ(heard->address, "192.168.1.20");
+  EXPECT_EQ(heard->address, "127.0.0.20");
   EXPECT_EQ(heard->port, 7700);
   for (const char* stranger :
        {"", "marupeko-net", "marupeko-net 1 7700", "other 1 7700 name",
         "marupeko-net 999 7700 name", "marupeko-net 1 0 name", "marupeko-net 1 70000 name"}) {
     SCOPED_TRACE(stranger);
-    EXPECT_FALSE(ReadAnnouncement(QByteArray(stranger), "10.0.0.1"));
+    EXPECT_FALSE(ReadAnnouncement(QByteArray(stranger), "127.0.0.9"));
   }
 }
 
