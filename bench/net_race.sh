@@ -16,43 +16,21 @@ set -euo pipefail
 game=$1 pack=$2 data=$3
 here=$(cd "$(dirname "$0")/../tests" && pwd)
 work=$(mktemp -d)
-pids=()
-stop_all() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap stop_all EXIT
 # shellcheck source=../tests/x11_helpers.sh
 . "$here/x11_helpers.sh"
+# shellcheck source=../tests/net_helpers.sh
+. "$here/net_helpers.sh"
 delay=30
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-for side in host guest idle; do
-  dir=$work/$side
-  mkdir -p "$dir/run" "$dir/home" "$dir/config/marupeko" "$dir/state"
-  chmod 700 "$dir/run"
-  cp "$data"/* "$dir"/
-  printf '[net]\nport=%s\nlisten=127.0.0.1\nbroadcast=127.255.255.255\n' "$port" \
-    >"$dir/config/marupeko/marupeko.conf"
-done
+port=$(free_port)
+for side in host guest idle; do make_side "$side" "$port"; done
 (cd "$work/host" && short_board "$pack")
-start_game() {
-  local dir=$work/$1
-  shift
-  (cd "$dir" && XDG_RUNTIME_DIR=$dir/run HOME=$dir/home XDG_CONFIG_HOME=$dir/config \
-    XDG_STATE_HOME=$dir/state MARUPEKO_NET_PROBE=$dir/probe exec "$game" "$@") 2>"$dir/game.err" &
-  pid=$!
-  pids+=("$pid")
-}
+net_probe=1
 cpu_ms() {  # user and system time of process $1, in milliseconds
   awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) * 1000 / hz }' "/proc/$1/stat"
 }
 
-python3 "$here/net_relay.py" --to "$port" --delay "$delay" --seed 1 --lifetime 300 >"$work/relay.out" &
-pids+=("$!")
-poll 10 test -s "$work/relay.out" || fail "the relay did not come up"
-relay=$(head -1 "$work/relay.out")
+start_relay --to "$port" --delay "$delay" --seed 1 --lifetime 300
+relay=$relay_port
 
 start_game host --host "$port"
 host_pid=$pid

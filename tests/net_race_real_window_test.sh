@@ -19,54 +19,20 @@ set -euo pipefail
 game=$1 pack=$2 sim=$3 data=$4
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-pids=()
-stop_all() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap stop_all EXIT
 # shellcheck source=x11_helpers.sh
 . "$here/x11_helpers.sh"
-
-free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
+# shellcheck source=net_helpers.sh
+. "$here/net_helpers.sh"
 host_port=$(free_port)
 
-# A side's folder: the data, its own runtime, config and state folders, and
-# its settings (the name of its player, the network's port and drop wait).
-make_side() {
-  local dir=$work/$1
-  mkdir -p "$dir/run" "$dir/home" "$dir/config/marupeko" "$dir/state"
-  chmod 700 "$dir/run"
-  cp "$data"/* "$dir"/
-  printf '[net]\nport=%s\nlisten=127.0.0.1\nbroadcast=127.255.255.255\ndropWaitSeconds=4\n[player%s]\nname=%s\n' \
-    "$host_port" "$2" "$3" >"$dir/config/marupeko/marupeko.conf"
-}
-make_side host 1 Hosuto
-make_side guest 2 Gesuto
+# Each side's own folders and settings: its player's name, a short drop wait.
+make_side host "$host_port" 'dropWaitSeconds=4\n[player1]\nname=Hosuto\n'
+make_side guest "$host_port" 'dropWaitSeconds=4\n[player2]\nname=Gesuto\n'
 (cd "$work/host" && short_board "$pack")
-
-# start_game SIDE ARGS...: the game in SIDE's folder; sets pid.
-start_game() {
-  local dir=$work/$1
-  shift
-  (cd "$dir" && XDG_RUNTIME_DIR=$dir/run HOME=$dir/home XDG_CONFIG_HOME=$dir/config \
-    XDG_STATE_HOME=$dir/state exec "$game" "$@") 2>"$dir/game.err" &
-  pid=$!
-  pids+=("$pid")
-}
 
 # The relay: 30 ms each way with up to 20 ms of jitter; it ends by itself.
 cut=$work/cut
-python3 "$here/net_relay.py" --to "$host_port" --delay 30 --jitter 20 --seed 37 --cut "$cut" \
-  --lifetime 280 >"$work/relay.out" &
-pids+=("$!")
-relay_up() { [ -s "$work/relay.out" ]; }
-poll 10 relay_up || fail "the relay did not come up"
-relay_port=$(head -1 "$work/relay.out")
+start_relay --to "$host_port" --delay 30 --jitter 20 --seed 37 --cut "$cut" --lifetime 280
 
 # The windows told apart by when they came: the guest starts once the
 # host's window is up.

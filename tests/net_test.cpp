@@ -447,128 +447,122 @@ TEST(NetRace, APressOutsideTheSendersTurnIsRefused) {
   EXPECT_EQ(guest.ended, host.ended);
 }
 
-// Stops made while the link was down, and stops made after it came back
-// but before the other side's resume: the ones the other side lacks go
-// first, in order, and the race goes on as one never cut.
-TEST(NetRace, StopsAroundAResumeArriveInOrder) {
-  const HotSeat hot = PlayHotSeat("two-computers-race1.txt");
-  Machine host(hot.race, Role::Host, 0), guest(hot.race, Role::Guest, 0);
-  Persons none{hot.script};
-  std::vector<Bytes> toGuest, toHost;
-  host.net->send = [&](Bytes f) { toGuest.push_back(std::move(f)); };
-  guest.net->send = [&](Bytes f) { toHost.push_back(std::move(f)); };
-  FrameReader atGuest, atHost;
-  const auto deliver = [](std::vector<Bytes>& frames, FrameReader& reader, Machine& to) {
+// Two machines wired by hand, with no delay: what each sends waits in a list
+// until the test delivers it.
+struct Wired {
+  explicit Wired(const char* script)
+      : hot(PlayHotSeat(script)),
+        host(hot.race, Role::Host, 0),
+        guest(hot.race, Role::Guest, 0),
+        none{hot.script} {
+    host.net->send = [this](Bytes f) { toGuest.push_back(std::move(f)); };
+    guest.net->send = [this](Bytes f) { toHost.push_back(std::move(f)); };
+  }
+  static void Deliver(std::vector<Bytes>& frames, FrameReader& reader, Machine& to) {
     for (const Bytes& f : std::exchange(frames, {})) EXPECT_TRUE(reader.Feed(f));
     while (auto m = reader.Next()) to.net->Receive(*m);
-  };
-  const auto run = [&](std::int64_t until, bool linked) {
+  }
+  void ToGuest() { Deliver(toGuest, atGuest, guest); }
+  void ToHost() { Deliver(toHost, atHost, host); }
+  // Both machines up to wall time `until`; with `linked`, what they send
+  // is delivered each millisecond.
+  void Run(std::int64_t until, bool linked) {
     for (std::int64_t wall = host.clock.NowMs(); wall < until; ++wall) {
       host.RunTo(wall, none);
       guest.RunTo(wall, none);
       if (linked) {
-        deliver(toGuest, atGuest, guest);
-        deliver(toHost, atHost, host);
+        ToGuest();
+        ToHost();
       }
     }
-  };
-  run(15000, true);
-  host.net->LinkDown();
-  guest.net->LinkDown();
-  const std::size_t stopsBefore = host.recorder.Current().stops.size();
-  run(30000, false);
-  const std::size_t stopsDown = host.recorder.Current().stops.size();
+  }
+  // The link drops: what was on its way is lost.
+  void Drop() {
+    host.net->LinkDown();
+    guest.net->LinkDown();
+    toGuest.clear();
+    toHost.clear();
+    atGuest = FrameReader{};
+    atHost = FrameReader{};
+  }
+  void Back() {
+    host.net->LinkUp();
+    guest.net->LinkUp();
+  }
+
+  HotSeat hot;
+  Machine host, guest;
+  Persons none;
+  std::vector<Bytes> toGuest, toHost;
+  FrameReader atGuest, atHost;
+};
+
+// Stops made while the link was down, and stops made after it came back
+// but before the other side's resume: the ones the other side lacks go
+// first, in order, and the race goes on as one never cut.
+TEST(NetRace, StopsAroundAResumeArriveInOrder) {
+  Wired w("two-computers-race1.txt");
+  w.Run(15000, true);
+  w.Drop();
+  const std::size_t stopsBefore = w.host.recorder.Current().stops.size();
+  w.Run(30000, false);
+  const std::size_t stopsDown = w.host.recorder.Current().stops.size();
   EXPECT_GT(stopsDown, stopsBefore);
-  toGuest.clear();
-  toHost.clear();
-  atGuest = FrameReader{};
-  atHost = FrameReader{};
-  host.net->LinkUp();
-  guest.net->LinkUp();
-  run(45000, false);  // stops made while each side's resume is on its way
-  EXPECT_GT(host.recorder.Current().stops.size(), stopsDown);
-  run(20 * 60 * 1000, true);
-  EXPECT_EQ(host.ended, "");
-  EXPECT_EQ(guest.ended, "");
-  ASSERT_TRUE(host.recorder.HasRace() && guest.recorder.HasRace());
-  EXPECT_TRUE(*WriteReplay(host.recorder.LastRace()) == hot.replay);
-  EXPECT_TRUE(*WriteReplay(guest.recorder.LastRace()) == hot.replay);
-  EXPECT_TRUE(host.net->Confirmed() && guest.net->Confirmed());
+  w.toGuest.clear();
+  w.toHost.clear();
+  w.Back();
+  w.Run(45000, false);  // stops made while each side's resume is on its way
+  EXPECT_GT(w.host.recorder.Current().stops.size(), stopsDown);
+  w.Run(20 * 60 * 1000, true);
+  EXPECT_EQ(w.host.ended, "");
+  EXPECT_EQ(w.guest.ended, "");
+  ASSERT_TRUE(w.host.recorder.HasRace() && w.guest.recorder.HasRace());
+  EXPECT_TRUE(*WriteReplay(w.host.recorder.LastRace()) == w.hot.replay);
+  EXPECT_TRUE(*WriteReplay(w.guest.recorder.LastRace()) == w.hot.replay);
+  EXPECT_TRUE(w.host.net->Confirmed() && w.guest.net->Confirmed());
 }
 
 // A side that stops while the link is down (here: the other side's bytes
 // made no sense to it) says so once the link is back, after what the other
 // side had not had: both show the same reason, and none plays on alone.
 TEST(NetRace, AStopWhileTheLinkIsDownIsToldOnTheResume) {
-  const HotSeat hot = PlayHotSeat("two-computers-race1.txt");
-  Machine host(hot.race, Role::Host, 0), guest(hot.race, Role::Guest, 0);
-  Persons none{hot.script};
-  std::vector<Bytes> toGuest, toHost;
-  host.net->send = [&](Bytes f) { toGuest.push_back(std::move(f)); };
-  guest.net->send = [&](Bytes f) { toHost.push_back(std::move(f)); };
-  const auto deliver = [](std::vector<Bytes>& frames, Machine& to) {
-    FrameReader reader;
-    for (const Bytes& f : std::exchange(frames, {})) reader.Feed(f);
-    while (auto m = reader.Next()) to.net->Receive(*m);
-  };
-  std::int64_t wall = 0;
-  for (; wall < 20000; ++wall) {
-    host.RunTo(wall, none);
-    guest.RunTo(wall, none);
-  }
-  deliver(toGuest, guest);
-  deliver(toHost, host);
-  host.net->LinkDown();
-  guest.net->LinkDown();
-  for (; wall < 25000; ++wall) {
-    host.RunTo(wall, none);
-    guest.RunTo(wall, none);
-  }
-  host.net->Receive(Hello{});  // a hello in mid-race: the host stops
-  ASSERT_TRUE(host.net->Stopped());
-  EXPECT_TRUE(toGuest.empty()) << "nothing goes while the link is down";
-  host.net->LinkUp();
-  guest.net->LinkUp();
-  deliver(toGuest, guest);
-  deliver(toHost, host);
-  deliver(toGuest, guest);
-  EXPECT_NE(host.ended, "");
-  EXPECT_EQ(guest.ended, TextWith(Word::NetOtherRefused, "why", host.ended));
+  Wired w("two-computers-race1.txt");
+  w.Run(20000, false);
+  w.ToGuest();
+  w.ToHost();
+  w.Drop();
+  w.Run(25000, false);
+  w.host.net->Receive(Hello{});  // a hello in mid-race: the host stops
+  ASSERT_TRUE(w.host.net->Stopped());
+  EXPECT_TRUE(w.toGuest.empty()) << "nothing goes while the link is down";
+  w.Back();
+  w.ToGuest();
+  w.ToHost();
+  w.ToGuest();
+  EXPECT_NE(w.host.ended, "");
+  EXPECT_EQ(w.guest.ended, TextWith(Word::NetOtherRefused, "why", w.host.ended));
 }
 
 // The host's pace reaches the guest, again after a drop; a guest that
 // tells a pace of its own is refused.
 TEST(NetRace, OnlyTheHostsPaceIsBoths) {
-  const HotSeat hot = PlayHotSeat("two-computers-race1.txt");
-  Machine host(hot.race, Role::Host, 0), guest(hot.race, Role::Guest, 0);
-  Persons none{hot.script};
-  std::vector<Bytes> toGuest, toHost;
-  host.net->send = [&](Bytes f) { toGuest.push_back(std::move(f)); };
-  guest.net->send = [&](Bytes f) { toHost.push_back(std::move(f)); };
-  const auto deliver = [](std::vector<Bytes>& frames, Machine& to) {
-    FrameReader reader;
-    for (const Bytes& f : std::exchange(frames, {})) reader.Feed(f);
-    while (auto m = reader.Next()) to.net->Receive(*m);
-  };
+  Wired w("two-computers-race1.txt");
   std::vector<int> heard;
-  guest.net->paceThere = [&](int rate) { heard.push_back(rate); };
-  host.RunTo(100, none);
-  guest.RunTo(100, none);
-  host.net->LocalPace(4);
-  guest.net->LocalPace(2);  // not the guest's to choose: nothing goes
-  EXPECT_TRUE(toHost.empty());
-  deliver(toGuest, guest);
+  w.guest.net->paceThere = [&](int rate) { heard.push_back(rate); };
+  w.Run(101, false);
+  w.host.net->LocalPace(4);
+  w.guest.net->LocalPace(2);  // not the guest's to choose: nothing goes
+  EXPECT_TRUE(w.toHost.empty());
+  w.ToGuest();
   EXPECT_EQ(heard, std::vector<int>{4});
-  host.net->LinkDown();
-  guest.net->LinkDown();
-  host.net->LinkUp();
-  guest.net->LinkUp();
-  deliver(toGuest, guest);
-  deliver(toHost, host);
-  deliver(toGuest, guest);
+  w.Drop();
+  w.Back();
+  w.ToGuest();
+  w.ToHost();
+  w.ToGuest();
   EXPECT_EQ(heard, (std::vector<int>{4, 4})) << "told again after the drop";
-  host.net->Receive(PaceMessage{2});
-  EXPECT_TRUE(host.net->Stopped()) << "a guest's pace was taken";
+  w.host.net->Receive(PaceMessage{2});
+  EXPECT_TRUE(w.host.net->Stopped()) << "a guest's pace was taken";
 }
 
 // ---- Frames ----

@@ -8,6 +8,7 @@
 
 #include "core/data/sha256.h"
 #include "core/data/words.h"
+#include "core/net/net_race.h"
 #include "core/race/null_screen.h"
 #include "core/race/replay.h"
 #include "core/race/roster.h"
@@ -20,22 +21,10 @@ namespace {
 constexpr const char* kSlotNames[kReplayFiles] = {"player 1's character", "player 2's character",
                                                   "tile archive", "board map"};
 
-Sha256Bytes Hash(ByteView bytes) {
-  return Sha256(bytes);
-}
-
 Sha256Bytes HashOf(std::initializer_list<ByteView> parts) {
   Bytes all;
   for (ByteView p : parts) all.insert(all.end(), p.begin(), p.end());
   return Sha256(all);
-}
-
-std::uint64_t Fnv(std::uint64_t h, std::int64_t v) {
-  for (int i = 0; i < 8; ++i) {
-    h ^= std::uint8_t(std::uint64_t(v) >> (8 * i));
-    h *= 1099511628211ull;
-  }
-  return h;
 }
 
 }  // namespace
@@ -83,13 +72,16 @@ std::uint64_t RulesDigest(const LoadedReplay& race) {
   Game game(CoreServices{gameClock, random, sound}, screen, screen);
   game.TakeRaceData(race.data);
   struct Landings : RaceObserver {
-    std::uint64_t h = 1469598103934665603ull;
+    Fnv64 d;
     void Landed(const LandingEvent& l, const RaceState&) override {
       for (std::int64_t v : {std::int64_t(l.player), std::int64_t(l.walk), std::int64_t(l.count),
                              std::int64_t(l.square), std::int64_t(l.kind)})
-        h = Fnv(h, v);
+        d.Add(v);
     }
-    void ResultShown(int winner, std::int64_t gameMs) override { h = Fnv(Fnv(h, winner), gameMs); }
+    void ResultShown(int winner, std::int64_t gameMs) override {
+      d.Add(winner);
+      d.Add(gameMs);
+    }
   } landings;
   for (int p = 0; p < kPlayers; ++p) SetControl(game, p, Control::Computer);
   game.session.observer = &landings;
@@ -98,11 +90,11 @@ std::uint64_t RulesDigest(const LoadedReplay& race) {
     game.StartRace();
     gameClock.RunUntilDone([&] { return game.session.CurrentPhase() == Phase::Result; },
                            start + kRaceLimitMs);
-    landings.h = Fnv(landings.h, gameClock.NowMs() - start);
+    landings.d.Add(gameClock.NowMs() - start);
   }
   game.session.observer = nullptr;
   game.LeaveRace();
-  return landings.h;
+  return landings.d.h;
 }
 
 Handshake::Handshake(NetOffer offer) : offer_(std::move(offer)) {}
@@ -216,7 +208,7 @@ void Handshake::AgreeWhenReady() {
   r.players[std::size_t(me)] = ReplaySide{offer_.name, offer_.control};
   r.players[std::size_t(them)] = ReplaySide{other_.name, other_.control};
   race_.data = *std::move(data);
-  for (std::size_t s = 0; s < kReplayFiles; ++s) mine_.files[s] = Hash(files_[s]);
+  for (std::size_t s = 0; s < kReplayFiles; ++s) mine_.files[s] = Sha256(files_[s]);
   mine_.rules = RulesDigest(race_);
   agreeSent_ = true;
   Send(mine_);

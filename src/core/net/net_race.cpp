@@ -7,23 +7,10 @@
 #include "core/data/words.h"
 
 namespace marupeko {
-namespace {
-
-struct Digest {
-  std::uint64_t h = 1469598103934665603ull;  // FNV-1a, 64 bits
-  void Add(std::int64_t v) {
-    for (int i = 0; i < 8; ++i) {
-      h ^= std::uint8_t(std::uint64_t(v) >> (8 * i));
-      h *= 1099511628211ull;
-    }
-  }
-};
-
-}  // namespace
 
 std::uint64_t RaceDigest(const Game& game, const ReelStop& stop, std::int64_t raceMs) {
   const RaceState& s = game.State();
-  Digest d;
+  Fnv64 d;
   for (std::int64_t v :
        {std::int64_t(stop.player), std::int64_t(stop.byPerson), std::int64_t(stop.moves),
         std::int64_t(stop.digit), raceMs, std::int64_t(s.current), std::int64_t(s.slotPlayer)})

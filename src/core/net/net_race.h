@@ -26,6 +26,18 @@
 
 namespace marupeko {
 
+// A 64-bit FNV-1a digest of numbers, each as its eight bytes: what the two
+// sides compare of a race and of the trial races the handshake plays.
+struct Fnv64 {
+  std::uint64_t h = 1469598103934665603ull;
+  void Add(std::int64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      h ^= std::uint8_t(std::uint64_t(v) >> (8 * i));
+      h *= 1099511628211ull;
+    }
+  }
+};
+
 // The race as it stands at a stop, digested: the stop, its game time since
 // the race started, both players' records and what chance draws next.
 std::uint64_t RaceDigest(const Game& game, const ReelStop& stop, std::int64_t raceMs);
@@ -78,7 +90,6 @@ class NetRace : public RaceObserver {
   // what the other has not seen, in order.
   void LinkDown() { linkUp_ = false; }
   void LinkUp();
-  bool Linked() const { return linkUp_ && !awaitingResume_; }
 
   // Whose input it is now: a player's index, or -1 for nobody; and the game
   // time (since the start) it became so.
